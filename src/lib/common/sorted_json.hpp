@@ -1,0 +1,12 @@
+#pragma once
+// Every JSON object the native side writes lists its members in byte order of
+// their keys. Boost.JSON keeps insertion order, so all writers go through here.
+#include <boost/json/value.hpp>
+#include <string>
+
+namespace brennix {
+
+// Compact JSON text of `value` with every object's members sorted by key bytes.
+std::string serialize_sorted(const boost::json::value& value);
+
+}  // namespace brennix
