@@ -1,0 +1,118 @@
+// Starts the real program for end-to-end tests: a virtual display (Xvfb),
+// WebKitWebDriver, and a WebDriver session that launches Brennix with
+// --automation. Meant to run inside a loopback-only network namespace.
+import { spawn, execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { remote } from 'webdriverio';
+
+export const BINARY = process.env.BRENNIX_BINARY ?? new URL('../build/native/bin/brennix', import.meta.url).pathname;
+const DRIVER_PORT = 4444;
+
+async function waitFor(check, what, timeoutMs = 15000) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    if (await check()) return;
+    await sleep(100);
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+export async function startDisplay() {
+  let number = 40;
+  while (existsSync(`/tmp/.X11-unix/X${number}`) || existsSync(`/tmp/.X${number}-lock`)) number += 1;
+  const display = `:${number}`;
+  const server = spawn('Xvfb', [display, '-screen', '0', '1400x900x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
+  await waitFor(() => existsSync(`/tmp/.X11-unix/X${number}`), 'Xvfb');
+  return {
+    display,
+    stop: () => server.kill(),
+  };
+}
+
+// X11 helpers that look at the real window, as a user would see it.
+export function visibleWindows(display, title) {
+  try {
+    const out = execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], {
+      env: { ...process.env, DISPLAY: display },
+      encoding: 'utf8',
+    });
+    return out.split('\n').filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
+export function windowGeometry(display, id) {
+  const out = execFileSync('xdotool', ['getwindowgeometry', '--shell', id], {
+    env: { ...process.env, DISPLAY: display },
+    encoding: 'utf8',
+  });
+  return Object.fromEntries(out.trim().split('\n').map((line) => line.split('=')));
+}
+
+export function closeWindow(display, id) {
+  execFileSync('python3', [new URL('./tools/close_window.py', import.meta.url).pathname, id], {
+    env: { ...process.env, DISPLAY: display },
+  });
+}
+
+export function screenshot(display, file) {
+  execFileSync('import', ['-window', 'root', file], { env: { ...process.env, DISPLAY: display } });
+}
+
+export async function waitForWindow(display, title = 'Brennix') {
+  let ids = [];
+  await waitFor(() => (ids = visibleWindows(display, title)).length > 0, `the window "${title}"`);
+  return ids[0];
+}
+
+// Starts the program under WebKitWebDriver and opens a session on its view.
+export async function startSession(display) {
+  const driver = spawn('WebKitWebDriver', [`--port=${DRIVER_PORT}`], {
+    env: { ...process.env, DISPLAY: display },
+    stdio: process.env.BRENNIX_E2E_DEBUG ? 'inherit' : 'ignore',
+  });
+  await waitFor(async () => {
+    try {
+      const reply = await fetch(`http://127.0.0.1:${DRIVER_PORT}/status`);
+      return reply.ok;
+    } catch {
+      return false;
+    }
+  }, 'WebKitWebDriver');
+  const browser = await remote({
+    hostname: '127.0.0.1',
+    port: DRIVER_PORT,
+    path: '/',
+    logLevel: 'silent',
+    capabilities: {
+      'webkitgtk:browserOptions': { binary: BINARY, args: ['--automation'] },
+    },
+  });
+  return {
+    browser,
+    async stop() {
+      try {
+        await browser.deleteSession();
+      } catch {
+        // The program may already have ended.
+      }
+      driver.kill();
+    },
+  };
+}
+
+// Calls a native command through the page's channel and reports how it ended.
+export async function callCommand(browser, command, args) {
+  return browser.executeAsync(
+    (command, args, done) => {
+      window.webkit.messageHandlers.brennix
+        .postMessage({ command, args })
+        .then((answer) => done({ resolved: JSON.parse(answer) }))
+        .catch((failure) => done({ rejected: failure instanceof Error ? failure.message : String(failure) }));
+    },
+    command,
+    args,
+  );
+}

@@ -1,0 +1,117 @@
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import {
+  BINARY,
+  callCommand,
+  closeWindow,
+  startDisplay,
+  startSession,
+  waitForWindow,
+  windowGeometry,
+} from '../harness.js';
+
+describe('the desktop window', () => {
+  let display;
+  let session;
+  let browser;
+
+  before(async () => {
+    display = await startDisplay();
+    session = await startSession(display.display);
+    browser = session.browser;
+    await browser.$('[data-testid="build-stamp"]').waitForExist({ timeout: 15000 });
+  });
+
+  after(async () => {
+    await session?.stop();
+    display?.stop();
+  });
+
+  it('opens one 1280x800 window titled Brennix showing the login frame', async () => {
+    const id = await waitForWindow(display.display);
+    const geometry = windowGeometry(display.display, id);
+    assert.equal(geometry.WIDTH, '1280');
+    assert.equal(geometry.HEIGHT, '800');
+    assert.equal(await browser.getTitle(), 'Brennix');
+    assert.match(await browser.$('[data-testid="build-stamp"]').getText(), /27082026144/);
+    const logoWidth = await browser.execute(() => document.querySelector('img[alt="Brennix"]').naturalWidth);
+    assert.equal(logoWidth, 1024);
+  });
+
+  it('serves the page for the root, unknown paths and a bundle path with "/" added', async () => {
+    const result = await browser.executeAsync((done) => {
+      const main = document.querySelector('script[type="module"]').getAttribute('src').replace(/^\.\//, '');
+      const read = (path) => fetch(path).then(async (r) => ({ type: r.headers.get('content-type'), text: await r.text() }));
+      Promise.all([read('/'), read('/no/such/page'), read(`/${main}`), read(`/${main}/`), read('/brennix-logo.png')])
+        .then(([root, unknown, bundle, slashed, logo]) =>
+          done({ root, unknown, bundle: bundle.text.length, slashed: slashed.text === bundle.text, slashedType: slashed.type, logoType: logo.type }),
+        )
+        .catch((failure) => done({ failure: String(failure) }));
+    });
+    assert.equal(result.failure, undefined);
+    assert.match(result.root.text, /<title>Brennix<\/title>/);
+    assert.equal(result.unknown.text, result.root.text);
+    assert.match(result.root.type, /^text\/html/);
+    assert.ok(result.bundle > 1000);
+    assert.equal(result.slashed, true);
+    assert.match(result.slashedType, /^text\/javascript/);
+    assert.equal(result.logoType, 'image/png');
+  });
+
+  it('shows the not-found page for an unknown route and returns home', async () => {
+    await browser.execute(() => {
+      window.location.hash = '#/settings';
+    });
+    const line = await browser.$('p*=could not be found');
+    await line.waitForExist({ timeout: 5000 });
+    assert.equal(await line.getText(), 'The page "settings" could not be found in this application.');
+    await browser.$('button=Go Home').click();
+    await browser.$('[data-testid="build-stamp"]').waitForExist({ timeout: 5000 });
+  });
+
+  it('rejects bad command calls with texts that name the command or argument', async () => {
+    const cases = [
+      ['DB_INIT', {}, 'Command DB_INIT not found'],
+      ['db_init ', {}, 'Command db_init  not found'],
+      ['db_request', {}, 'invalid args `path` for command `db_request`: command db_request missing required key path'],
+      [
+        'lan_create_room',
+        { hostName: 'Ann', roomName: 'Den', seats: [], optionsSummary: 5 },
+        'invalid args `optionsSummary` for command `lan_create_room`: invalid type: integer `5`, expected a string',
+      ],
+      [
+        'lan_create_room',
+        { hostName: 'Ann', roomName: 'Den' },
+        'invalid args `seats` for command `lan_create_room`: command lan_create_room missing required key seats',
+      ],
+    ];
+    for (const [command, args, text] of cases) {
+      assert.deepEqual(await callCommand(browser, command, args), { rejected: text }, command);
+    }
+  });
+
+  it('accepts lan_create_room with seats null and answers with JSON', async () => {
+    const outcome = await callCommand(browser, 'lan_create_room', { hostName: 'Ann', roomName: 'Den', seats: null });
+    assert.equal(outcome.rejected, undefined);
+    assert.equal(typeof outcome.resolved.ok, 'boolean');
+    const status = await callCommand(browser, 'lan_status', {});
+    assert.equal(typeof status.resolved.ok, 'boolean');
+  });
+});
+
+describe('closing the window', () => {
+  it('ends the program with exit status 0', async () => {
+    const display = await startDisplay();
+    try {
+      const program = spawn(BINARY, [], { env: { ...process.env, DISPLAY: display.display }, stdio: 'ignore' });
+      const id = await waitForWindow(display.display);
+      closeWindow(display.display, id);
+      const [code] = await once(program, 'exit');
+      assert.equal(code, 0);
+    } finally {
+      display.stop();
+    }
+  });
+});

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds everything: the engine's WebAssembly module, the frontend, and the
+# native program with its tests. Output goes to build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+ROOT=$PWD
+BUILD=$ROOT/build
+JOBS=$(nproc)
+export NODE_PATH=/usr/share/nodejs
+
+# Emscripten sees the Boost headers through a directory that holds only them.
+mkdir -p "$BUILD/boost-include" "$BUILD/web-public"
+ln -sfn /usr/include/boost "$BUILD/boost-include/boost"
+
+echo "== engine (WebAssembly)"
+if [[ ! -f $BUILD/wasm/build.ninja ]]; then
+  emcmake cmake -S . -B "$BUILD/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DBRENNIX_BOOST_INCLUDE="$BUILD/boost-include" >/dev/null
+fi
+cmake --build "$BUILD/wasm" -j "$JOBS"
+
+echo "== frontend"
+if [[ ! $BUILD/web-public/brennix-logo.png -nt icons/brennix-logo.svg ]]; then
+  rsvg-convert -w 1024 -h 1024 icons/brennix-logo.svg -o "$BUILD/web-public/brennix-logo.png"
+fi
+(cd web && BRENNIX_BUILD_DIR="$BUILD" npm run --silent build)
+
+echo "== native"
+if [[ ! -f $BUILD/native/build.ninja ]]; then
+  cmake -S . -B "$BUILD/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$BUILD/native" -j "$JOBS"

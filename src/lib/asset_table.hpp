@@ -1,0 +1,33 @@
+#pragma once
+// The built frontend, Brotli-compressed into the executable, and the rules by
+// which a request path on the page's private origin finds its entry.
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace brennix {
+
+struct AssetEntry {
+  std::string_view path;  // without the leading "/", e.g. "assets/index-abc.js"
+  const unsigned char* compressed;
+  std::size_t compressed_size;
+  std::size_t served_size;
+};
+
+// The table generated at build time from the frontend's build output.
+std::span<const AssetEntry> asset_table();
+
+// Finds the entry for a request path: a trailing "/" is dropped and a leading
+// "/" ignored; an empty path means "index.html"; then the path itself, the
+// path with ".html", the path with "/index.html", and last "index.html".
+const AssetEntry* resolve_asset(std::span<const AssetEntry> table, std::string_view request_path);
+
+// The decompressed bytes of an entry, or nothing when they are damaged.
+std::optional<std::string> decompress_asset(const AssetEntry& entry);
+
+// The content type served for a file, by its extension.
+std::string_view content_type_for(std::string_view path);
+
+}  // namespace brennix

@@ -1,0 +1,163 @@
+#include "command_bridge.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/json/serialize.hpp>
+#include <exception>
+#include <optional>
+#include <utility>
+#include <variant>
+
+#include "async_runtime.hpp"
+#include "lan_service.hpp"
+#include "player_store.hpp"
+
+namespace brennix {
+namespace {
+
+// An argument error: the rejection text names the key, the command and why.
+struct ArgumentError {
+  std::string text;
+};
+
+ArgumentError argument_error(std::string_view command, std::string_view key, std::string_view reason) {
+  return {"invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason)};
+}
+
+std::string describe_kind(const boost::json::value& value) {
+  switch (value.kind()) {
+    case boost::json::kind::null: return "null";
+    case boost::json::kind::bool_: return std::string("boolean `") + (value.get_bool() ? "true" : "false") + "`";
+    case boost::json::kind::int64:
+    case boost::json::kind::uint64: return "integer `" + boost::json::serialize(value) + "`";
+    case boost::json::kind::double_: return "floating point `" + boost::json::serialize(value) + "`";
+    case boost::json::kind::string: return "string " + boost::json::serialize(value);
+    case boost::json::kind::array: return "sequence";
+    case boost::json::kind::object: return "map";
+  }
+  return "value";
+}
+
+// Takes the arguments of one command out of a call, in the order the command
+// lists them; the first bad one is the call's rejection.
+class ArgumentReader {
+ public:
+  ArgumentReader(std::string_view command, const CallArguments& args) : command_(command), args_(args) {}
+
+  std::variant<std::string, ArgumentError> required_text(std::string_view key) const {
+    if (auto error = bytes_error(key)) return *error;
+    const auto* value = args_.object.if_contains(key);
+    if (!value) return missing(key);
+    if (!value->is_string()) return invalid_type(key, *value);
+    return std::string(value->get_string());
+  }
+
+  std::variant<boost::json::value, ArgumentError> required_value(std::string_view key) const {
+    if (auto error = bytes_error(key)) return *error;
+    const auto* value = args_.object.if_contains(key);
+    if (!value) return missing(key);
+    return *value;
+  }
+
+  std::variant<std::optional<std::string>, ArgumentError> optional_text(std::string_view key) const {
+    if (auto error = bytes_error(key)) return *error;
+    const auto* value = args_.object.if_contains(key);
+    if (!value || value->is_null()) return std::optional<std::string>();
+    if (!value->is_string()) return invalid_type(key, *value);
+    return std::optional<std::string>(std::string(value->get_string()));
+  }
+
+  // Absent and null both mean no value: the answer is then null.
+  std::variant<boost::json::value, ArgumentError> optional_value(std::string_view key) const {
+    if (auto error = bytes_error(key)) return *error;
+    const auto* value = args_.object.if_contains(key);
+    return value ? *value : boost::json::value();
+  }
+
+ private:
+  std::optional<ArgumentError> bytes_error(std::string_view key) const {
+    if (!args_.bytes_payload) return std::nullopt;
+    return argument_error(command_, key,
+                          "command " + std::string(command_) + " expected a value for key " + std::string(key) +
+                              " but the IPC call used a bytes payload");
+  }
+  ArgumentError missing(std::string_view key) const {
+    return argument_error(command_, key,
+                          "command " + std::string(command_) + " missing required key " + std::string(key));
+  }
+  ArgumentError invalid_type(std::string_view key, const boost::json::value& value) const {
+    return argument_error(command_, key, "invalid type: " + describe_kind(value) + ", expected a string");
+  }
+
+  std::string_view command_;
+  const CallArguments& args_;
+};
+
+template <class T>
+const ArgumentError* error_of(const std::variant<T, ArgumentError>& extracted) {
+  return std::get_if<ArgumentError>(&extracted);
+}
+
+// Runs a long command on the asynchronous runtime; the task owns the reply.
+void spawn_task(ReplySlot reply, std::function<boost::asio::awaitable<CommandOutcome>()> body) {
+  auto task = [](ReplySlot reply, std::function<boost::asio::awaitable<CommandOutcome>()> body)
+      -> boost::asio::awaitable<void> {
+    std::optional<CommandOutcome> outcome;
+    try {
+      outcome = co_await body();
+    } catch (const std::exception& e) {
+      outcome = CommandOutcome::failure(e.what());
+    }
+    reply(std::move(*outcome));
+  };
+  boost::asio::co_spawn(async_runtime(), task(std::move(reply), std::move(body)), boost::asio::detached);
+}
+
+boost::asio::awaitable<CommandOutcome> run_lan_create_room(CallArguments args) {
+  const ArgumentReader reader("lan_create_room", args);
+  auto host_name = reader.required_text("hostName");
+  if (auto* error = error_of(host_name)) co_return CommandOutcome::failure(error->text);
+  auto room_name = reader.required_text("roomName");
+  if (auto* error = error_of(room_name)) co_return CommandOutcome::failure(error->text);
+  auto seats = reader.required_value("seats");
+  if (auto* error = error_of(seats)) co_return CommandOutcome::failure(error->text);
+  auto summary = reader.optional_text("optionsSummary");
+  if (auto* error = error_of(summary)) co_return CommandOutcome::failure(error->text);
+  co_return CommandOutcome::success(co_await lan::lan_create_room(
+      std::get<std::string>(std::move(host_name)), std::get<std::string>(std::move(room_name)),
+      std::get<boost::json::value>(std::move(seats)), std::get<std::optional<std::string>>(std::move(summary))));
+}
+
+boost::asio::awaitable<CommandOutcome> run_lan_discover() {
+  co_return CommandOutcome::success(co_await lan::lan_discover());
+}
+
+}  // namespace
+
+std::string command_not_found(std::string_view name) { return "Command " + std::string(name) + " not found"; }
+
+bool dispatch_command(std::string_view name, const CallArguments& args, ReplySlot reply) {
+  if (name == "db_init") {
+    reply(db::db_init());
+  } else if (name == "db_request") {
+    const ArgumentReader reader(name, args);
+    auto path = reader.required_text("path");
+    if (auto* error = error_of(path)) return reply(CommandOutcome::failure(error->text)), true;
+    auto body = reader.optional_value("body");
+    if (auto* error = error_of(body)) return reply(CommandOutcome::failure(error->text)), true;
+    reply(db::db_request(std::get<std::string>(path), std::get<boost::json::value>(body)));
+  } else if (name == "db_export") {
+    reply(db::db_export());
+  } else if (name == "lan_status") {
+    reply(CommandOutcome::success(lan::lan_status()));
+  } else if (name == "lan_discover") {
+    spawn_task(std::move(reply), run_lan_discover);
+  } else if (name == "lan_create_room") {
+    spawn_task(std::move(reply), [args]() { return run_lan_create_room(args); });
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace brennix

@@ -1,0 +1,31 @@
+#pragma once
+// The command bridge: the page's six named native commands, their argument
+// extraction and where each one runs.
+#include <boost/json/object.hpp>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "command_outcome.hpp"
+
+namespace brennix {
+
+// The named arguments of one call. The page sends a JSON object; a call whose
+// arguments came as raw bytes has none to extract.
+struct CallArguments {
+  boost::json::object object;
+  bool bytes_payload = false;
+};
+
+// Receives exactly one outcome per call. The two long commands answer from a
+// worker thread of the asynchronous runtime; the caller marshals as needed.
+using ReplySlot = std::function<void(CommandOutcome)>;
+
+// Runs or starts the named command. Returns false, without replying, when no
+// command has that name.
+bool dispatch_command(std::string_view name, const CallArguments& args, ReplySlot reply);
+
+// The rejection text for a call that names no command.
+std::string command_not_found(std::string_view name);
+
+}  // namespace brennix

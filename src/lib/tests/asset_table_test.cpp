@@ -1,0 +1,89 @@
+#include "asset_table.hpp"
+
+#include <brotli/encode.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using brennix::AssetEntry;
+
+std::string compress(const std::string& data) {
+  std::string out(BrotliEncoderMaxCompressedSize(data.size()) + 16, '\0');
+  std::size_t size = out.size();
+  BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, data.size(),
+                        reinterpret_cast<const std::uint8_t*>(data.data()), &size,
+                        reinterpret_cast<std::uint8_t*>(out.data()));
+  out.resize(size);
+  return out;
+}
+
+const std::vector<AssetEntry>& table() {
+  static const std::vector<AssetEntry> entries = {
+      {"index.html", nullptr, 0, 0},
+      {"assets/index-abc.js", nullptr, 0, 0},
+      {"assets/index-abc.css", nullptr, 0, 0},
+      {"brennix-logo.png", nullptr, 0, 0},
+      {"rules.html", nullptr, 0, 0},
+      {"docs/index.html", nullptr, 0, 0},
+  };
+  return entries;
+}
+
+TEST(AssetTable, ResolvesPathsInOrderAndFallsBackToThePage) {
+  const struct {
+    const char* request;
+    const char* expected;
+  } cases[] = {
+      {"/", "index.html"},
+      {"", "index.html"},
+      {"/index.html", "index.html"},
+      {"/assets/index-abc.js", "assets/index-abc.js"},
+      {"/assets/index-abc.js/", "assets/index-abc.js"},
+      {"assets/index-abc.css", "assets/index-abc.css"},
+      {"/rules", "rules.html"},
+      {"/docs", "docs/index.html"},
+      {"/docs/", "docs/index.html"},
+      {"/settings", "index.html"},
+      {"/assets/missing.js", "index.html"},
+      {"/BRENNIX-LOGO.PNG", "index.html"},
+  };
+  for (const auto& c : cases) {
+    const AssetEntry* entry = brennix::resolve_asset(table(), c.request);
+    ASSERT_NE(entry, nullptr) << c.request;
+    EXPECT_EQ(entry->path, c.expected) << c.request;
+  }
+}
+
+TEST(AssetTable, DecompressesEntriesAndRefusesDamagedOnes) {
+  const std::string page = "<!doctype html><title>Brennix</title>" + std::string(4000, 'x');
+  const std::string packed = compress(page);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(packed.data());
+
+  const AssetEntry good{"index.html", bytes, packed.size(), page.size()};
+  EXPECT_EQ(brennix::decompress_asset(good), page);
+
+  const AssetEntry wrong_size{"index.html", bytes, packed.size(), page.size() - 1};
+  EXPECT_FALSE(brennix::decompress_asset(wrong_size));
+  const AssetEntry truncated{"index.html", bytes, packed.size() / 2, page.size()};
+  EXPECT_FALSE(brennix::decompress_asset(truncated));
+}
+
+TEST(AssetTable, ContentTypesByKind) {
+  const struct {
+    const char* path;
+    const char* type;
+  } cases[] = {
+      {"index.html", "text/html; charset=utf-8"},
+      {"assets/index-abc.js", "text/javascript; charset=utf-8"},
+      {"assets/index-abc.css", "text/css; charset=utf-8"},
+      {"brennix-logo.png", "image/png"},
+      {"assets/brennix-engine.wasm", "application/wasm"},
+      {"LICENSE", "application/octet-stream"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(brennix::content_type_for(c.path), c.type) << c.path;
+}
+
+}  // namespace

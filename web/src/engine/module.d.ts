@@ -1,0 +1,5 @@
+// The engine's WebAssembly module, built by Emscripten into the build tree.
+declare module 'brennix-engine-module' {
+  const createBrennixEngine: (options?: Record<string, unknown>) => Promise<Record<string, (...args: never[]) => unknown>>;
+  export default createBrennixEngine;
+}

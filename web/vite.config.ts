@@ -1,0 +1,28 @@
+import { defineConfig } from 'vitest/config';
+import react from '@vitejs/plugin-react';
+import tailwindcss from '@tailwindcss/vite';
+import { fileURLToPath } from 'node:url';
+
+// The engine's WebAssembly module and the generated logo live in the build tree
+// (see scripts/build.sh); nothing generated is kept in the source tree.
+const buildDir = process.env.BRENNIX_BUILD_DIR ?? fileURLToPath(new URL('../build', import.meta.url));
+
+export default defineConfig({
+  base: './',
+  plugins: [react(), tailwindcss()],
+  publicDir: `${buildDir}/web-public`,
+  resolve: {
+    alias: {
+      'brennix-engine-module': `${buildDir}/wasm/engine/brennix-engine.js`,
+    },
+  },
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    assetsInlineLimit: 0,
+  },
+  test: {
+    environment: 'node',
+    include: ['src/**/*.test.{ts,tsx}'],
+  },
+});
