@@ -1,13 +1,46 @@
 #include "player_store.hpp"
 
-namespace brennix::db {
+#include <boost/json/object.hpp>
+#include <boost/json/string.hpp>
 
+#include <exception>
+
+#include "database_export.hpp"
+#include "request_dispatcher.hpp"
+#include "store_slot.hpp"
+
+namespace brennix::db {
 namespace {
-constexpr const char* kNotYet = "The player store is not available yet.";
+
+// The bridge wants a value or a text, never an exception.
+template <class Work>
+CommandOutcome outcome_of(Work&& work) {
+  try {
+    return CommandOutcome::success(work());
+  } catch (const std::exception& error) {
+    return CommandOutcome::failure(error.what());
+  } catch (...) {
+    return CommandOutcome::failure("unexpected failure in the player store");
+  }
 }
 
-CommandOutcome db_init() { return CommandOutcome::failure(kNotYet); }
-CommandOutcome db_request(std::string_view, const boost::json::value&) { return CommandOutcome::failure(kNotYet); }
-CommandOutcome db_export() { return CommandOutcome::failure(kNotYet); }
+}  // namespace
+
+CommandOutcome db_init() {
+  return outcome_of([]() -> boost::json::value {
+    open_database();
+    return with_open_store([](OpenStore& store) -> boost::json::value {
+      return boost::json::object{{"ok", true}, {"path", store.path.string()}};
+    });
+  });
+}
+
+CommandOutcome db_request(std::string_view path, const boost::json::value& body) {
+  return outcome_of([&] { return run_db_request(path, body); });
+}
+
+CommandOutcome db_export() {
+  return outcome_of([]() -> boost::json::value { return boost::json::string(export_database()); });
+}
 
 }  // namespace brennix::db

@@ -1,0 +1,116 @@
+#include "import_merge.hpp"
+
+#include <map>
+
+#include "password_hash.hpp"
+#include "sqlite_connection.hpp"
+#include "store_error.hpp"
+#include "store_schema.hpp"
+
+namespace brennix::db {
+
+std::optional<std::int64_t> find_matching_player(Connection& connection, std::string_view name,
+                                                 std::string_view incoming_password) {
+  const bool incoming_is_hash = is_password_hash(incoming_password);
+  PasswordCheck check(name, incoming_password);
+  auto query = connection.prepare("SELECT userid, password FROM users WHERE name = ?1 ORDER BY userid");
+  query.bind(1, name);
+  while (query.step()) {
+    const std::string local = query.text(1);
+    if (incoming_is_hash ? local == incoming_password : check.matches(local)) return query.integer(0);
+  }
+  return std::nullopt;
+}
+
+void insert_player_row(Connection& connection, std::int64_t userid, const ImportUser& user) {
+  connection
+      .prepare(
+          "INSERT INTO users (userid, name, password, first_name, last_name, games_played, wins, losses, vs_bots, "
+          "vs_humans, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)")
+      .bind(1, userid)
+      .bind(2, user.name)
+      .bind(3, user.password)
+      .bind(4, user.first_name)
+      .bind(5, user.last_name)
+      .bind(6, user.games_played)
+      .bind(7, user.wins)
+      .bind(8, user.losses)
+      .bind(9, user.vs_bots)
+      .bind(10, user.vs_humans)
+      .bind(11, user.created_at)
+      .bind(12, user.updated_at)
+      .run();
+}
+
+void update_player_from_import(Connection& connection, std::int64_t userid, const ImportUser& user) {
+  connection
+      .prepare(
+          "UPDATE users SET first_name = ?1, last_name = ?2, games_played = ?3, wins = ?4, losses = ?5, "
+          "vs_bots = ?6, vs_humans = ?7, updated_at = ?8 WHERE userid = ?9")
+      .bind(1, user.first_name)
+      .bind(2, user.last_name)
+      .bind(3, user.games_played)
+      .bind(4, user.wins)
+      .bind(5, user.losses)
+      .bind(6, user.vs_bots)
+      .bind(7, user.vs_humans)
+      .bind(8, user.updated_at)
+      .bind(9, userid)
+      .run();
+}
+
+std::int64_t id_for_new_player(Connection& connection, std::int64_t incoming_id) {
+  {
+    auto taken = connection.prepare("SELECT userid FROM users WHERE userid = ?1");
+    taken.bind(1, incoming_id);
+    if (taken.step()) return allocate_user_id(connection);
+  }
+  keep_next_user_id_above(connection, incoming_id);
+  return incoming_id;
+}
+
+void merge_player_saves(Connection& connection, std::int64_t local_id, const std::vector<IncomingSave>& saves,
+                        std::string_view fallback_updated_at) {
+  struct Held {
+    std::string updated_at;
+    const IncomingSave* incoming = nullptr;  // null: the local save stays as it is
+  };
+  std::map<std::string, Held> held;
+  {
+    auto local = connection.prepare("SELECT game_id, updated_at FROM matches WHERE userid = ?1");
+    local.bind(1, local_id);
+    while (local.step()) held[local.text(0)] = Held{local.text(1), nullptr};
+  }
+  for (const auto& save : saves) {
+    const std::string updated_at = save.updated_at.value_or("");
+    auto found = held.find(save.game_id);
+    if (found != held.end() && !(updated_at > found->second.updated_at)) continue;
+    held[save.game_id] = Held{updated_at, &save};
+  }
+  for (const auto& [game_id, entry] : held) {
+    if (!entry.incoming) continue;
+    {
+      auto owner = connection.prepare("SELECT userid FROM matches WHERE game_id = ?1");
+      owner.bind(1, game_id);
+      if (owner.step() && owner.integer(0) != local_id) {
+        throw ImportRefused("The saved game \"" + game_id +
+                            "\" belongs to another player on this device; nothing was imported.");
+      }
+    }
+    const IncomingSave& save = *entry.incoming;
+    connection
+        .prepare(
+            "INSERT INTO matches (game_id, userid, title, status, state, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+            "ON CONFLICT(game_id) DO UPDATE SET userid = excluded.userid, title = excluded.title, "
+            "status = excluded.status, state = excluded.state, updated_at = excluded.updated_at")
+        .bind(1, game_id)
+        .bind(2, local_id)
+        .bind(3, save.title)
+        .bind(4, save.status)
+        .bind_nullable(5, save.state)
+        .bind(6, save.updated_at ? std::string_view(*save.updated_at) : fallback_updated_at)
+        .run();
+  }
+}
+
+}  // namespace brennix::db

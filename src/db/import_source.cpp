@@ -1,0 +1,175 @@
+#include "import_source.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <set>
+
+#include "sqlite_connection.hpp"
+#include "store_error.hpp"
+
+namespace brennix::db {
+namespace {
+
+constexpr const char* kUnreadable = "The file cannot be read as a database: ";
+constexpr const char* kDamaged = "The database file is damaged: ";
+constexpr const char* kForeign = "The file is not a Brennix database: ";
+
+struct Column {
+  const char* name;
+  int type;  // SQLITE_INTEGER or SQLITE_TEXT
+  bool nullable = false;
+};
+
+constexpr std::array<Column, 12> kUserColumns{{
+    {"userid", SQLITE_INTEGER},     {"name", SQLITE_TEXT},       {"password", SQLITE_TEXT},
+    {"first_name", SQLITE_TEXT},    {"last_name", SQLITE_TEXT},  {"games_played", SQLITE_INTEGER},
+    {"wins", SQLITE_INTEGER},       {"losses", SQLITE_INTEGER},  {"vs_bots", SQLITE_INTEGER},
+    {"vs_humans", SQLITE_INTEGER},  {"created_at", SQLITE_TEXT}, {"updated_at", SQLITE_TEXT},
+}};
+
+constexpr std::array<Column, 6> kMatchColumns{{
+    {"game_id", SQLITE_TEXT},
+    {"userid", SQLITE_INTEGER},
+    {"title", SQLITE_TEXT},
+    {"status", SQLITE_TEXT},
+    {"state", SQLITE_TEXT, true},
+    {"updated_at", SQLITE_TEXT},
+}};
+
+const char* type_name(int type) {
+  switch (type) {
+    case SQLITE_INTEGER: return "an integer";
+    case SQLITE_FLOAT: return "a real number";
+    case SQLITE_TEXT: return "text";
+    case SQLITE_BLOB: return "a blob";
+    default: return "NULL";
+  }
+}
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+template <std::size_t N>
+void check_table(Connection& source, const char* table, const std::array<Column, N>& columns) {
+  {
+    auto kind = source.prepare("SELECT type FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE");
+    kind.bind(1, std::string_view(table));
+    if (!kind.step() || kind.text(0) != "table") throw ImportRefused(std::string(kForeign) + "it has no table " + table + ".");
+  }
+  std::set<std::string> present;
+  auto info = source.prepare("SELECT name FROM pragma_table_info(?1)");
+  info.bind(1, std::string_view(table));
+  while (info.step()) present.insert(lower(info.text(0)));
+  for (const auto& column : columns) {
+    if (!present.count(column.name)) {
+      throw ImportRefused(std::string(kForeign) + "the table " + table + " has no column " + column.name + ".");
+    }
+  }
+}
+
+// Every value must be of its column's storage type: a file whose rows the
+// store would misread is refused whole.
+template <std::size_t N>
+void check_row(const Statement& row, const char* table, std::size_t row_number, const std::array<Column, N>& columns) {
+  for (std::size_t i = 0; i < N; ++i) {
+    const int type = row.column_type(static_cast<int>(i));
+    if (type == columns[i].type || (columns[i].nullable && type == SQLITE_NULL)) continue;
+    throw ImportRefused(std::string(kForeign) + "row " + std::to_string(row_number) + " of " + table + " has " +
+                        type_name(type) + " in " + columns[i].name + ", where " + type_name(columns[i].type) +
+                        " belongs.");
+  }
+}
+
+ImportRefused unusable_file(const StoreError& error) {
+  const char* lead = error.sqlite_code() == SQLITE_CORRUPT ? kDamaged : kUnreadable;
+  return ImportRefused(lead + std::string(error.what()) + ".");
+}
+
+void check_integrity(Connection& source) {
+  auto check = source.prepare("PRAGMA integrity_check(1)");
+  if (!check.step()) throw ImportRefused(std::string(kDamaged) + "the integrity check answered nothing.");
+  const std::string verdict = check.text(0);
+  if (verdict != "ok") throw ImportRefused(kDamaged + verdict);
+}
+
+}  // namespace
+
+std::vector<IncomingSave> ImportedDatabase::saves_of(std::int64_t userid) const {
+  std::vector<IncomingSave> saves;
+  for (const auto& match : matches) {
+    if (match.userid != userid) continue;
+    saves.push_back(IncomingSave{match.game_id, match.title, match.status, match.state, match.updated_at});
+  }
+  return saves;
+}
+
+std::string file_uri(const std::filesystem::path& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const unsigned char c : path.string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri.push_back(static_cast<char>(c));
+    } else {
+      uri.push_back('%');
+      uri.push_back(kHex[c >> 4]);
+      uri.push_back(kHex[c & 0x0f]);
+    }
+  }
+  return uri;
+}
+
+std::unique_ptr<Connection> open_import_source(const std::filesystem::path& path) {
+  try {
+    // Immutable: no locks, no journal, no companion files, nothing written.
+    auto source = std::make_unique<Connection>(file_uri(path) + "?mode=ro&immutable=1",
+                                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
+    sqlite3* db = source->handle();
+    // Nothing in the file's schema may run code or reach beyond plain tables.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    source->exec("PRAGMA cell_size_check = ON; PRAGMA mmap_size = 0;");
+    check_integrity(*source);
+    check_table(*source, "users", kUserColumns);
+    check_table(*source, "matches", kMatchColumns);
+    return source;
+  } catch (const ImportRefused&) {
+    throw;
+  } catch (const StoreError& error) {
+    throw unusable_file(error);
+  }
+}
+
+ImportedDatabase read_import_source(Connection& source) {
+  ImportedDatabase imported;
+  try {
+    auto users = source.prepare_uncached(
+        "SELECT userid, name, password, first_name, last_name, games_played, wins, losses, vs_bots, vs_humans, "
+        "created_at, updated_at FROM users");
+    for (std::size_t row = 1; users.step(); ++row) {
+      check_row(users, "users", row, kUserColumns);
+      imported.users.push_back(ImportUser{users.integer(0), users.text(1), users.text(2), users.text(3),
+                                          users.text(4), users.integer(5), users.integer(6), users.integer(7),
+                                          users.integer(8), users.integer(9), users.text(10), users.text(11)});
+    }
+    auto matches =
+        source.prepare_uncached("SELECT game_id, userid, title, status, state, updated_at FROM matches");
+    for (std::size_t row = 1; matches.step(); ++row) {
+      check_row(matches, "matches", row, kMatchColumns);
+      imported.matches.push_back(ImportMatch{matches.text(0), matches.integer(1), matches.text(2), matches.text(3),
+                                             matches.optional_text(4), matches.text(5)});
+    }
+  } catch (const ImportRefused&) {
+    throw;
+  } catch (const StoreError& error) {
+    throw unusable_file(error);
+  }
+  return imported;
+}
+
+}  // namespace brennix::db

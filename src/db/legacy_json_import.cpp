@@ -1,0 +1,162 @@
+#include "legacy_json_import.hpp"
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+
+#include "password_hash.hpp"
+#include "request_fields.hpp"
+#include "saved_games.hpp"
+#include "sqlite_connection.hpp"
+#include "store_clock.hpp"
+#include "store_error.hpp"
+#include "store_replies.hpp"
+#include "store_schema.hpp"
+
+namespace brennix::db {
+namespace {
+
+constexpr const char* kIdsExhausted = "No player ids are left in this database.";
+
+bool is_legacy_document(const boost::json::value* incoming) {
+  if (!incoming) return false;
+  const auto* format = find_field(*incoming, "format");
+  return format && format->is_string() && format->get_string() == kLegacyFormat;
+}
+
+const boost::json::array& list_field(const boost::json::value& incoming, std::string_view key) {
+  static const boost::json::array kNone;
+  const auto* value = find_field(incoming, key);
+  return value && value->is_array() ? value->get_array() : kNone;
+}
+
+ImportUser player_from_json(const boost::json::value& object, const std::string& now) {
+  ImportUser user;
+  user.userid = integer_field(object, "userid");
+  user.name = text_field(object, "name");
+  user.password = text_field(object, "password");
+  user.first_name = text_field(object, "first_name");
+  user.last_name = text_field(object, "last_name");
+  const auto* stats = find_field(object, "stats");
+  stats_from_json(stats ? *stats : boost::json::value(), user);
+  user.created_at = optional_text_field(object, "created_at").value_or(now);
+  user.updated_at = optional_text_field(object, "updated_at").value_or(now);
+  return user;
+}
+
+IncomingSave save_from_json(const boost::json::value& object) {
+  IncomingSave save;
+  save.game_id = text_field(object, "game_id");
+  save.title = optional_text_field(object, "title").value_or("Game");
+  save.status = optional_text_field(object, "status").value_or("open");
+  save.state = state_text(find_field(object, "state"));
+  save.updated_at = optional_text_field(object, "updated_at");
+  return save;
+}
+
+// The saves whose `userid` is a JSON integer equal to `userid`.
+std::vector<IncomingSave> saves_of(const boost::json::array& matches, std::int64_t userid) {
+  std::vector<IncomingSave> saves;
+  for (const auto& match : matches) {
+    if (optional_integer_field(match, "userid") != userid) continue;
+    saves.push_back(save_from_json(match));
+  }
+  return saves;
+}
+
+boost::json::value merge_legacy_json(Connection& connection, const boost::json::value& incoming,
+                                     const std::string& on_conflict) {
+  const std::string now = now_text();
+  const auto& matches = list_field(incoming, "matches");
+  ImmediateTransaction transaction(connection);
+  for (const auto& object : list_field(incoming, "users")) {
+    const ImportUser user = player_from_json(object, now);
+    const auto saves = saves_of(matches, user.userid);
+    if (const auto local = find_matching_player(connection, user.name, user.password)) {
+      if (on_conflict == "skip") continue;
+      if (on_conflict == "cancel") throw ImportRefused(kCancelledText);
+      update_player_from_import(connection, *local, user);
+      merge_player_saves(connection, *local, saves, user.updated_at);
+    } else {
+      // Documents of the older store number their players on their own, so
+      // their ids never carry over into a merge.
+      const std::int64_t id = allocate_user_id(connection);
+      insert_player_row(connection, id, user);
+      merge_player_saves(connection, id, saves, now);
+    }
+  }
+  hash_plain_passwords(connection);
+  transaction.commit();
+  return ok_with("merged", true);
+}
+
+}  // namespace
+
+void stats_from_json(const boost::json::value& stats, ImportUser& user) {
+  user.games_played = integer_field(stats, "gamesPlayed");
+  user.wins = integer_field(stats, "wins");
+  user.losses = integer_field(stats, "losses");
+  user.vs_bots = integer_field(stats, "vsBots");
+  user.vs_humans = integer_field(stats, "vsHumans");
+}
+
+void replace_from_legacy_json(Connection& connection, const boost::json::value& incoming) {
+  connection.exec("DELETE FROM matches; DELETE FROM users;");
+  meta_set(connection, "next_user_id", "1");
+  std::int64_t next_id = integer_field(incoming, "nextUserId", 1);
+  const std::string now = now_text();
+  for (const auto& object : list_field(incoming, "users")) {
+    const ImportUser user = player_from_json(object, now);
+    insert_player_row(connection, user.userid, user);
+    if (user.userid >= next_id) next_id = checked_increment(user.userid, kIdsExhausted);
+  }
+  for (const auto& object : list_field(incoming, "matches")) {
+    const IncomingSave save = save_from_json(object);
+    connection
+        .prepare(
+            "INSERT INTO matches (game_id, userid, title, status, state, updated_at) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+        .bind(1, save.game_id)
+        .bind(2, integer_field(object, "userid"))
+        .bind(3, save.title)
+        .bind(4, save.status)
+        .bind_nullable(5, save.state)
+        .bind(6, save.updated_at.value_or(now))
+        .run();
+  }
+  meta_set(connection, "next_user_id", int_to_text(next_id));
+  hash_plain_passwords(connection);
+}
+
+boost::json::value import_legacy_json(Connection& connection, const boost::json::value& body) {
+  const auto* incoming = find_field(body, "incoming");
+  if (!is_legacy_document(incoming)) return refusal(kNotOurFileText);
+  const std::string mode = text_field(body, "mode");
+  if (mode == "cancel") return refusal(kCancelledText);
+  try {
+    if (mode == "replace") {
+      ImmediateTransaction transaction(connection);
+      replace_from_legacy_json(connection, *incoming);
+      transaction.commit();
+      return ok_with("replaced", true);
+    }
+    return merge_legacy_json(connection, *incoming, text_field(body, "onConflict"));
+  } catch (const ImportRefused& refused) {
+    return refusal(refused.what());
+  }
+}
+
+boost::json::value import_legacy_json_if_empty(Connection& connection, const boost::json::value& body) {
+  const auto* incoming = find_field(body, "incoming");
+  if (!is_legacy_document(incoming)) return boost::json::object{{"ok", false}, {"skipped", true}};
+  std::int64_t rows = 0;
+  for (const char* sql : {"SELECT COUNT(*) FROM users", "SELECT COUNT(*) FROM matches"}) {
+    auto count = connection.prepare(sql);
+    count.step();
+    rows += count.integer(0);
+  }
+  if (rows > 0) return boost::json::object{{"ok", true}, {"skipped", true}};
+  return import_legacy_json(connection, boost::json::object{{"incoming", *incoming}, {"mode", "replace"},
+                                                            {"onConflict", nullptr}});
+}
+
+}  // namespace brennix::db

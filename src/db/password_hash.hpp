@@ -1,0 +1,49 @@
+#pragma once
+// Stored form of players' passwords: PBKDF2-HMAC-SHA-256 over the password as
+// typed, salted with a fixed label and the login name, written as
+//   pbkdf2-sha256$<iterations>$<64 lower-case hex digits>
+// The salt depends on the name alone, so the same name and password give the
+// same text in every database: stored forms compare by equality, the unique
+// (name, password) index holds in stored form, and a merge recognises a player
+// created separately elsewhere. Older files hold passwords as typed; those are
+// still read and match exactly the identical text.
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace brennix::db {
+
+class Connection;
+
+inline constexpr int kPasswordIterations = 600'000;
+// A stored value naming more iterations than this is not taken for a stored
+// form, so that a foreign file cannot make a login hash for minutes.
+inline constexpr int kMaxPasswordIterations = 10'000'000;
+
+int password_iterations();  // kPasswordIterations unless a test lowered it
+
+std::string hash_password(std::string_view name, std::string_view password);
+bool is_password_hash(std::string_view stored);
+bool verify_password(std::string_view name, std::string_view password, std::string_view stored);
+
+// One typed name and password checked against several stored values: hashes
+// at most once per iteration count met.
+class PasswordCheck {
+ public:
+  PasswordCheck(std::string_view name, std::string_view password);
+  bool matches(std::string_view stored);
+  // The stored form at the current iteration count.
+  const std::string& stored_form();
+
+ private:
+  const std::string& hash_at(int iterations);
+  std::string name_;
+  std::string password_;
+  std::map<int, std::string> hashes_;
+};
+
+// Brings every row of `users` whose password is not in stored form into stored
+// form, leaving `updated_at` alone. Runs inside the caller's transaction.
+void hash_plain_passwords(Connection& connection);
+
+}  // namespace brennix::db

@@ -1,0 +1,85 @@
+#include "store_slot.hpp"
+
+#include <system_error>
+
+#include "password_hash.hpp"
+#include "store_error.hpp"
+#include "store_schema.hpp"
+#include "store_testing.hpp"
+
+namespace brennix::db {
+namespace {
+
+std::optional<std::filesystem::path>& directory_override() {
+  static std::optional<std::filesystem::path> directory;
+  return directory;
+}
+
+}  // namespace
+
+StoreSlot& store_slot() {
+  static StoreSlot slot;
+  return slot;
+}
+
+std::filesystem::path database_path() {
+  if (directory_override()) return *directory_override() / "brennix.db";
+  std::error_code error;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) throw StoreError("install dir: " + error.message());
+  if (!executable.has_parent_path()) throw StoreError("install dir: no parent");
+  return executable.parent_path() / "database" / "brennix.db";
+}
+
+void create_parent_dir(const std::filesystem::path& path) {
+  if (!path.has_parent_path()) return;
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  if (error) throw StoreError(path.parent_path().string() + ": " + error.message());
+}
+
+std::unique_ptr<Connection> connect_store_file(const std::filesystem::path& path) {
+  // SQLite's own mutex is off: the slot's mutex serialises every use.
+  auto connection = std::make_unique<Connection>(
+      path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
+  sqlite3_busy_timeout(connection->handle(), kBusyTimeoutMillis);
+  // Refuse SQL that could corrupt the file on purpose (writable schema and
+  // the like); the store never needs it.
+  sqlite3_db_config(connection->handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  connection->exec("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON;");
+  return connection;
+}
+
+void open_database() {
+  auto& slot = store_slot();
+  slot.mutex.run([&] {
+    if (slot.open) return;
+    auto path = database_path();
+    create_parent_dir(path);
+    std::error_code missing;
+    const bool is_new = !std::filesystem::exists(path, missing) || missing;
+    auto connection = connect_store_file(path);
+    ensure_schema(*connection);
+    {
+      ImmediateTransaction transaction(*connection);
+      hash_plain_passwords(*connection);
+      transaction.commit();
+    }
+    // A new file holds its schema in the main file at once.
+    if (is_new) connection->exec("PRAGMA wal_checkpoint(TRUNCATE);");
+    slot.open = OpenStore{std::move(path), std::move(connection)};
+  });
+}
+
+void close_database() {
+  auto& slot = store_slot();
+  slot.mutex.run([&] { slot.open.reset(); });
+}
+
+namespace testing {
+void set_database_directory(std::optional<std::filesystem::path> directory) {
+  directory_override() = std::move(directory);
+}
+}  // namespace testing
+
+}  // namespace brennix::db

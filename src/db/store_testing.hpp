@@ -1,0 +1,27 @@
+#pragma once
+// Internal hooks for the store's own tests and benchmarks; no product code
+// calls them.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+namespace brennix::db::testing {
+
+// Puts "brennix.db" into `directory` instead of the directory beside the
+// executable; nullopt restores the real location.
+void set_database_directory(std::optional<std::filesystem::path> directory);
+
+// Replaces the password iteration count (tests that create many players);
+// nullopt restores the product count.
+void set_password_iterations(std::optional<int> iterations);
+
+// Replaces the clock behind every timestamp; an empty function restores it.
+void set_clock(std::function<std::chrono::system_clock::time_point()> clock);
+
+// Called at numbered points inside long imports (after each copied block of
+// a replacing import, after each merged player), so that a test can end the
+// process there; an empty function removes it.
+void set_import_checkpoint(std::function<void(int step)> hook);
+
+}  // namespace brennix::db::testing

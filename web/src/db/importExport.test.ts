@@ -1,0 +1,128 @@
+// @vitest-environment jsdom
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+
+const shell = vi.hoisted(() => ({ invoke: vi.fn(), isDesktopShell: vi.fn(() => true) }));
+vi.mock('../app/bridge', () => shell);
+
+async function loadClient() {
+  vi.resetModules();
+  return import('./DbClient');
+}
+
+const HEADER = 'SQLite format 3\u0000';
+const encode = (text: string) => new TextEncoder().encode(text);
+
+function requests(): Array<{ path: string; body: unknown }> {
+  return shell.invoke.mock.calls.filter(([command]) => command === 'db_request').map(([, args]) => args);
+}
+
+beforeEach(() => {
+  shell.invoke.mockReset();
+  shell.invoke.mockImplementation(async (command: string, args: { path?: string }) => {
+    if (command === 'db_export') return btoa(`${HEADER}rest of the file`);
+    return args.path === '/init' ? { ok: true } : { ok: true, merged: true };
+  });
+  vi.stubGlobal('indexedDB', undefined);
+});
+
+describe('recognising a chosen file', () => {
+  it('tells SQLite bytes by their 16-byte header', async () => {
+    const { hasSqliteHeader } = await loadClient();
+    const cases: Array<[Uint8Array | null, boolean]> = [
+      [encode(HEADER), true],
+      [encode(`${HEADER}more`), true],
+      [encode('SQLite format 3'), false],
+      [encode('SQLite format 3 '), false],
+      [encode('sqlite format 3\u0000'), false],
+      [new Uint8Array(0), false],
+      [null, false],
+    ];
+    for (const [bytes, expected] of cases) expect(hasSqliteHeader(bytes)).toBe(expected);
+  });
+
+  it('reads SQLite bytes, JSON values, and anything else as null', async () => {
+    const { readImportFile } = await loadClient();
+    const sqlite = (await readImportFile(new File([encode(`${HEADER}pages`)], 'backup.db'))) as {
+      __sqliteBuffer: Uint8Array;
+      __filename: string;
+    };
+    expect(sqlite.__filename).toBe('backup.db');
+    expect(new TextDecoder().decode(sqlite.__sqliteBuffer)).toBe(`${HEADER}pages`);
+    expect(await readImportFile(new Blob([encode(HEADER)]))).toMatchObject({ __filename: 'brennix.db' });
+    expect(await readImportFile(new File(['SQLite for'], 'short.db'))).toBeNull();
+    expect(await readImportFile(new File(['{"format": "brennix-db-v1"}'], 'old.json'))).toEqual({
+      format: 'brennix-db-v1',
+    });
+    expect(await readImportFile(new File(['5'], 'five.json'))).toBe(5);
+  });
+});
+
+describe('importDatabase', () => {
+  it('refuses what is neither SQLite nor the old format without asking the store', async () => {
+    const client = await loadClient();
+    for (const file of [null, 5, { format: 'brennix-db-v2' }, 'text']) {
+      expect(await client.importDatabase(file, { mode: 'merge' })).toEqual({
+        ok: false,
+        error: "Not a Brenni's database file.",
+      });
+    }
+    expect(requests().map((call) => call.path)).toEqual(['/init']);
+  });
+
+  it('sends SQLite bytes as Base64 with the mode made replace or merge', async () => {
+    const client = await loadClient();
+    const bytes = new Uint8Array(70_000).map((_, i) => i % 256);
+    const file = { __sqliteBuffer: bytes, __filename: 'x.db' };
+    await client.importDatabase(file, { mode: 'merge' });
+    await client.importDatabase(file, { mode: 'replace', onConflict: 'skip' });
+    await client.importDatabase({ ...file, __filename: '' }, { mode: 'anything', onConflict: 'cancel' });
+    const sent = requests().slice(1).map((call) => call.body as Record<string, unknown>);
+    expect(sent.map(({ data, ...rest }) => rest)).toEqual([
+      { filename: 'x.db', mode: 'merge' },
+      { filename: 'x.db', mode: 'replace', onConflict: 'skip' },
+      { filename: 'brennix.db', mode: 'merge', onConflict: 'cancel' },
+    ]);
+    expect(Uint8Array.from(atob(sent[0].data as string), (c) => c.charCodeAt(0))).toEqual(bytes);
+  });
+
+  it('sends an old-format document with mode and onConflict unchanged', async () => {
+    const client = await loadClient();
+    const document = { format: 'brennix-db-v1', users: [] };
+    await client.importDatabase(document, { mode: 'replace', onConflict: 'overwrite' });
+    expect(requests()[1]).toEqual({
+      path: '/import/legacy-json',
+      body: { incoming: document, mode: 'replace', onConflict: 'overwrite' },
+    });
+  });
+
+  it('throws when the store rejects the import', async () => {
+    const client = await loadClient();
+    shell.invoke.mockImplementation(async (_command: string, args: { path: string }) => {
+      if (args.path === '/init') return { ok: true };
+      throw 'Invalid Base64 input.';
+    });
+    await expect(client.importDatabase({ __sqliteBuffer: encode(HEADER), __filename: 'a' }, { mode: 'merge' }))
+      .rejects.toThrow('Invalid Base64 input.');
+  });
+});
+
+describe('export', () => {
+  it('decodes the export into an SQLite data object and offers it as brennix.db', async () => {
+    const client = await loadClient();
+    const blob = await client.exportDatabase();
+    expect(blob.type).toBe('application/x-sqlite3');
+    expect(new TextDecoder().decode(new Uint8Array(await blob.arrayBuffer()))).toBe(`${HEADER}rest of the file`);
+
+    const createObjectURL = vi.fn(() => 'blob:brennix');
+    const revokeObjectURL = vi.fn();
+    vi.stubGlobal('URL', Object.assign(URL, { createObjectURL, revokeObjectURL }));
+    const clicked: Array<{ download: string; href: string }> = [];
+    vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
+      clicked.push({ download: this.download, href: this.href });
+    });
+    await client.downloadDatabase();
+    expect(clicked).toEqual([{ download: 'brennix.db', href: 'blob:brennix' }]);
+    expect(revokeObjectURL).toHaveBeenCalledWith('blob:brennix');
+    expect(document.querySelectorAll('a')).toHaveLength(0);
+  });
+});
