@@ -1,0 +1,72 @@
+// Speed of the engine's heaviest steps: reading and writing a whole state,
+// creating a game, and the longest-route search, at small and large boards.
+#include <benchmark/benchmark.h>
+
+#include "../tests/support/fixtures.hpp"
+#include "game_state_json.hpp"
+#include "longest_route.hpp"
+
+namespace {
+
+using namespace brennix::engine;
+
+void ParseAndPrintState(benchmark::State& bench) {
+  const std::string text = printGameState(fixtures::playingGame(static_cast<int>(bench.range(0))));
+  for (auto _ : bench) {
+    Result<GameState> state = parseGameState(text);
+    std::string again = printGameState(state.value());
+    benchmark::DoNotOptimize(again);
+  }
+  bench.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(ParseAndPrintState)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond);
+
+void ParseState(benchmark::State& bench) {
+  const std::string text = printGameState(fixtures::playingGame(static_cast<int>(bench.range(0))));
+  for (auto _ : bench) benchmark::DoNotOptimize(parseGameState(text));
+}
+BENCHMARK(ParseState)->Arg(10)->Unit(benchmark::kMillisecond);
+
+void PrintState(benchmark::State& bench) {
+  const GameState state = fixtures::playingGame(static_cast<int>(bench.range(0)));
+  for (auto _ : bench) benchmark::DoNotOptimize(printGameState(state));
+}
+BENCHMARK(PrintState)->Arg(10)->Unit(benchmark::kMillisecond);
+
+void CopyState(benchmark::State& bench) {
+  const GameState state = fixtures::playingGame(static_cast<int>(bench.range(0)));
+  for (auto _ : bench) {
+    GameState copy = state;
+    benchmark::DoNotOptimize(copy);
+  }
+}
+BENCHMARK(CopyState)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+void CreateGame(benchmark::State& bench) {
+  const auto players = fixtures::namedPlayers({"Ann", "Bob", "Cy", "Dee"});
+  GameOptions options;
+  options.radius = static_cast<int>(bench.range(0));
+  SeededRandom random(3);
+  for (auto _ : bench) benchmark::DoNotOptimize(createGame(players, options, random));
+}
+BENCHMARK(CreateGame)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// A 15-piece route: what a player holds in a real game.
+void LongestRouteOfOneChain(benchmark::State& bench) {
+  GameState state = fixtures::playingGame(static_cast<int>(bench.range(0)));
+  fixtures::layRoute(state, 0, state.vertices.front().id, 15);
+  for (auto _ : bench) benchmark::DoNotOptimize(longestRoute(state, 0));
+}
+BENCHMARK(LongestRouteOfOneChain)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// Every side of the board owned: the search runs until its visit budget is spent.
+void LongestRouteOfWholeBoard(benchmark::State& bench) {
+  GameState state = fixtures::playingGame(static_cast<int>(bench.range(0)));
+  for (auto& edge : state.edges) edge.owner = 0;
+  for (auto _ : bench) benchmark::DoNotOptimize(longestRoute(state, 0));
+}
+BENCHMARK(LongestRouteOfWholeBoard)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

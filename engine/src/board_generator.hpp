@@ -1,0 +1,89 @@
+#pragma once
+// Makes the tiles of a new game (random, classic, island and custom boards,
+// with sea, gold, lakes and overlays as the expansions ask), the graph of
+// corners and sides that pieces stand on, the harbours, and the action deck.
+// Random choices come only from the given source; list orders are the
+// tie-breaks of every later rule, so they are part of the result.
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "game_state.hpp"
+#include "random_source.hpp"
+
+namespace brennix::engine {
+
+enum class NumberStyle { kUniform, kBag };
+
+struct BoardGraph {
+  std::vector<Vertex> vertices;
+  std::vector<Edge> edges;
+  KeyedList<IdList> hexVertexIds;
+  KeyedList<IdList> vertexAdj;
+};
+
+struct Board {
+  std::vector<Hex> hexes;
+  std::vector<Vertex> vertices;
+  std::vector<Edge> edges;
+  KeyedList<IdList> vertexAdj;
+  KeyedList<IdList> hexVertexIds;
+  std::optional<std::string> desertId;
+  int radius = 2;
+};
+
+struct BoardRequest {
+  int radius = 2;
+  std::string mode = "random";  // "random", "classic" or "custom"
+  std::optional<std::vector<Hex>> customHexes;
+  std::optional<KeyedList<Harbor>> customPorts;
+  ExpansionFlags flags;
+  std::optional<std::string> geography;  // "islands" or "ring"; else by the sea module
+};
+
+struct BoardTemplate {
+  std::vector<Hex> hexes;
+  std::vector<Vertex> vertices;
+  IdList outer;  // corners that touch fewer than 3 tiles
+  BoardBounds boardBounds;
+};
+
+Board generateBoard(const BoardRequest& request, RandomSource& random);
+
+std::vector<Hex> generateHexBoard(int radius, bool centreDesert, NumberStyle style, RandomSource& random);
+std::vector<Hex> generateClassicBoard(int radius, RandomSource& random);
+// The radius + 1 area: grown islands of land inside, sea everywhere else.
+std::vector<Hex> generateIslandBoard(int radius, int goldCount, NumberStyle style, RandomSource& random);
+// Turns `count` random eligible tiles into lakes, unless (without `force`)
+// the list already holds a lake.
+void addLakes(std::vector<Hex>& hexes, int count, bool force, RandomSource& random);
+
+// Numbers for the tiles at `tiles` (positions into `neighbours`, which
+// lists each position's neighbour positions); the result is in the order of
+// `tiles`.
+std::vector<int> assignNumbers(const std::vector<int>& tiles, const std::vector<std::vector<int>>& neighbours,
+                               NumberStyle style, RandomSource& random);
+// Tiles per terrain for n tiles: wood, brick, sheep, grain, ore, desert.
+KeyedList<int> terrainCounts(int tiles);
+int randomNumberToken(RandomSource& random);
+
+BoardGraph buildBoardGraph(const std::vector<Hex>& hexes);
+Board assembleBoard(std::vector<Hex> hexes, int radius, const std::optional<KeyedList<Harbor>>& customPorts,
+                    const ExpansionFlags& flags, RandomSource& random);
+BoardTemplate emptyBoardTemplate(int radius);
+BoardBounds cornerBounds(const std::vector<Hex>& hexes);
+
+bool isLandTerrain(const std::optional<std::string>& terrainName);
+// Sea tiles joined through sea to the rim of the list; enclosed sea is not open.
+std::unordered_set<std::string> openSeaHexes(const std::vector<Hex>& hexes);
+bool isCoastalVertex(const Vertex& vertex, const std::vector<Hex>& hexes, bool hasSea,
+                     const std::unordered_set<std::string>* openSea = nullptr);
+void applyCustomHarbors(std::vector<Vertex>& vertices, const std::vector<Hex>& hexes,
+                        const KeyedList<Harbor>& harbors, bool hasSea);
+void placeHarbors(std::vector<Vertex*> coastal, int radius, RandomSource& random);
+void placeOuterHarbors(std::vector<Vertex*> rim, int radius, RandomSource& random);
+
+std::vector<std::string> buildActionDeck(int players, RandomSource& random);
+
+}  // namespace brennix::engine

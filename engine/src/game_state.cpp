@@ -1,0 +1,81 @@
+#include "game_state.hpp"
+
+namespace brennix::engine {
+namespace {
+
+std::shared_ptr<const BoardIndex> buildIndex(const GameState& state) {
+  auto index = std::make_shared<BoardIndex>();
+  index->hexCount = state.hexes.size();
+  index->vertexCount = state.vertices.size();
+  index->edgeCount = state.edges.size();
+  index->hexById.reserve(state.hexes.size());
+  for (std::size_t i = 0; i < state.hexes.size(); ++i)
+    index->hexById.emplace(state.hexes[i].id, static_cast<int>(i));
+  index->vertexById.reserve(state.vertices.size());
+  for (std::size_t i = 0; i < state.vertices.size(); ++i)
+    index->vertexById.emplace(state.vertices[i].id, static_cast<int>(i));
+  index->edgeById.reserve(state.edges.size());
+  index->edgeEnds.resize(state.edges.size());
+  index->edgesAtVertex.resize(state.vertices.size());
+  auto vertexAt = [&](const std::string& id) {
+    auto it = index->vertexById.find(id);
+    return it == index->vertexById.end() ? -1 : it->second;
+  };
+  for (std::size_t i = 0; i < state.edges.size(); ++i) {
+    const Edge& edge = state.edges[i];
+    index->edgeById.emplace(edge.id, static_cast<int>(i));
+    const int a = vertexAt(edge.v1);
+    const int b = vertexAt(edge.v2);
+    index->edgeEnds[i] = {a, b};
+    if (a >= 0) index->edgesAtVertex[a].push_back(static_cast<int>(i));
+    if (b >= 0 && b != a) index->edgesAtVertex[b].push_back(static_cast<int>(i));
+  }
+  return index;
+}
+
+template <class Map>
+int lookup(const Map& map, std::string_view id) {
+  auto it = map.find(std::string(id));
+  return it == map.end() ? -1 : it->second;
+}
+
+}  // namespace
+
+const BoardIndex& GameState::boardIndex() const {
+  // The lists never change length after creation; a different length means
+  // this state was assembled by hand, so the index is built afresh.
+  const auto& cached = index_.index;
+  if (!cached || cached->hexCount != hexes.size() || cached->vertexCount != vertices.size() ||
+      cached->edgeCount != edges.size())
+    index_.index = buildIndex(*this);
+  return *index_.index;
+}
+
+const Hex* GameState::findHex(std::string_view id) const {
+  const int i = lookup(boardIndex().hexById, id);
+  return i < 0 ? nullptr : &hexes[i];
+}
+const Vertex* GameState::findVertex(std::string_view id) const {
+  const int i = lookup(boardIndex().vertexById, id);
+  return i < 0 ? nullptr : &vertices[i];
+}
+Vertex* GameState::findVertex(std::string_view id) {
+  const int i = lookup(boardIndex().vertexById, id);
+  return i < 0 ? nullptr : &vertices[i];
+}
+const Edge* GameState::findEdge(std::string_view id) const {
+  const int i = lookup(boardIndex().edgeById, id);
+  return i < 0 ? nullptr : &edges[i];
+}
+Edge* GameState::findEdge(std::string_view id) {
+  const int i = lookup(boardIndex().edgeById, id);
+  return i < 0 ? nullptr : &edges[i];
+}
+const PlayerState* GameState::findPlayer(PlayerId id) const {
+  return id >= 0 && id < static_cast<int>(players.size()) ? &players[id] : nullptr;
+}
+PlayerState* GameState::findPlayer(PlayerId id) {
+  return id >= 0 && id < static_cast<int>(players.size()) ? &players[id] : nullptr;
+}
+
+}  // namespace brennix::engine

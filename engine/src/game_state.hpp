@@ -1,0 +1,318 @@
+#pragma once
+// The game document: every record of a running game as typed values. A state
+// is a plain value; copying it is the deep copy every operation starts from,
+// so an operation never changes the state it was given.
+//
+// Optional members come in two kinds. A nullable member (always written,
+// null when empty) is a std::optional marked "or null". A member that is
+// absent until it means something is a std::optional marked "absent when
+// empty". `extra` holds the members a record arrived with that this engine
+// does not know, so that they survive a round trip.
+#include <array>
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "keyed_list.hpp"
+
+namespace brennix::engine {
+
+using PlayerId = int;
+using IdList = std::vector<std::string>;
+
+namespace phase {
+inline constexpr std::string_view kSetupTown = "setup_town";
+inline constexpr std::string_view kSetupRoad = "setup_road";
+inline constexpr std::string_view kRoll = "roll";
+inline constexpr std::string_view kBuild = "build";
+inline constexpr std::string_view kDiscard = "discard";
+inline constexpr std::string_view kChooseBanditPirate = "choose_bandit_pirate";
+inline constexpr std::string_view kBandit = "bandit";
+inline constexpr std::string_view kPirate = "pirate";
+inline constexpr std::string_view kBanditSteal = "bandit_steal";
+inline constexpr std::string_view kChooseGold = "choose_gold";
+inline constexpr std::string_view kPickResource = "pick_resource";
+inline constexpr std::string_view kGameOver = "gameover";
+}  // namespace phase
+
+// How a finished game ended, so that no one has to search the log for it.
+namespace end_reason {
+inline constexpr std::string_view kPoints = "points";
+inline constexpr std::string_view kConquest = "conquest";
+inline constexpr std::string_view kNoPlayers = "no_players";
+}  // namespace end_reason
+
+struct Harbor {
+  int ratio = 3;
+  std::optional<std::string> resource;  // or null: the generic 3:1 harbour
+  boost::json::object extra;
+  bool operator==(const Harbor&) const = default;
+};
+
+struct Hex {
+  std::string id;  // "q,r"
+  int q = 0;
+  int r = 0;
+  double x = 0;  // pixel centre
+  double y = 0;
+  std::optional<std::string> resource;  // terrain, or null (editor template only)
+  std::optional<int> number;            // or null
+  std::optional<std::string> overlay;   // absent when empty: "oil" or "fish"
+  boost::json::object extra;
+  bool operator==(const Hex&) const = default;
+};
+
+struct Vertex {
+  std::string id;  // rounded corner position "x,y"
+  double x = 0;    // running mean of the corner positions
+  double y = 0;
+  IdList hexes;
+  std::optional<PlayerId> owner;     // or null
+  std::optional<std::string> type;   // or null: "town", "city", "rubble"
+  std::optional<Harbor> port;        // absent when empty
+  std::optional<boost::json::value> guard;  // absent when empty
+  boost::json::object extra;
+  bool operator==(const Vertex&) const = default;
+};
+
+struct Edge {
+  std::string id;  // "v|w", the two vertex ids sorted as text
+  std::string v1;  // corner order of the hex that made the edge
+  std::string v2;
+  std::optional<PlayerId> owner;    // or null
+  std::optional<bool> isMaritime;   // absent when empty
+  std::optional<bool> isRail;       // absent when empty
+  boost::json::object extra;
+  bool operator==(const Edge&) const = default;
+};
+
+struct Pieces {
+  int roads = 0;
+  int towns = 0;
+  int cities = 0;
+  int maritime = 0;
+  int guards = 0;
+  boost::json::object extra;
+  bool operator==(const Pieces&) const = default;
+};
+
+struct ActionCard {
+  std::string type;
+  bool canPlay = false;
+  bool isNew = true;
+  boost::json::object extra;
+  bool operator==(const ActionCard&) const = default;
+};
+
+struct PlayerState {
+  PlayerId id = 0;
+  std::string name;
+  std::string color;
+  bool isBot = false;
+  bool retired = false;
+  boost::json::value brennixUserId;  // carried along, never read
+  boost::json::value lanSeatId;      // carried along, never read
+  std::optional<int> botAggression;  // or null
+  ResourceCounts resources;
+  std::vector<ActionCard> devCards;
+  int guardsUsed = 0;
+  Pieces pieces;
+  bool devPlayedThisTurn = false;
+  // Absent unless the expansion that owns them is on.
+  std::optional<KeyedList<int>> commodities;
+  std::optional<KeyedList<int>> improvements;
+  std::optional<boost::json::array> progressCards;
+  std::optional<int> progressVP;
+  std::optional<int> guardsOnBoard;
+  std::optional<int> fish;
+  std::optional<int> fishVP;  // absent until the first point is bought
+  std::optional<int> forces;
+  std::optional<int> armiesBuilt;
+  std::optional<int> fleetsBuilt;
+  std::optional<bool> resigned;  // absent until the seat is handed to a bot
+  boost::json::object extra;
+  bool operator==(const PlayerState&) const = default;
+};
+
+struct Unit {
+  std::string id;
+  PlayerId owner = 0;
+  std::string kind;  // "army", "fleet", "balloon"
+  std::optional<std::string> vertexId;  // or null
+  std::optional<std::string> edgeId;    // or null
+  bool movedThisTurn = false;
+  boost::json::object extra;
+  bool operator==(const Unit&) const = default;
+};
+
+struct PendingTrade {
+  PlayerId proposer = 0;
+  ResourceCounts give;
+  ResourceCounts get;
+  std::vector<PlayerId> responders;
+  int currentResponder = 0;
+  boost::json::object extra;
+  bool operator==(const PendingTrade&) const = default;
+};
+
+struct PendingGoldChoice {
+  std::vector<PlayerId> queue;
+  boost::json::object extra;
+  bool operator==(const PendingGoldChoice&) const = default;
+};
+
+struct PendingPick {
+  std::string kind;
+  int remaining = 0;
+  boost::json::object extra;
+  bool operator==(const PendingPick&) const = default;
+};
+
+struct BoardBounds {
+  double minX = 0;
+  double minY = 0;
+  double maxX = 0;
+  double maxY = 0;
+  boost::json::object extra;
+  bool operator==(const BoardBounds&) const = default;
+};
+
+struct ExpansionFlags {
+  bool voyagers = false;
+  bool citiesGuards = false;
+  bool lakesMarkets = false;
+  bool empires = false;
+  bool empiresMaritime = false;
+  bool empiresRubbleClear = false;
+  bool empiresShoreChoice = false;
+  bool waterSteam = false;
+  boost::json::object extra;
+  bool operator==(const ExpansionFlags&) const = default;
+};
+
+struct FogOptions {
+  bool enabled = false;
+  bool fogTiles = false;
+  bool fogEnemy = false;
+  bool fogPorts = false;
+  boost::json::object extra;
+  bool operator==(const FogOptions&) const = default;
+};
+
+// Positions of the board's records by id. The board's lists and ids never
+// change after creation, so every state derived from one shares its index.
+struct BoardIndex {
+  std::unordered_map<std::string, int> hexById;
+  std::unordered_map<std::string, int> vertexById;
+  std::unordered_map<std::string, int> edgeById;
+  std::vector<std::array<int, 2>> edgeEnds;         // vertex positions of v1, v2 (-1 if unknown)
+  std::vector<std::vector<int>> edgesAtVertex;      // edge positions, in edge order
+  std::size_t hexCount = 0, vertexCount = 0, edgeCount = 0;
+};
+
+struct GameState {
+  std::vector<Hex> hexes;
+  std::vector<Vertex> vertices;
+  std::vector<Edge> edges;
+  KeyedList<IdList> vertexAdj;
+  KeyedList<IdList> hexVertexIds;
+  std::optional<std::string> desertId;  // or null
+  int radius = 2;
+  std::vector<PlayerState> players;
+  std::vector<PlayerId> turnOrder;
+  PlayerId currentPlayer = 0;
+  std::string phase{phase::kSetupTown};
+  std::vector<PlayerId> setupOrder;
+  int setupIndex = 0;
+  std::optional<std::string> setupLastTown;  // or null
+  std::array<int, 2> dice{1, 1};
+  bool rolled = false;
+  std::optional<std::string> banditHex;  // or null
+  std::string message;
+  std::vector<std::string> log;
+  std::optional<PlayerId> longestRoadOwner;   // or null
+  std::optional<PlayerId> largestForceOwner;  // or null
+  std::optional<PlayerId> winner;             // or null
+  std::vector<std::string> devDeck;
+  int freeRoutes = 0;
+  int freeRoads = 0;
+  bool tradeAttempted = false;
+  std::optional<PendingTrade> pendingTrade;  // or null
+  int vpTarget = 10;
+  std::string sevenMode = "normal";
+  int startingTowns = 2;
+  bool autoDeclineTrades = false;
+  std::vector<PlayerId> discardQueue;
+  std::optional<KeyedList<int>> discardAmounts;  // or null; {} is not null
+  std::optional<std::vector<PlayerId>> pendingBanditTargets;  // or null
+  BoardBounds boardBounds;
+  ExpansionFlags expansions;
+  std::string expansion = "base";
+  std::optional<PendingGoldChoice> pendingGoldChoice;  // or null
+  int barbarianPosition = 0;
+  std::optional<PlayerId> metroTrade;     // or null
+  std::optional<PlayerId> metroPolitics;  // or null
+  std::optional<PlayerId> metroScience;   // or null
+  boost::json::array progressDeckTrade;
+  boost::json::array progressDeckPolitics;
+  boost::json::array progressDeckScience;
+  std::optional<std::string> eventDie;  // or null
+  IdList fishHexes;
+  bool unlimitedBank = false;
+  bool deathmatch = false;
+  FogOptions fogOfWar;
+  bool freeRoadsAreRail = false;
+  ResourceCounts bank;
+  std::optional<std::string> pirateHex;         // or null
+  std::optional<PlayerId> harbormasterOwner;    // or null
+  std::optional<PendingPick> pendingPick;       // or null
+  std::string afterBanditPhase{phase::kBuild};
+  std::vector<Unit> units;
+  bool hostileUsed = false;
+  int hostileActionsUsed = 0;
+  int hostileActionsBudget = 0;
+  int botArmyAggression = 0;
+  std::optional<int> botDifficulty = 3;  // or null: the default level
+  boost::json::value lastBattle;  // null when there is none
+  IdList rubble;
+  KeyedList<double> banditPressure;
+  IdList lastBanditHexes;
+  IdList lastPirateHexes;
+  std::optional<int> resourceCardLimit;  // or null: no limit
+  std::optional<int> devCardLimit;       // or null: no limit
+  std::optional<std::string> endReason;  // or null until the game is over
+  // Written by the application, carried along unread; absent when empty.
+  std::optional<boost::json::value> brennixMatchId;
+  std::optional<boost::json::value> brennixUserId;
+  std::optional<boost::json::value> brennixSaveName;
+  boost::json::object extra;
+
+  // Lookups by id; built on first use and shared by copies.
+  const BoardIndex& boardIndex() const;
+  const Hex* findHex(std::string_view id) const;
+  const Vertex* findVertex(std::string_view id) const;
+  Vertex* findVertex(std::string_view id);
+  const Edge* findEdge(std::string_view id) const;
+  Edge* findEdge(std::string_view id);
+  const PlayerState* findPlayer(PlayerId id) const;
+  PlayerState* findPlayer(PlayerId id);
+  bool isOver() const { return phase == phase::kGameOver; }
+
+  bool operator==(const GameState&) const = default;
+
+ private:
+  // Not part of a state's value: any two caches compare equal.
+  struct IndexCache {
+    mutable std::shared_ptr<const BoardIndex> index;
+    bool operator==(const IndexCache&) const { return true; }
+  };
+  IndexCache index_;
+};
+
+}  // namespace brennix::engine

@@ -1,0 +1,59 @@
+#pragma once
+// The one JSON form of the game document, both ways. Parse-then-print gives
+// back our own text unchanged; members this engine does not know are kept.
+#include <boost/json/value.hpp>
+#include <string>
+#include <string_view>
+
+#include "game_state.hpp"
+#include "json_fields.hpp"
+#include "result.hpp"
+
+namespace brennix::engine {
+
+void readJson(const boost::json::value& in, Harbor& out, ReadContext& ctx);
+void readJson(const boost::json::value& in, Hex& out, ReadContext& ctx);
+void readJson(const boost::json::value& in, Vertex& out, ReadContext& ctx);
+void readJson(const boost::json::value& in, Edge& out, ReadContext& ctx);
+void readJson(const boost::json::value& in, Pieces& out, ReadContext& ctx);
+void readJson(const boost::json::value& in, ActionCard& out, ReadContext& ctx);
+void readJson(const boost::json::value& in, PlayerState& out, ReadContext& ctx);
+void readJson(const boost::json::value& in, Unit& out, ReadContext& ctx);
+void readJson(const boost::json::value& in, PendingTrade& out, ReadContext& ctx);
+void readJson(const boost::json::value& in, PendingGoldChoice& out, ReadContext& ctx);
+void readJson(const boost::json::value& in, PendingPick& out, ReadContext& ctx);
+void readJson(const boost::json::value& in, BoardBounds& out, ReadContext& ctx);
+void readJson(const boost::json::value& in, ExpansionFlags& out, ReadContext& ctx);
+void readJson(const boost::json::value& in, FogOptions& out, ReadContext& ctx);
+void readJson(const boost::json::value& in, GameState& out, ReadContext& ctx);
+
+boost::json::value writeJson(const Harbor& value);
+boost::json::value writeJson(const Hex& value);
+boost::json::value writeJson(const Vertex& value);
+boost::json::value writeJson(const Edge& value);
+boost::json::value writeJson(const Pieces& value);
+boost::json::value writeJson(const ActionCard& value);
+boost::json::value writeJson(const PlayerState& value);
+boost::json::value writeJson(const Unit& value);
+boost::json::value writeJson(const PendingTrade& value);
+boost::json::value writeJson(const PendingGoldChoice& value);
+boost::json::value writeJson(const PendingPick& value);
+boost::json::value writeJson(const BoardBounds& value);
+boost::json::value writeJson(const ExpansionFlags& value);
+boost::json::value writeJson(const FogOptions& value);
+boost::json::value writeJson(const GameState& value);
+
+// Reads any record from a JSON value, or says which member is malformed.
+template <class T>
+Result<T> fromJson(const boost::json::value& in) {
+  ReadContext ctx;
+  T out{};
+  readJson(in, out, ctx);
+  if (ctx.failed()) return Result<T>::failure(ctx.error());
+  return out;
+}
+
+Result<GameState> parseGameState(std::string_view text);
+std::string printGameState(const GameState& state);
+
+}  // namespace brennix::engine

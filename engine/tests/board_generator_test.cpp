@@ -1,0 +1,192 @@
+#include "board_generator.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "board_geometry.hpp"
+#include "rules_catalogue.hpp"
+
+namespace {
+
+using namespace brennix::engine;
+
+std::map<std::string, int> terrainTally(const std::vector<Hex>& hexes) {
+  std::map<std::string, int> tally;
+  for (const auto& hex : hexes) ++tally[hex.resource.value_or("null")];
+  return tally;
+}
+
+int harbourCount(const Board& board) {
+  int count = 0;
+  for (const auto& v : board.vertices) count += v.port.has_value();
+  return count;
+}
+
+TEST(TerrainCounts, SharesTilesInResourceOrder) {
+  const KeyedList<int> nineteen = terrainCounts(19);
+  EXPECT_EQ(nineteen, (KeyedList<int>{{"wood", 4}, {"brick", 4}, {"sheep", 4}, {"grain", 3}, {"ore", 3}, {"desert", 1}}));
+  EXPECT_EQ(terrainCounts(37).get("desert"), 2);
+  EXPECT_EQ(terrainCounts(1).get("desert"), 1);
+  EXPECT_EQ(terrainCounts(1).get("wood"), 0);
+}
+
+TEST(GenerateBoard, RandomRadiusTwo) {
+  SeededRandom random(11);
+  const Board board = generateBoard({}, random);
+  EXPECT_EQ(terrainTally(board.hexes),
+            (std::map<std::string, int>{{"wood", 4}, {"brick", 4}, {"sheep", 4}, {"grain", 3}, {"ore", 3}, {"desert", 1}}));
+  for (const auto& hex : board.hexes) EXPECT_EQ(hex.number.has_value(), *hex.resource != "desert") << hex.id;
+  EXPECT_EQ(board.vertices.size(), 54u);
+  EXPECT_EQ(board.edges.size(), 72u);
+  ASSERT_TRUE(board.desertId);
+  EXPECT_EQ(*board.desertId, std::find_if(board.hexes.begin(), board.hexes.end(), [](const Hex& h) {
+              return h.resource == "desert";
+            })->id);
+}
+
+TEST(GenerateBoard, ClassicHasCentreDesertAndTheWholeBag) {
+  for (std::uint64_t seed : {1, 2, 3}) {
+    SeededRandom random(seed);
+    BoardRequest request;
+    request.mode = "classic";
+    const Board board = generateBoard(request, random);
+    EXPECT_EQ(board.desertId, "0,0");
+    std::vector<int> numbers;
+    for (const auto& hex : board.hexes)
+      if (hex.number) numbers.push_back(*hex.number);
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, numberTokenBag());
+  }
+}
+
+TEST(GenerateBoard, BagNumbersKeepSixesAndEightsApart) {
+  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+    SeededRandom random(seed);
+    const std::vector<Hex> hexes = generateClassicBoard(2, random);
+    std::map<std::pair<int, int>, int> at;
+    for (const auto& hex : hexes) at[{hex.q, hex.r}] = hex.number.value_or(0);
+    for (const auto& hex : hexes) {
+      if (hex.number != 6 && hex.number != 8) continue;
+      for (const auto& d : kNeighborOffsets) {
+        auto it = at.find({hex.q + d.q, hex.r + d.r});
+        if (it != at.end()) {
+          EXPECT_TRUE(it->second != 6 && it->second != 8) << "seed " << seed << " at " << hex.id;
+        }
+      }
+    }
+  }
+}
+
+TEST(GenerateIslandBoard, RadiusTwoGrowsTwelveLandTilesInsideASeaRim) {
+  for (std::uint64_t seed : {4, 5, 6}) {
+    SeededRandom random(seed);
+    const std::vector<Hex> hexes = generateIslandBoard(2, 0, NumberStyle::kUniform, random);
+    ASSERT_EQ(hexes.size(), 37u);
+    int land = 0;
+    for (const auto& hex : hexes) {
+      const bool rim = hexDistance({hex.q, hex.r}, {0, 0}) == 3;
+      if (rim) {
+        EXPECT_EQ(hex.resource, "sea") << hex.id;
+      }
+      if (hex.resource != "sea") ++land;
+    }
+    EXPECT_EQ(land, 12);
+  }
+}
+
+TEST(Harbours, SeaBoardCountFollowsItsCoast) {
+  SeededRandom random(8);
+  BoardRequest request;
+  request.flags.voyagers = true;
+  request.geography = "ring";
+  const Board board = generateBoard(request, random);
+  ASSERT_EQ(board.hexes.size(), 37u);  // the ring adds 18 sea tiles
+  EXPECT_EQ(terrainTally(board.hexes)["gold"], 2);
+  int coastal = 0;
+  const auto open = openSeaHexes(board.hexes);
+  for (const auto& v : board.vertices) coastal += isCoastalVertex(v, board.hexes, true, &open);
+  EXPECT_EQ(coastal, 30);
+  EXPECT_EQ(harbourCount(board), 9);  // min(30, max(5, min(9, 15)))
+  int twoToOne = 0;
+  for (const auto& v : board.vertices) twoToOne += v.port && v.port->ratio == 2;
+  EXPECT_EQ(twoToOne, 5);
+}
+
+TEST(Harbours, BoardWithoutSeaGetsThemAlongItsRim) {
+  SeededRandom random(9);
+  BoardRequest request;
+  request.radius = 4;
+  const Board board = generateBoard(request, random);
+  EXPECT_EQ(harbourCount(board), 21);
+  for (const auto& v : board.vertices) {
+    if (v.port) {
+      EXPECT_LT(v.hexes.size(), 3u);
+    }
+  }
+}
+
+TEST(Harbours, CustomHarboursOnlyWhereTheCoastAllows) {
+  SeededRandom random(10);
+  BoardRequest request;
+  request.mode = "custom";
+  request.customHexes = generateHexBoard(2, false, NumberStyle::kUniform, random);
+  request.customPorts = KeyedList<Harbor>{{"0,52", {2, "ore", {}}}, {"45,-26", {3, std::nullopt, {}}}};
+  // Both centre-hex corners lie inside the board, where three tiles meet;
+  // only the rim corner can take a harbour.
+  const auto rim = emptyBoardTemplate(2).outer.front();
+  request.customPorts->set(rim, {3, std::nullopt, {}});
+  const Board board = generateBoard(request, random);
+  EXPECT_EQ(harbourCount(board), 1);
+  EXPECT_TRUE(std::find_if(board.vertices.begin(), board.vertices.end(), [&](const Vertex& v) {
+                return v.id == rim;
+              })->port);
+  request.customPorts = KeyedList<Harbor>{};
+  EXPECT_EQ(harbourCount(generateBoard(request, random)), 0);
+}
+
+TEST(AddLakes, LeavesABoardThatHasOneUnlessForced) {
+  SeededRandom random(12);
+  std::vector<Hex> hexes = generateHexBoard(2, false, NumberStyle::kUniform, random);
+  addLakes(hexes, 3, false, random);
+  EXPECT_EQ(terrainTally(hexes)["fish"], 3);
+  addLakes(hexes, 3, false, random);
+  EXPECT_EQ(terrainTally(hexes)["fish"], 3);
+  addLakes(hexes, 2, true, random);
+  EXPECT_GE(terrainTally(hexes)["fish"], 3);
+}
+
+TEST(ActionDeck, GrowsPastFourPlayers) {
+  SeededRandom random(13);
+  struct Case {
+    int players, guards, victory, each;
+  } cases[] = {{3, 14, 5, 2}, {4, 14, 5, 2}, {6, 22, 9, 4}};
+  for (const auto& c : cases) {
+    const auto deck = buildActionDeck(c.players, random);
+    auto count = [&](const char* type) { return std::count(deck.begin(), deck.end(), type); };
+    EXPECT_EQ(count("guard"), c.guards);
+    EXPECT_EQ(count("victory"), c.victory);
+    for (const char* type : {"levy", "bounty", "trailblaze"}) EXPECT_EQ(count(type), c.each);
+  }
+}
+
+TEST(GenerateBoard, EveryRadiusAndModeBuilds) {
+  ExpansionFlags seaAndLakes;
+  seaAndLakes.voyagers = seaAndLakes.lakesMarkets = true;
+  for (int radius : {0, 1, 2, 3, 4, 6, 10})
+    for (const char* mode : {"random", "classic", "custom"})
+      for (const ExpansionFlags& flags : {ExpansionFlags{}, seaAndLakes}) {
+        SeededRandom random(static_cast<std::uint64_t>(radius) + 100);
+        BoardRequest request;
+        request.radius = radius;
+        request.mode = mode;
+        request.flags = flags;
+        const Board board = generateBoard(request, random);
+        const int area = 3 * (radius + 1) * (radius + 2) + 1;
+        const std::size_t expected = flags.voyagers ? area : 3 * radius * (radius + 1) + 1;
+        EXPECT_EQ(board.hexes.size(), expected) << radius << mode;
+        EXPECT_EQ(board.hexVertexIds.size(), board.hexes.size());
+      }
+}
+
+}  // namespace

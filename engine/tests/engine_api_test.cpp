@@ -1,0 +1,95 @@
+#include "engine_api.hpp"
+
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+
+#include "game_state_json.hpp"
+
+namespace {
+
+using namespace brennix::engine;
+namespace json = boost::json;
+
+constexpr const char* kPlayers = R"([{"name":"Ann"},{"name":"Bob","isBot":true,"botAggression":2}])";
+
+class EngineApiTest : public ::testing::Test {
+ protected:
+  SeededRandom random{17};
+  EngineApi api{random};
+};
+
+TEST_F(EngineApiTest, CreateGameGivesTheStateOrAReason) {
+  const json::value state = json::parse(api.createGame(kPlayers, R"({"radius":3})"));
+  EXPECT_EQ(state.at("radius").as_int64(), 3);
+  EXPECT_EQ(state.at("players").at(1).at("botAggression").as_int64(), 2);
+  EXPECT_TRUE(api.lastError().empty());
+
+  struct Case {
+    const char* players;
+    const char* options;
+    const char* reason;
+  } cases[] = {
+      {"[]", "{}", "at least one player"},
+      {"[{\"name\":", "{}", "The player list is not JSON"},
+      {kPlayers, "{\"radius\":-3}", "cannot be negative"},
+      {"[{\"isBot\":true}]", "{}", "players[0]"},
+  };
+  for (const auto& c : cases) {
+    const json::value answer = json::parse(api.createGame(c.players, c.options));
+    ASSERT_TRUE(answer.as_object().contains("error")) << c.players << c.options;
+    EXPECT_NE(std::string(answer.at("error").as_string()).find(c.reason), std::string::npos) << answer;
+    EXPECT_EQ(api.lastError(), answer.at("error").as_string());
+  }
+}
+
+TEST_F(EngineApiTest, QueriesOnJsonText) {
+  const std::string state = api.createGame(kPlayers, "");
+  EXPECT_EQ(api.victoryPoints(state, 0), 0);
+  EXPECT_TRUE(api.isSetupPhase(state));
+  EXPECT_EQ(api.gameDifficulty(state), 3);
+  EXPECT_EQ(json::parse(api.vpBreakdown(state, 0)).at("total").as_int64(), 0);
+  EXPECT_EQ(api.victoryPoints("not json", 0), -1);
+  EXPECT_NE(api.lastError().find("not JSON"), std::string::npos);
+  EXPECT_FALSE(api.isSetupPhase("{}x"));
+  EXPECT_TRUE(api.hasExpansion(R"({"expansions":{"voyagers":true}})", "voyagers"));
+  EXPECT_TRUE(api.hasSeaModule(R"({"empiresMaritime":true})"));
+  EXPECT_EQ(api.defaultVpTarget(R"({"empires":true})"), 13);
+  EXPECT_EQ(api.clampDifficulty("\"4\""), 4);
+  EXPECT_EQ(api.pickScored(R"([{"item":"a","score":1},{"item":"b","score":3}])", 5), "\"b\"");
+  EXPECT_EQ(api.pickScored("[]", 3), "null");
+}
+
+TEST_F(EngineApiTest, KeptStatesByHandle) {
+  const auto game = api.createGameState(kPlayers, R"({"seat":1})");
+  ASSERT_GT(game, 0);
+  EXPECT_EQ(api.liveStates(), 1);
+  EXPECT_TRUE(api.isSetupPhaseAt(game));
+
+  // The same state read back from its text is equal and prints the same.
+  const std::string text = api.stateJson(game);
+  const auto loaded = api.loadState(text);
+  ASSERT_GT(loaded, 0);
+  EXPECT_EQ(api.stateJson(loaded), text);
+  EXPECT_NE(api.stateRevision(loaded), api.stateRevision(game));
+
+  const auto next = api.endTurnOpAt(game);
+  ASSERT_GT(next, 0);
+  EXPECT_FALSE(api.isSetupPhaseAt(next));
+  EXPECT_TRUE(api.isSetupPhaseAt(game));  // the input handle still holds its state
+
+  // A step that changes nothing shares its input's revision.
+  const auto same = api.removeOrphanRoutesAt(next);
+  EXPECT_EQ(api.stateRevision(same), api.stateRevision(next));
+
+  EXPECT_TRUE(api.releaseState(game));
+  EXPECT_FALSE(api.releaseState(game));
+  EXPECT_EQ(api.victoryPointsAt(game, 0), -1);
+  EXPECT_NE(api.lastError().find("No kept state"), std::string::npos);
+  EXPECT_EQ(api.endTurnOpAt(game), 0);
+  EXPECT_EQ(api.loadState("{\"players\": 3}"), 0);
+  EXPECT_NE(api.lastError().find("players: expected a list"), std::string::npos);
+  EXPECT_EQ(api.liveStates(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include "rules_catalogue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+
+#include "expansion_seam.hpp"
+#include "support/fixtures.hpp"
+#include "support/scripted_random.hpp"
+
+namespace {
+
+using namespace brennix::engine;
+using brennix::engine::fixtures::ScriptedRandom;
+namespace json = boost::json;
+
+TEST(ClampDifficulty, ReadsValuesAsTheFrontendDoes) {
+  struct Case {
+    const char* json;
+    int level;
+  } cases[] = {{"2.5", 3}, {"\"4\"", 4}, {"9", 5},   {"\"hard\"", 3}, {"null", 1},
+               {"\"\"", 1}, {"-3", 1}, {"4.49", 4}, {"{}", 3},       {"true", 1}};
+  for (const auto& c : cases) EXPECT_EQ(clampDifficulty(json::parse(c.json)), c.level) << c.json;
+}
+
+TEST(GameDifficulty, DefaultsToStandardWithoutALevel) {
+  GameState state;
+  state.botDifficulty.reset();
+  EXPECT_EQ(gameDifficulty(state), 3);
+  state.botDifficulty = 7;
+  EXPECT_EQ(gameDifficulty(state), 5);
+}
+
+TEST(PickScored, MasterTakesTheFirstBestAndOneItemNeedsNoDraw) {
+  const std::vector<ScoredItem<char>> items{{'a', 1}, {'b', 4}, {'c', 4}, {'d', -2}};
+  ScriptedRandom random({0.99});
+  EXPECT_EQ(pickScored(items, 5, random), 'b');
+  for (int level = 1; level <= 5; ++level) {
+    ScriptedRandom counting;
+    EXPECT_EQ(pickScored(std::vector<ScoredItem<char>>{{'x', -100}}, level, counting), 'x');
+    EXPECT_EQ(counting.draws(), 0) << level;
+  }
+  EXPECT_EQ(pickScored(std::vector<ScoredItem<char>>{}, 3, random), std::nullopt);
+}
+
+TEST(PickScored, VeryLowScoresShareTheFloorWeight) {
+  // At Standard three candidates weigh sqrt(0.05) e^(-i/2.8), flattened by
+  // 0.12 towards their mean; a draw just below the first share picks the best.
+  const std::vector<ScoredItem<int>> items{{0, -9}, {1, -20}, {2, -5}};
+  const double base = std::sqrt(0.05);
+  double w[3], sum = 0;
+  for (int i = 0; i < 3; ++i) sum += (w[i] = base * std::exp(-i / 2.8));
+  const double mean = sum / 3;
+  for (double& x : w) x = x * 0.88 + mean * 0.12;
+  const double total = w[0] + w[1] + w[2];
+  ScriptedRandom justBelow({(w[0] - 1e-9) / total});
+  EXPECT_EQ(pickScored(items, 3, justBelow), 2);  // -5 ranks first
+  ScriptedRandom justAbove({(w[0] + 1e-9) / total});
+  EXPECT_EQ(pickScored(items, 3, justAbove), 0);  // then -9
+}
+
+TEST(PickScored, NoviceSlipsReachBeyondTheTopSix) {
+  std::vector<ScoredItem<int>> items;
+  for (int i = 0; i < 10; ++i) items.push_back({i, 10.0 - i});
+  ScriptedRandom slipThenLast({0.1, 0.999999});
+  EXPECT_EQ(pickScored(items, 1, slipThenLast), 8);  // top 6 plus 3 slips
+  ScriptedRandom noSlipThenLast({0.9, 0.999999});
+  EXPECT_EQ(pickScored(items, 1, noSlipThenLast), 5);
+}
+
+TEST(Shuffle, RunsFromTheLastPositionDown) {
+  // With every draw 0, positions 3, 2 and 1 in turn swap with position 0.
+  ScriptedRandom zeros({0.0});
+  EXPECT_EQ(shuffle(std::vector<char>{'a', 'b', 'c', 'd'}, zeros), (std::vector<char>{'b', 'c', 'd', 'a'}));
+  EXPECT_EQ(zeros.draws(), 3);
+}
+
+TEST(NormalizeExpansions, ImpliedAndLegacyFlags) {
+  const ExpansionFlags shore = normalizeExpansions(json::parse(R"({"expansions":{"empiresShoreChoice":true}})"));
+  EXPECT_TRUE(shore.empires);
+  const ExpansionFlags rubble = normalizeExpansions(json::parse(R"({"expansions":{"empiresRubbleClear":true}})"));
+  EXPECT_FALSE(rubble.empires);
+  EXPECT_EQ(normalizeExpansions(json::parse(R"({"expansion":"base"})")), ExpansionFlags{});
+  EXPECT_TRUE(normalizeExpansions(json::parse(R"({"expansion":"voyagers"})")).voyagers);
+  // The object wins over the legacy name.
+  EXPECT_FALSE(normalizeExpansions(json::parse(R"({"expansions":{},"expansion":"voyagers"})")).voyagers);
+}
+
+TEST(ExpansionQueries, ModulesLabelsAndTargets) {
+  ExpansionFlags flags;
+  flags.voyagers = flags.citiesGuards = true;
+  EXPECT_EQ(expansionLabel(flags), "voyagers");
+  EXPECT_TRUE(hasSeaModule(flags));
+  EXPECT_TRUE(hasGoldModule(flags));
+  EXPECT_EQ(defaultVpTarget(flags), 10);
+  ExpansionFlags fleets;
+  fleets.empiresMaritime = true;
+  EXPECT_TRUE(hasSeaModule(fleets));
+  ExpansionFlags steam;
+  steam.waterSteam = true;
+  EXPECT_EQ(activeResources(steam).back(), "oil");
+  EXPECT_EQ(activeResources(ExpansionFlags{}).size(), 5u);
+  EXPECT_EQ(expansionLabel(ExpansionFlags{}), "base");
+}
+
+TEST(BanditPressure, VictimRisesOthersFallNotBelowZero) {
+  GameState state = brennix::engine::fixtures::playingGame();
+  addBanditPressure(state, 1);
+  EXPECT_EQ(state.banditPressure.size(), 1u);
+  EXPECT_DOUBLE_EQ(state.banditPressure.get("1"), 1.0);
+  addBanditPressure(state, 2, 4);
+  EXPECT_DOUBLE_EQ(state.banditPressure.get("1"), 0.0);
+  EXPECT_DOUBLE_EQ(state.banditPressure.get("2"), 4.0);
+  EXPECT_DOUBLE_EQ(pressureFactor(state, 2), 1 / (1 + 4 * 1.35));
+  addBanditPressure(state, 9);  // no such player
+  EXPECT_EQ(state.banditPressure.size(), 2u);
+}
+
+TEST(ThreatScore, CountsBuildingsAwardsCardsAndForces) {
+  GameState state = brennix::engine::fixtures::playingGame();
+  brennix::engine::fixtures::placeBuilding(state, state.vertices[0].id, 1, "town");
+  brennix::engine::fixtures::placeBuilding(state, state.vertices[10].id, 1, "city");
+  state.longestRoadOwner = 1;
+  state.players[1].resources.set("ore", 5);
+  state.units.push_back({"u1", 1, "army", state.vertices[0].id, std::nullopt, false, {}});
+  state.units.push_back({"u2", 1, "balloon", state.vertices[10].id, std::nullopt, false, {}});
+  EXPECT_DOUBLE_EQ(threatScore(state, 0, 1), (1 + 2 + 2) * 2.2 + 1.5 + 0.12 * 5 + 1.2);
+  EXPECT_EQ(threatScore(state, 1, 1), 0);
+  state.players[1].retired = true;
+  EXPECT_EQ(threatScore(state, 0, 1), 0);
+}
+
+TEST(OverlayNumbers, TheBagOnceThenAgainFromItsStart) {
+  brennix::engine::SeededRandom random(5);
+  const std::vector<int> tokens = overlayNumbers(20, random);
+  ASSERT_EQ(tokens.size(), 20u);
+  std::vector<int> first(tokens.begin(), tokens.begin() + 18);
+  std::sort(first.begin(), first.end());
+  EXPECT_EQ(first, numberTokenBag());
+  EXPECT_EQ(tokens[18], tokens[0]);
+  EXPECT_EQ(tokens[19], tokens[1]);
+}
+
+TEST(Catalogue, TablesKeepTheirOrderAndTexts) {
+  EXPECT_EQ(expansionCatalogue().front().id, "voyagers");
+  EXPECT_EQ(expansionCatalogue()[3].defaultVp, 13);
+  EXPECT_EQ(playerPalette()[4], "#ec4899");
+  EXPECT_EQ(pipCount(6), 5);
+  EXPECT_EQ(pipCount(2), 1);
+  EXPECT_EQ(pipCount(7), 0);
+  const json::value catalogue = catalogueJson();
+  EXPECT_EQ(catalogue.at("buildCosts").at("city").at("ore").as_int64(), 3);
+  EXPECT_EQ(catalogue.at("difficultyLevels").at(4).at("name").as_string(), "Master");
+}
+
+TEST(Seam, FogOptionsAndDoctrine) {
+  ExpansionFlags steam;
+  steam.waterSteam = true;
+  EXPECT_TRUE(resolveFogOptions(nullptr, steam).fogPorts);
+  const FogOptions partial = resolveFogOptions(json::parse(R"({"fogTiles":false,"fogEnemy":null})"), steam);
+  EXPECT_FALSE(partial.fogTiles);
+  EXPECT_TRUE(partial.fogEnemy);
+  EXPECT_FALSE(resolveFogOptions(json::parse(R"({"enabled":0})"), ExpansionFlags{}).enabled);
+  EXPECT_EQ(clampAggression(json::parse("3.6")), 4);
+  EXPECT_EQ(clampAggression(json::parse("\"x\"")), 0);
+  EXPECT_EQ(clampAggression(json::parse("12")), 4);
+}
+
+}  // namespace
