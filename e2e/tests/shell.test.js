@@ -92,6 +92,18 @@ describe('the desktop window', () => {
     }
   });
 
+  it('carries store requests to the store, body absent or null alike', async () => {
+    const opened = await callCommand(browser, 'db_request', { path: '/init', body: null });
+    assert.equal(opened.resolved?.ok, true, JSON.stringify(opened));
+    const absent = await callCommand(browser, 'db_request', { path: '/users' });
+    const nulled = await callCommand(browser, 'db_request', { path: '/users', body: null });
+    assert.equal(absent.rejected, undefined);
+    assert.deepEqual(absent, nulled);
+    const unknown = await callCommand(browser, 'db_request', { path: '/no/such/route', body: null });
+    assert.equal(unknown.resolved?.ok, false);
+    assert.equal(unknown.resolved?.error, 'Unknown route');
+  });
+
   it('accepts lan_create_room with seats null and answers with JSON', async () => {
     const outcome = await callCommand(browser, 'lan_create_room', { hostName: 'Ann', roomName: 'Den', seats: null });
     assert.equal(outcome.rejected, undefined);

@@ -141,7 +141,10 @@ CallArguments read_arguments(JSCValue* message) {
     char* json = jsc_value_to_json(raw, 0);
     if (json) {
       boost::system::error_code error;
-      auto parsed = boost::json::parse(json, error);
+      // Game states nest deeper than the parser's default limit of 32.
+      boost::json::parse_options options;
+      options.max_depth = 512;
+      auto parsed = boost::json::parse(json, error, {}, options);
       if (!error && parsed.is_object()) args.object = std::move(parsed.as_object());
       g_free(json);
     }
