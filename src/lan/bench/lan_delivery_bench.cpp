@@ -1,0 +1,143 @@
+// Load figures for the event fan-out: 100 rooms with 10 streams each (the host
+// and nine accepted guests); each host posts a 50 KB state, and every stream
+// timestamps its arrival. Prints the post-to-delivery latency (median, p99)
+// and the events delivered per second. Run it on loopback only, inside a
+// network namespace of its own.
+#include "async_runtime.hpp"
+#include "lan_host.hpp"
+#include "tests/lan_test_support.hpp"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/json.hpp>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace asio = boost::asio;
+namespace json = boost::json;
+using namespace brennix::lan;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int rooms = 100, streams_per_room = 10, rounds = 10;
+constexpr std::size_t state_bytes = 50 * 1024;
+
+std::mutex sent_mutex;
+std::vector<std::vector<Clock::time_point>> sent_at(rooms, std::vector<Clock::time_point>(rounds));
+std::mutex latency_mutex;
+std::vector<double> latencies_ms;
+std::atomic<long> delivered{0};
+
+asio::awaitable<void> read_stream(std::uint16_t port, std::string target, int room) {
+  asio::ip::tcp::socket socket(co_await asio::this_coro::executor);
+  auto use = asio::as_tuple(asio::use_awaitable);
+  auto [ec] = co_await socket.async_connect({asio::ip::make_address_v4("127.0.0.1"), port}, use);
+  if (ec) co_return;
+  std::string request = "GET " + target + " HTTP/1.1\r\nHost: b\r\n\r\n";
+  co_await asio::async_write(socket, asio::buffer(request), use);
+  std::string buffer;
+  std::vector<char> chunk(65536);
+  int seen = 0;
+  while (seen < rounds) {
+    auto [read_ec, n] = co_await socket.async_read_some(asio::buffer(chunk), use);
+    if (read_ec) co_return;
+    buffer.append(chunk.data(), n);
+    for (;;) {
+      auto end = buffer.find("\n\n");
+      if (end == std::string::npos) break;
+      std::string_view frame(buffer.data(), end);
+      static constexpr std::string_view marker = "event: state\ndata: {\"state\":{\"#\":";
+      if (frame.starts_with(marker)) {
+        int round = std::atoi(frame.data() + marker.size());
+        auto now = Clock::now();
+        Clock::time_point sent;
+        {
+          std::lock_guard guard(sent_mutex);
+          sent = sent_at[room][round];
+        }
+        std::lock_guard guard(latency_mutex);
+        latencies_ms.push_back(std::chrono::duration<double, std::milli>(now - sent).count());
+        ++delivered;
+        ++seen;
+      }
+      buffer.erase(0, end + 2);
+    }
+  }
+}
+
+}  // namespace
+
+int main() {
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+
+  test::TestServer server([](LanConfig& c) {
+    c.max_connections = 4096;
+    c.max_rooms = 4096;
+  });
+  const auto port = server.port;
+  std::vector<test::TestRoom> made;
+  std::vector<std::vector<std::string>> guests(rooms);
+  for (int r = 0; r < rooms; ++r) {
+    made.push_back(test::create_test_room(port));
+    for (int g = 1; g < streams_per_room; ++g) {
+      auto joined = test::post(port, "/brennix-lan/rooms/" + made[r].code + "/join", json::object{}).json();
+      std::string token(joined.at("guestToken").as_string());
+      test::post(port, "/brennix-lan/rooms/" + made[r].code + "/join-result",
+                 json::object{{"hostToken", made[r].host_token}, {"guestToken", token}, {"ok", true}});
+      guests[r].push_back(token);
+    }
+  }
+
+  asio::io_context readers;
+  for (int r = 0; r < rooms; ++r) {
+    asio::co_spawn(readers, read_stream(port, test::events_path(made[r].code, made[r].host_token, "host"), r),
+                   asio::detached);
+    for (const auto& token : guests[r])
+      asio::co_spawn(readers, read_stream(port, test::events_path(made[r].code, token, ""), r), asio::detached);
+  }
+  std::vector<std::thread> reader_threads;
+  for (int t = 0; t < 2; ++t) reader_threads.emplace_back([&] { readers.run_for(120s); });
+  std::this_thread::sleep_for(1500ms);  // every stream open and past its hello
+
+  const std::string pad(state_bytes, 'p');
+  auto start = Clock::now();
+  for (int round = 0; round < rounds; ++round) {
+    for (int r = 0; r < rooms; ++r) {
+      json::object body{{"hostToken", made[r].host_token}, {"state", {{"#", round}, {"pad", pad}}}};
+      {
+        std::lock_guard guard(sent_mutex);
+        sent_at[r][round] = Clock::now();
+      }
+      test::post(port, "/brennix-lan/rooms/" + made[r].code + "/state", body);
+    }
+  }
+  const long expected = static_cast<long>(rooms) * streams_per_room * rounds;
+  while (delivered.load() < expected && Clock::now() - start < 60s) std::this_thread::sleep_for(5ms);
+  auto elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  readers.stop();
+  for (auto& t : reader_threads) t.join();
+
+  std::sort(latencies_ms.begin(), latencies_ms.end());
+  auto at = [&](double q) { return latencies_ms.empty() ? 0.0 : latencies_ms[static_cast<std::size_t>(q * (latencies_ms.size() - 1))]; };
+  std::printf("rooms %d, streams per room %d, state %zu bytes, rounds %d\n", rooms, streams_per_room, state_bytes, rounds);
+  std::printf("delivered %ld of %ld state events in %.2f s: %.0f events/s\n", delivered.load(), expected, elapsed,
+              delivered.load() / elapsed);
+  std::printf("post-to-delivery latency: median %.2f ms, p99 %.2f ms, max %.2f ms\n", at(0.5), at(0.99), at(1.0));
+  return delivered.load() == expected ? 0 : 1;
+}

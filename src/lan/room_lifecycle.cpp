@@ -1,0 +1,85 @@
+#include "room_lifecycle.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/json/object.hpp>
+
+namespace brennix::lan {
+
+namespace asio = boost::asio;
+namespace json = boost::json;
+
+namespace {
+
+asio::awaitable<void> watch_host_left(std::shared_ptr<LanService> service, std::string code,
+                                      std::uint64_t room_serial, std::uint64_t generation,
+                                      std::shared_ptr<asio::steady_timer> timer) {
+  boost::system::error_code ec;
+  timer->expires_after(service->config().host_left_grace);
+  co_await timer->async_wait(asio::redirect_error(asio::use_awaitable, ec));
+  if (ec) co_return;  // cancelled: a host stream came back
+
+  auto lock = co_await service->state().lock.lock();
+  auto& rooms = service->state().rooms_by_code;
+  auto found = rooms.find(code);
+  if (found == rooms.end()) co_return;
+  Room& room = found->second;
+  // A cancellation can lose the race with the timer; only the watcher the
+  // room still names may act, and only on that very room.
+  if (room.serial != room_serial || !room.host_left_watcher || room.host_left_watcher->generation != generation)
+    co_return;
+  room.host_left_watcher.reset();
+  if (room.has_host_client()) co_return;
+  send_final_to_all(room, "closed", json::object{{"reason", "Host left."}});
+  rooms.erase(found);
+}
+
+}  // namespace
+
+ClientStreamGuard::~ClientStreamGuard() {
+  if (!service_) return;
+  auto executor = service_->executor();
+  asio::co_spawn(executor, on_client_stream_closed(std::move(service_), std::move(identity_)), asio::detached);
+}
+
+void cancel_host_left_watcher(Room& room) {
+  if (!room.host_left_watcher) return;
+  auto timer = std::move(room.host_left_watcher->timer);
+  room.host_left_watcher.reset();
+  // The timer belongs to the watcher's strand; cancel it there.
+  asio::post(timer->get_executor(), [timer] { timer->cancel(); });
+}
+
+void start_host_left_watcher(LanService& service, Room& room) {
+  cancel_host_left_watcher(room);
+  auto strand = asio::make_strand(service.executor());
+  auto timer = std::make_shared<asio::steady_timer>(strand);
+  auto generation = service.state().next_watcher_generation++;
+  room.host_left_watcher = HostLeftWatcher{generation, timer};
+  asio::co_spawn(strand, watch_host_left(service.shared_from_this(), room.code, room.serial, generation, timer),
+                 asio::detached);
+}
+
+asio::awaitable<void> on_client_stream_closed(std::shared_ptr<LanService> service, StreamIdentity identity) {
+  auto lock = co_await service->state().lock.lock();
+  auto& rooms = service->state().rooms_by_code;
+  auto found = rooms.find(identity.code);
+  if (found == rooms.end() || found->second.serial != identity.room_serial) co_return;
+  Room& room = found->second;
+  room.clients.erase(identity.client_key);
+  if (identity.role == ROLE_HOST) {
+    start_host_left_watcher(*service, room);
+    co_return;
+  }
+  // A refused guest is no longer the host's concern, and a guest that
+  // reconnected is not gone.
+  if (!room.guests.contains(identity.token)) co_return;
+  if (room.client_with_token(identity.token)) co_return;
+  send_to_host(room, "guest-gone", json::object{{"clientId", identity.client_key}, {"token", identity.token}});
+}
+
+}  // namespace brennix::lan

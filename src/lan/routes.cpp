@@ -1,0 +1,257 @@
+#include "routes.hpp"
+
+#include "random_ids.hpp"
+#include "room_views.hpp"
+#include "sorted_json.hpp"
+
+#include <boost/json/object.hpp>
+#include <vector>
+
+namespace brennix::lan {
+
+namespace asio = boost::asio;
+namespace json = boost::json;
+
+namespace {
+
+constexpr std::string_view NO_ROOM = "No room with that code.";
+
+JsonReply ok(json::object extra = {}) {
+  extra["ok"] = true;
+  return JsonReply{200, std::move(extra)};
+}
+
+JsonReply refusal(unsigned status, std::string_view error) {
+  return JsonReply{status, json::object{{"ok", false}, {"error", error}}};
+}
+
+const json::value* member(const json::value& body, std::string_view key) {
+  const auto* object = body.if_object();
+  return object ? object->if_contains(key) : nullptr;
+}
+
+// A text member, or the empty text when it is missing or not text.
+std::string text_or_empty(const json::value& body, std::string_view key) {
+  const auto* value = member(body, key);
+  return value && value->is_string() ? std::string(value->get_string()) : std::string();
+}
+
+std::optional<std::string> text_if_text(const json::value& body, std::string_view key) {
+  const auto* value = member(body, key);
+  if (value && value->is_string()) return std::string(value->get_string());
+  return std::nullopt;
+}
+
+json::value value_or_null(const json::value& body, std::string_view key) {
+  const auto* value = member(body, key);
+  return value ? *value : json::value(nullptr);
+}
+
+bool is_host(const Room& room, const json::value& body) {
+  return tokens_equal(text_or_empty(body, "hostToken"), room.host_token);
+}
+
+json::object room_answer(LanService& service, json::object answer) {
+  answer["addresses"] = json_texts(service.addresses());
+  answer["port"] = service.config().http_port;
+  return answer;
+}
+
+}  // namespace
+
+void prune_discovered_hosts(LanState& state, std::chrono::steady_clock::time_point now,
+                            std::chrono::milliseconds ttl) {
+  std::erase_if(state.hosts_by_address, [&](const auto& entry) { return now - entry.second.last_seen >= ttl; });
+}
+
+asio::awaitable<JsonReply> handle_hello(Service service) {
+  auto lock = co_await service->state().lock.lock();
+  co_return JsonReply{200, hello_payload(service->state(), service->config().http_port, service->addresses())};
+}
+
+asio::awaitable<JsonReply> handle_discovered(Service service) {
+  auto lock = co_await service->state().lock.lock();
+  auto& state = service->state();
+  prune_discovered_hosts(state, std::chrono::steady_clock::now(), service->config().discovered_ttl);
+  json::array hosts;
+  for (const auto& [address, host] : state.hosts_by_address) hosts.push_back(discovered_host_json(host));
+  co_return ok({{"hosts", std::move(hosts)},
+                {"self", hello_payload(state, service->config().http_port, service->addresses())}});
+}
+
+asio::awaitable<JsonReply> handle_create_room(Service service, const json::value& body) {
+  auto lock = co_await service->state().lock.lock();
+  auto created = create_room(service->state(), service->config(), body);
+  if (auto* error = std::get_if<std::string>(&created)) co_return refusal(503, *error);
+  const auto& room = std::get<CreatedRoom>(created);
+  co_return ok(room_answer(*service, {{"code", room.code}, {"hostToken", room.host_token}}));
+}
+
+asio::awaitable<JsonReply> handle_get_room(Service service, std::string_view code) {
+  auto lock = co_await service->state().lock.lock();
+  Room* room = find_room(service->state(), code);
+  if (!room) co_return refusal(404, NO_ROOM);
+  co_return ok(room_answer(*service, {{"room", room_public_json(*room)}}));
+}
+
+asio::awaitable<std::variant<JsonReply, StreamTicket>> handle_events(Service service, std::string_view code,
+                                                                     std::string_view token, std::string_view role_text) {
+  const std::string role(role_text == ROLE_HOST ? ROLE_HOST : ROLE_GUEST);
+  auto queue = std::make_shared<EventQueue>(service->config().event_capacity);
+  auto lock = co_await service->state().lock.lock();
+  Room* room = find_room(service->state(), code);
+  if (!room) co_return refusal(404, NO_ROOM);
+
+  if (role == ROLE_GUEST) {
+    // Only a token the room handed out by a join is a guest; the host's token
+    // never is, whatever streams hold it.
+    bool listed = room->guests.contains(std::string(token)) && !tokens_equal(token, room->host_token);
+    if (!listed) {
+      // A guest refused before its first stream still learns the answer:
+      // hello, the stored refusal, then the end of the stream.
+      auto stored = room->join_results.find(std::string(token));
+      if (stored == room->join_results.end()) co_return refusal(403, "Join first.");
+      auto key = "c" + std::to_string(room->take_seq());
+      auto hello = RoomEvent{"hello", std::make_shared<const std::string>(serialize_sorted(
+                                          json::object{{"clientId", key}, {"room", room_public_json(*room)}}))};
+      queue->push(std::move(hello));
+      queue->push_last(RoomEvent{"join-result", std::make_shared<const std::string>(serialize_sorted(stored->second))});
+      room->join_results.erase(stored);
+      co_return StreamTicket{queue, std::nullopt};
+    }
+    // This guest's older streams end; the new one takes over their token.
+    std::erase_if(room->clients, [&](const auto& entry) { return tokens_equal(entry.second.token, token); });
+  } else {
+    if (!tokens_equal(token, room->host_token)) co_return refusal(403, "Host token mismatch.");
+    cancel_host_left_watcher(*room);
+  }
+
+  auto key = "c" + std::to_string(room->take_seq());
+  room->clients.emplace(key, RoomClient{key, role, std::string(token), QueueSender(queue)});
+  json::object hello{{"clientId", key}, {"room", room_public_json(*room)}};
+  queue->push(RoomEvent{"hello", std::make_shared<const std::string>(serialize_sorted(hello))});
+  if (auto stored = room->join_results.find(std::string(token)); stored != room->join_results.end()) {
+    queue->push(RoomEvent{"join-result", std::make_shared<const std::string>(serialize_sorted(stored->second))});
+    room->join_results.erase(stored);
+  }
+  StreamIdentity identity{room->code, room->serial, key, role, std::string(token)};
+  co_return StreamTicket{queue, ClientStreamGuard(service, std::move(identity))};
+}
+
+asio::awaitable<JsonReply> handle_join(Service service, std::string_view code, const json::value& body) {
+  auto lock = co_await service->state().lock.lock();
+  Room* room = find_room(service->state(), code);
+  if (!room) co_return refusal(404, NO_ROOM);
+  if (room->guests.size() + room->join_results.size() >= service->config().max_guests_per_room)
+    co_return refusal(403, "This room has too many join requests.");
+  auto guest_token = random_token();
+  auto client_id = "pending-" + std::to_string(room->take_seq());
+  room->guests.emplace(guest_token, GuestEntry{client_id, guest_token, false});
+  send_to_host(*room, "join-request",
+               json::object{{"clientId", client_id},
+                            {"guestToken", guest_token},
+                            {"name", text_or_empty(body, "name")},
+                            {"password", text_or_empty(body, "password")},
+                            {"firstName", text_or_empty(body, "firstName")},
+                            {"lastName", text_or_empty(body, "lastName")}});
+  co_return ok({{"pending", true}, {"guestToken", guest_token}, {"clientId", client_id}});
+}
+
+asio::awaitable<JsonReply> handle_join_result(Service service, std::string_view code, const json::value& body) {
+  auto lock = co_await service->state().lock.lock();
+  Room* room = find_room(service->state(), code);
+  if (!room) co_return refusal(404, NO_ROOM);
+  if (!is_host(*room, body)) co_return refusal(403, "Not the host.");
+
+  if (const auto* seats = member(body, "seats")) room->seats = *seats;
+  const std::string guest_token = text_or_empty(body, "guestToken");
+  const auto* ok_member = member(body, "ok");
+  const bool accepted = ok_member && ok_member->is_bool() && ok_member->get_bool();
+  auto entry = guest_token.empty() ? room->guests.end() : room->guests.find(guest_token);
+  const bool known_guest = entry != room->guests.end();
+  if (known_guest) {
+    if (accepted)
+      entry->second.accepted = true;
+    else
+      room->guests.erase(entry);
+  }
+
+  json::object result{{"clientId", value_or_null(body, "clientId")},
+                      {"guestToken", guest_token},
+                      {"ok", accepted},
+                      {"error", value_or_null(body, "error")},
+                      {"user", value_or_null(body, "user")},
+                      {"seatId", value_or_null(body, "seatId")},
+                      {"room", room_public_json(*room)}};
+  // Kept only for a guest that joined through this room: nobody else could
+  // ever open a stream to collect it.
+  if (known_guest && !room->client_with_token(guest_token)) room->join_results[guest_token] = result;
+
+  const bool has_token = !guest_token.empty();
+  send_to_clients(*room, "join-result", result, [&](const RoomClient& client) {
+    return client.role == ROLE_HOST || (has_token && tokens_equal(client.token, guest_token));
+  });
+  if (known_guest && !accepted) {
+    // The refused guest has heard its answer; its streams end after it.
+    std::erase_if(room->clients, [&](const auto& c) {
+      return c.second.role == ROLE_GUEST && tokens_equal(c.second.token, guest_token);
+    });
+  }
+  co_return ok();
+}
+
+asio::awaitable<JsonReply> handle_lobby(Service service, std::string_view code, const json::value& body) {
+  auto lock = co_await service->state().lock.lock();
+  Room* room = find_room(service->state(), code);
+  if (!room) co_return refusal(404, NO_ROOM);
+  if (!is_host(*room, body)) co_return refusal(403, "Not the host.");
+  if (const auto* seats = member(body, "seats")) room->seats = *seats;
+  if (const auto* options = member(body, "options")) room->options = *options;
+  if (auto summary = text_if_text(body, "optionsSummary")) room->options_summary = std::move(*summary);
+  if (auto host_name = text_if_text(body, "hostName")) room->host_name = std::move(*host_name);
+  if (const auto* room_name = member(body, "roomName"))
+    room->room_name = room_name->is_string() ? std::string(trim_unicode_space(room_name->get_string())) : std::string();
+  if (auto phase = text_if_text(body, "phase")) room->phase = std::move(*phase);
+  send_to_members(*room, "lobby", room_public_json(*room));
+  co_return ok();
+}
+
+asio::awaitable<JsonReply> handle_state(Service service, std::string_view code, const json::value& body) {
+  auto lock = co_await service->state().lock.lock();
+  Room* room = find_room(service->state(), code);
+  if (!room) co_return refusal(404, NO_ROOM);
+  if (!is_host(*room, body)) co_return refusal(403, "Not the host.");
+  room->phase = text_if_text(body, "phase").value_or("play");
+  send_to_members(*room, "state", json::object{{"state", value_or_null(body, "state")}});
+  co_return ok();
+}
+
+asio::awaitable<JsonReply> handle_action(Service service, std::string_view code, const json::value& body) {
+  auto lock = co_await service->state().lock.lock();
+  Room* room = find_room(service->state(), code);
+  if (!room) co_return refusal(404, NO_ROOM);
+  const std::string token = text_or_empty(body, "token");
+  const RoomClient* client = room->client_with_token(token);
+  auto entry = room->guests.find(token);
+  if (!client || client->role != ROLE_GUEST || entry == room->guests.end() || !entry->second.accepted)
+    co_return refusal(403, "Not a joined player.");
+  const auto* args = member(body, "args");
+  send_to_host(*room, "action",
+               json::object{{"token", token},
+                            {"name", value_or_null(body, "name")},
+                            {"args", args ? *args : json::value(json::object())}});
+  co_return ok();
+}
+
+asio::awaitable<JsonReply> handle_close(Service service, std::string_view code, const json::value& body) {
+  auto lock = co_await service->state().lock.lock();
+  Room* room = find_room(service->state(), code);
+  if (!room) co_return refusal(404, NO_ROOM);
+  if (!is_host(*room, body)) co_return refusal(403, "Not the host.");
+  send_final_to_all(*room, "closed", json::object{{"reason", text_if_text(body, "reason").value_or("Room closed.")}});
+  const std::string key = room->code;
+  service->state().rooms_by_code.erase(key);
+  co_return ok();
+}
+
+}  // namespace brennix::lan

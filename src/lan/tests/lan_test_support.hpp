@@ -1,0 +1,87 @@
+#pragma once
+// Loopback clients and a server fixture for the LAN tests. Every client call
+// has a deadline, so a broken server fails a test instead of hanging it.
+#include "lan_host.hpp"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/json/value.hpp>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace brennix::lan::test {
+
+using namespace std::chrono_literals;
+
+std::uint16_t free_tcp_port();
+std::uint16_t free_udp_port();
+
+struct Reply {
+  unsigned status = 0;
+  std::string body;
+  std::string head;  // status line and headers as sent
+  bool has_header(std::string_view line) const;  // e.g. "Access-Control-Allow-Origin: *"
+  boost::json::value json() const;
+};
+
+Reply request(std::uint16_t port, std::string_view method, std::string_view target,
+              std::optional<std::string> body = std::nullopt, std::string content_type = "application/json");
+Reply get(std::uint16_t port, std::string_view target);
+Reply post(std::uint16_t port, std::string_view target, const boost::json::value& body);
+// Sends raw bytes and returns everything read until the server closes (or 3 s).
+std::string raw_exchange(std::uint16_t port, std::string_view bytes);
+
+struct SseEvent {
+  std::string name;  // empty for a comment
+  std::string data;  // the data line, or the comment's text
+  boost::json::value json() const;
+};
+
+class SseClient {
+ public:
+  SseClient(std::uint16_t port, std::string target);
+  unsigned status() const { return status_; }
+  const std::string& head() const { return head_; }
+  std::optional<SseEvent> next(std::chrono::milliseconds timeout = 3s);
+  // True once the server has ended the stream and every event was taken.
+  bool ended(std::chrono::milliseconds timeout = 3s);
+  // Nothing arrives within `quiet`.
+  bool silent_for(std::chrono::milliseconds quiet);
+  // Every body byte received so far.
+  const std::string& raw() const { return raw_; }
+  void close();
+
+ private:
+  bool read_more(std::chrono::milliseconds timeout);
+  boost::asio::io_context io_;
+  boost::asio::ip::tcp::socket socket_;
+  std::string buffer_;
+  std::string raw_;
+  std::string head_;
+  unsigned status_ = 0;
+  bool eof_ = false;
+};
+
+// A real LAN service on loopback with short intervals and its own ports.
+struct TestServer {
+  explicit TestServer(const std::function<void(LanConfig&)>& adjust = {});
+  ~TestServer();
+  std::uint16_t port = 0;
+  std::unique_ptr<LanHost> host;
+  std::shared_ptr<LanService> service() const { return host->service(); }
+};
+
+// A room created over HTTP: its code and host token.
+struct TestRoom {
+  std::string code;
+  std::string host_token;
+};
+TestRoom create_test_room(std::uint16_t port, const boost::json::value& body = boost::json::object());
+
+std::string events_path(std::string_view code, std::string_view token, std::string_view role);
+
+}  // namespace brennix::lan::test
