@@ -1,0 +1,118 @@
+import { beforeAll, describe, expect, it } from 'vitest';
+import { callEngine, loadEngine } from '../engine/engine';
+import { buildGameOptions, type SetupGameOptions } from './buildGameOptions';
+import { DEFAULT_PIECE_LIMITS } from './pieceLimits';
+import {
+  chooseBaseGame,
+  initialChoices,
+  setBotCount,
+  setDeathmatch,
+  setFog,
+  stepVpTarget,
+  toggleModule,
+  turnOnEmpiresPackage,
+  type ExpansionFlag,
+  type SetupChoices,
+} from './setupChoices';
+
+beforeAll(() => loadEngine());
+
+type Step = (c: SetupChoices) => SetupChoices;
+const run = (steps: Step[]) => steps.reduce((c, step) => step(c), initialChoices());
+const toggle = (flag: ExpansionFlag): Step => (c) => toggleModule(c, flag);
+const set = (patch: Partial<SetupChoices>): Step => (c) => ({ ...c, ...patch });
+
+// Each scenario: the user's steps from a fresh screen, the members that the
+// case is about, and a snapshot of the whole JSON that leaves the screen.
+const scenarios: [string, Step[], Partial<SetupGameOptions>][] = [
+  ['a fresh screen', [], { vpTarget: 10, seat: null, mapGeography: 'ring', pieceLimits: DEFAULT_PIECE_LIMITS }],
+  ['Empires on raises the target to 13', [toggle('empires')], { vpTarget: 13 }],
+  ['"+" after Empires gives 14, kept when Empires goes off', [toggle('empires'), (c) => stepVpTarget(c, 1), toggle('empires')], { vpTarget: 14 }],
+  [
+    'Empires off by its module button clears its options and Deathmatch',
+    [
+      toggle('empires'),
+      toggle('empiresMaritime'),
+      toggle('empiresShoreChoice'),
+      toggle('empiresRubbleClear'),
+      (c) => setDeathmatch(c, true),
+      toggle('empires'),
+    ],
+    { deathmatch: false },
+  ],
+  [
+    'the base button while Deathmatch is on sends no Deathmatch',
+    [toggle('empires'), (c) => setDeathmatch(c, true), chooseBaseGame],
+    { deathmatch: false, unlimitedBank: true },
+  ],
+  [
+    'Empires on again after the base button brings Deathmatch back',
+    [toggle('empires'), (c) => setDeathmatch(c, true), chooseBaseGame, toggle('empires')],
+    { deathmatch: true },
+  ],
+  [
+    'Deathmatch on: unlimited pieces with 20 forces, doctrine 4',
+    [toggle('empires'), (c) => setDeathmatch(c, true)],
+    { deathmatch: true, unlimitedBank: true, botArmyAggression: 4, vpTarget: 13 },
+  ],
+  [
+    'Deathmatch on, then "Default"',
+    [toggle('empires'), (c) => setDeathmatch(c, true), set({ pieceMode: 'default' })],
+    { deathmatch: true, unlimitedBank: false, pieceLimits: DEFAULT_PIECE_LIMITS },
+  ],
+  [
+    'Deathmatch on, then "Custom" keeps the raised forces',
+    [toggle('empires'), (c) => setDeathmatch(c, true), set({ pieceMode: 'custom' })],
+    { unlimitedBank: false, pieceLimits: { ...DEFAULT_PIECE_LIMITS, forces: 20 } },
+  ],
+  ['Water & Steam on turns all fog on, with sea', [toggle('waterSteam')], { mapGeography: 'islands' }],
+  [
+    'fog disabled sends the other three as they stand',
+    [toggle('waterSteam'), (c) => setFog(c, 'fogPorts', false), (c) => setFog(c, 'enabled', false)],
+    { fogOfWar: { enabled: false, fogTiles: true, fogEnemy: true, fogPorts: false } },
+  ],
+  ['Voyagers on a single island', [toggle('voyagers'), set({ mapGeography: 'ring' })], { mapGeography: 'ring' }],
+  ['the Empires package', [toggle('empires'), turnOnEmpiresPackage], { vpTarget: 13, mapGeography: 'islands' }],
+  [
+    'a seat choice, board, sevens and towns',
+    [set({ seatChoice: 2, radius: 4, boardMode: 'classic', sevenMode: 'tax_only', startingTowns: 3 })],
+    { seat: 2, radius: 4, boardMode: 'classic', sevenMode: 'tax_only', startingTowns: 3 },
+  ],
+  ['"Your seat" 5 with the players lowered to 4', [(c) => setBotCount(c, 4), set({ seatChoice: 5 }), (c) => setBotCount(c, 3)], { seat: null }],
+];
+
+describe('buildGameOptions', () => {
+  it.each(scenarios)('%s', (_, steps, expected) => {
+    const options = buildGameOptions(run(steps));
+    expect(options).toMatchObject(expected);
+    expect(JSON.stringify(options, null, 2)).toMatchSnapshot();
+  });
+
+  it('lists its keys in the order the room shows them', () => {
+    expect(Object.keys(buildGameOptions(initialChoices()))).toEqual([
+      'radius', 'boardMode', 'seat', 'vpTarget', 'sevenMode', 'startingTowns', 'expansions',
+      'mapGeography', 'pieceLimits', 'botArmyAggression', 'botDifficulty', 'deathmatch', 'unlimitedBank', 'fogOfWar',
+    ]);
+  });
+
+  it('never sends a seat on LAN', () => {
+    expect(buildGameOptions(run([set({ seatChoice: 3 })]), { lan: true }).seat).toBeNull();
+  });
+
+  it('describes the same pieces the engine gives a game that names no limits', () => {
+    const players = JSON.stringify([{ name: 'A', isBot: false }, { name: 'B', isBot: true }, { name: 'C', isBot: true }]);
+    const expansions = { citiesGuards: true, empires: true, empiresMaritime: true };
+    const state = JSON.parse(callEngine<string>('createGame', players, JSON.stringify({ expansions })));
+    const { roads, towns, cities, maritime, guards, forces } = DEFAULT_PIECE_LIMITS;
+    expect(state.players[0].pieces).toEqual({ roads, towns, cities, maritime, guards });
+    expect(state.players[0].forces).toBe(forces);
+  });
+
+  it('is accepted by game creation as it stands', () => {
+    const players = JSON.stringify([{ name: 'A', isBot: false }, { name: 'B', isBot: true }, { name: 'C', isBot: true }]);
+    const options = buildGameOptions(run([toggle('empires'), turnOnEmpiresPackage, (c) => setDeathmatch(c, true)]));
+    const state = JSON.parse(callEngine<string>('createGame', players, JSON.stringify(options)));
+    expect(state.error).toBeUndefined();
+    expect([state.vpTarget, state.deathmatch, state.botArmyAggression]).toEqual([13, true, 4]);
+  });
+});

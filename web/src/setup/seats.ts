@@ -1,0 +1,85 @@
+import { catalogue } from '../engine/catalogue';
+import { BOT_NAMES, MAX_PLAYERS } from './setupTables';
+
+// The seat list of a LAN room and the host's operations on it. Every
+// operation returns a new list; the lobby reports it.
+
+export type SeatKind = 'host' | 'human' | 'bot' | 'open';
+
+export interface Seat {
+  id: string;
+  kind: SeatKind;
+  name: string;
+  color: string;
+  userid: number | null; // the store's player id; null for bots and open seats
+  connected: boolean;
+  botAggression?: number | null; // bots only; null follows the table's doctrine
+  guestToken?: string; // kept by the host, never sent to the room
+}
+
+export function defaultLanSeats(hostName: string, hostUserid: number | null): Seat[] {
+  const palette = catalogue().playerPalette;
+  return [
+    { id: 's0', kind: 'host', name: hostName, color: palette[0], userid: hostUserid, connected: true },
+    { id: 's1', kind: 'open', name: 'Open seat', color: palette[1], userid: null, connected: false },
+    { id: 's2', kind: 'bot', name: BOT_NAMES[0], color: palette[2], userid: null, connected: true, botAggression: null },
+    { id: 's3', kind: 'bot', name: BOT_NAMES[1], color: palette[3], userid: null, connected: true, botAggression: null },
+  ];
+}
+
+// The seats that become players; open seats do not.
+export function seatedSeats(seats: readonly Seat[]): Seat[] {
+  return seats.filter((seat) => seat.kind !== 'open');
+}
+
+// The first palette colour no seat has; when all are taken, the palette
+// cycles with the seat count.
+export function nextSeatColor(seats: readonly Seat[]): string {
+  const palette = catalogue().playerPalette;
+  const taken = new Set(seats.map((seat) => seat.color));
+  return palette.find((color) => !taken.has(color)) ?? palette[seats.length % palette.length];
+}
+
+// "s" and the time in milliseconds; two seats added within one millisecond
+// would share it, so the later one takes the next free millisecond.
+export function nextSeatId(seats: readonly Seat[], now: number = Date.now()): string {
+  const taken = new Set(seats.map((seat) => seat.id));
+  let stamp = now;
+  while (taken.has(`s${stamp}`)) stamp += 1;
+  return `s${stamp}`;
+}
+
+export function addBotSeat(seats: readonly Seat[], now?: number): Seat[] {
+  if (seats.length >= MAX_PLAYERS) return [...seats];
+  const bots = seats.filter((seat) => seat.kind === 'bot').length;
+  const bot: Seat = {
+    id: nextSeatId(seats, now),
+    kind: 'bot',
+    name: BOT_NAMES[bots % BOT_NAMES.length],
+    color: nextSeatColor(seats),
+    userid: null,
+    connected: true,
+    botAggression: null,
+  };
+  return [...seats, bot];
+}
+
+export function addOpenSeat(seats: readonly Seat[], now?: number): Seat[] {
+  if (seats.length >= MAX_PLAYERS) return [...seats];
+  const open: Seat = {
+    id: nextSeatId(seats, now),
+    kind: 'open',
+    name: 'Open seat',
+    color: nextSeatColor(seats),
+    userid: null,
+    connected: false,
+  };
+  return [...seats, open];
+}
+
+// The host's own seat cannot be removed.
+export function removeSeat(seats: readonly Seat[], id: string): Seat[] {
+  const seat = seats.find((s) => s.id === id);
+  if (!seat || seat.kind === 'host') return [...seats];
+  return seats.filter((s) => s !== seat);
+}

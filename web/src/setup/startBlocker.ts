@@ -1,0 +1,32 @@
+import { hasSeaModule } from '../engine/catalogue';
+import type { SetupGameOptions } from './buildGameOptions';
+import { MAX_PLAYERS, MIN_PLAYERS } from './setupTables';
+import { sureTownSpots } from './townCapacity';
+
+// Why a game with these options and this many players cannot start, or
+// null when it can. Set-up gives every player one town and one route per
+// starting town, so the pieces and the board must allow all of them.
+export function startBlocker(options: SetupGameOptions, playerCount: number): string | null {
+  if (playerCount < MIN_PLAYERS || playerCount > MAX_PLAYERS) {
+    return `Seat ${MIN_PLAYERS} to ${MAX_PLAYERS} players to start.`;
+  }
+  const towns = options.startingTowns;
+  const limits = options.pieceLimits;
+  if (limits.towns < towns) {
+    return `Each player places ${towns} starting towns, but the town limit is ${limits.towns}.`;
+  }
+  if (hasSeaModule(options.expansions)) {
+    const routes = limits.roads + limits.maritime;
+    if (routes < towns) {
+      return `Each player places ${towns} starting routes, but roads and maritime routes allow only ${routes}.`;
+    }
+  } else if (limits.roads < towns) {
+    return `Each player places ${towns} starting roads, but the road limit is ${limits.roads}.`;
+  }
+  const spots = sureTownSpots(options);
+  const needed = playerCount * towns;
+  if (spots !== null && needed > spots) {
+    return `${playerCount} players with ${towns} starting towns need ${needed} town spots, but this board is sure to hold only ${spots}. Choose a larger board or fewer starting towns.`;
+  }
+  return null;
+}
