@@ -68,9 +68,11 @@ export async function waitForWindow(display, title = 'Brennix') {
 }
 
 // Starts the program under WebKitWebDriver and opens a session on its view.
-export async function startSession(display) {
+// `binary` and `env` let a test run its own copy (its store lives beside the
+// executable) with its own data directories.
+export async function startSession(display, { binary = BINARY, env = {} } = {}) {
   const driver = spawn('WebKitWebDriver', [`--port=${DRIVER_PORT}`], {
-    env: { ...process.env, DISPLAY: display },
+    env: { ...process.env, ...env, DISPLAY: display },
     stdio: process.env.BRENNIX_E2E_DEBUG ? 'inherit' : 'ignore',
   });
   await waitFor(async () => {
@@ -87,7 +89,7 @@ export async function startSession(display) {
     path: '/',
     logLevel: 'silent',
     capabilities: {
-      'webkitgtk:browserOptions': { binary: BINARY, args: ['--automation'] },
+      'webkitgtk:browserOptions': { binary, args: ['--automation'] },
     },
   });
   return {

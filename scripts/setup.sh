@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   libboost1.81-dev libboost-json1.81-dev
-  libsqlite3-dev libssl-dev libbrotli-dev
+  libsqlite3-dev libssl-dev libbrotli-dev libsecret-1-dev
   libwebkit2gtk-4.1-dev webkit2gtk-driver
   libgtest-dev libgmock-dev libbenchmark-dev
   emscripten nodejs npm

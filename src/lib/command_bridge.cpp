@@ -11,6 +11,7 @@
 #include "async_runtime.hpp"
 #include "lan_service.hpp"
 #include "player_store.hpp"
+#include "secret_store.hpp"
 
 namespace brennix {
 namespace {
@@ -128,6 +129,16 @@ boost::asio::awaitable<CommandOutcome> run_lan_create_room(CallArguments args) {
       std::get<boost::json::value>(std::move(seats)), std::get<std::optional<std::string>>(std::move(summary))));
 }
 
+// Sealing and opening answer {ok, sealed | text} or {ok: false, error}; the
+// secret itself never appears in an error.
+CommandOutcome seal_result(const secrets::SealResult& result, std::string_view key) {
+  boost::json::object answer;
+  answer["ok"] = result.ok;
+  if (result.ok) answer[key] = result.text;
+  else answer["error"] = result.error;
+  return CommandOutcome::success(std::move(answer));
+}
+
 boost::asio::awaitable<CommandOutcome> run_lan_discover() {
   co_return CommandOutcome::success(co_await lan::lan_discover());
 }
@@ -148,6 +159,16 @@ bool dispatch_command(std::string_view name, const CallArguments& args, ReplySlo
     reply(db::db_request(std::get<std::string>(path), std::get<boost::json::value>(body)));
   } else if (name == "db_export") {
     reply(db::db_export());
+  } else if (name == "secret_seal") {
+    const ArgumentReader reader(name, args);
+    auto text = reader.required_text("text");
+    if (auto* error = error_of(text)) return reply(CommandOutcome::failure(error->text)), true;
+    reply(seal_result(secrets::process_secret_box().seal(std::get<std::string>(text)), "sealed"));
+  } else if (name == "secret_open") {
+    const ArgumentReader reader(name, args);
+    auto sealed = reader.required_text("sealed");
+    if (auto* error = error_of(sealed)) return reply(CommandOutcome::failure(error->text)), true;
+    reply(seal_result(secrets::process_secret_box().open(std::get<std::string>(sealed)), "text"));
   } else if (name == "lan_status") {
     reply(CommandOutcome::success(lan::lan_status()));
   } else if (name == "lan_discover") {

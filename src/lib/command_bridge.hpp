@@ -1,6 +1,7 @@
 #pragma once
-// The command bridge: the page's six named native commands, their argument
-// extraction and where each one runs.
+// The command bridge: the page's named native commands (the store's, the LAN
+// service's and the login secret's), their argument extraction and where
+// each one runs.
 #include <boost/json/object.hpp>
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 import { HashRouter, Route, Routes } from 'react-router-dom';
 import { ScrollToTop } from './ScrollToTop';
 import { NotFoundPage } from './NotFoundPage';
-import { LoginFrame } from './LoginFrame';
+import { AppController } from './AppController';
 
 // The hash router: "/" (or no hash) is the app itself, everything else is unknown.
 // The page's query string, which may carry a join link, is not part of the route.
@@ -10,7 +10,7 @@ export function AppRoot() {
     <HashRouter>
       <ScrollToTop />
       <Routes>
-        <Route path="/" element={<LoginFrame />} />
+        <Route path="/" element={<AppController />} />
         <Route path="*" element={<NotFoundPage />} />
       </Routes>
     </HashRouter>

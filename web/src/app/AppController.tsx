@@ -1,0 +1,86 @@
+import { useEffect, useState, useSyncExternalStore } from 'react';
+import * as db from '../db/DbClient';
+import { ControllerStore, deriveScreen, type ControllerDeps } from './controllerStore';
+import { moduleEngine } from './gameEngine';
+import { HomeScreen } from './HomeScreen';
+import { LoginScreen } from './LoginScreen';
+import { ModeChooser } from './ModeChooser';
+import { NoticeBar } from './NoticeBar';
+import { BoardEditorView, GameOverView, GameSetupView, PlayScreenView } from './seams';
+
+const defaultDeps: ControllerDeps = { engine: moduleEngine, store: db };
+
+// The page's one top-level component: holds the controller for its life and
+// draws the screen that the controller's state calls for.
+export function AppController({ deps = defaultDeps }: { deps?: ControllerDeps }) {
+  const [controller] = useState(() => new ControllerStore(deps));
+  const state = useSyncExternalStore(controller.subscribe, controller.getState);
+
+  useEffect(() => {
+    controller.mount();
+    return () => controller.dispose();
+  }, [controller]);
+
+  const notice = <NoticeBar notice={state.notice} onDismiss={controller.dismissNotice} />;
+  const session = state.session;
+
+  switch (deriveScreen(state)) {
+    case 'login':
+      return <LoginScreen onLoggedIn={controller.onLoggedIn} />;
+    case 'mode':
+      return (
+        <ModeChooser
+          user={session!}
+          onLogout={controller.logout}
+          onThisDevice={() => controller.chooseMode('device')}
+          onWifi={() => controller.chooseMode('wifi')}
+        />
+      );
+    case 'home':
+      return (
+        <>
+          {notice}
+          <HomeScreen
+            key={session!.userid}
+            user={session!}
+            wifi={state.mode === 'wifi'}
+            onBack={controller.backToModes}
+            onLogout={controller.logout}
+            onNewGame={controller.newGame}
+            onContinue={controller.continueSave}
+            onJoinLan={controller.joinRoom}
+          />
+        </>
+      );
+    case 'boardEditor':
+      return (
+        <BoardEditorView
+          radius={state.customBoardStep!.radius}
+          expansions={state.customBoardStep!.options.expansions}
+          onComplete={controller.completeBoard}
+          onBack={controller.boardEditorBack}
+        />
+      );
+    case 'setup':
+      return (
+        <>
+          {notice}
+          <GameSetupView onStart={controller.startGame} onBack={controller.closeSetup} room={state.room ?? undefined} />
+        </>
+      );
+    case 'gameOver':
+      return (
+        <>
+          {notice}
+          <GameOverView game={state.game} onPlayAgain={controller.quit} />
+        </>
+      );
+    case 'play':
+      return (
+        <>
+          {notice}
+          <PlayScreenView state={state} controller={controller} />
+        </>
+      );
+  }
+}

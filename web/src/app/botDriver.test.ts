@@ -1,0 +1,193 @@
+import { describe, expect, it } from 'vitest';
+import { BotDriver, type Clock } from './botDriver';
+import type { BotCommand, BotEngine, Game, GameState } from './gameEngine';
+
+// A clock that moves only when told to.
+class FakeClock implements Clock {
+  now = 0;
+  private next = 1;
+  private timers = new Map<number, { at: number; run: () => void }>();
+  setTimeout(run: () => void, ms: number) {
+    const id = this.next++;
+    this.timers.set(id, { at: this.now + ms, run });
+    return id;
+  }
+  clearTimeout(id: unknown) {
+    this.timers.delete(id as number);
+  }
+  advance(ms: number) {
+    const until = this.now + ms;
+    for (;;) {
+      const due = [...this.timers.entries()].filter(([, t]) => t.at <= until).sort((a, b) => a[1].at - b[1].at)[0];
+      if (!due) break;
+      this.timers.delete(due[0]);
+      this.now = due[1].at;
+      due[1].run();
+    }
+    this.now = until;
+  }
+}
+
+let revision = 0;
+function game(state: Partial<GameState>): Game {
+  revision += 1;
+  return {
+    handle: revision,
+    revision,
+    state: {
+      phase: 'build',
+      currentPlayer: 0,
+      players: [
+        { id: 0, name: 'Ann', isBot: false, resources: { wood: 1 } },
+        { id: 1, name: 'Bot A', isBot: true, resources: {} },
+        { id: 2, name: 'Bot B', isBot: true, resources: {} },
+      ],
+      pendingTrade: null,
+      pendingGoldChoice: null,
+      ...state,
+    },
+  };
+}
+
+// Records what the driver asked for and applied, and when.
+function rig(decision: BotCommand | null = { type: 'roll' }) {
+  const clock = new FakeClock();
+  const applied: { at: number; what: string; from: Game }[] = [];
+  const committed: Game[] = [];
+  let decisions = 0;
+  const result = (from: Game, what: string) => {
+    applied.push({ at: clock.now, what, from });
+    return game({});
+  };
+  const bots: BotEngine = {
+    decide: () => {
+      decisions += 1;
+      return decision;
+    },
+    apply: (g, command) => result(g, command.type),
+    goldPick: () => 'ore',
+    resolveGold: (g, player, resource) => result(g, `gold ${player} ${resource}`),
+    acceptsTrade: () => true,
+    respondTrade: (g, accept) => result(g, accept ? 'accept' : 'decline'),
+  };
+  const driver = new BotDriver(bots, (g) => committed.push(g), clock);
+  return { clock, driver, applied, committed, decisions: () => decisions };
+}
+
+const owner = (g: Game | null, battleOpen = false) => ({ game: g, owner: true, battleOpen });
+
+describe('the bot turn', () => {
+  it('moves 750 ms after the last change of the game, restarting on every change', () => {
+    const { clock, driver, applied, committed } = rig();
+    const first = game({ currentPlayer: 1 });
+    driver.update(owner(first));
+    clock.advance(749);
+    expect(applied).toEqual([]);
+    const changed = game({ currentPlayer: 1 });
+    driver.update(owner(changed));
+    clock.advance(749);
+    expect(applied).toEqual([]);
+    clock.advance(1);
+    expect(applied.map(({ at, what, from }) => [at, what, from])).toEqual([[749 + 750, 'roll', changed]]);
+    expect(committed).toHaveLength(1);
+  });
+
+  it('is not cancelled by a change of the controller that leaves the game alone', () => {
+    const { clock, driver, applied, decisions } = rig();
+    const g = game({ currentPlayer: 1 });
+    driver.update(owner(g));
+    clock.advance(400);
+    driver.update(owner({ ...g, handle: 999 }));
+    clock.advance(350);
+    expect(applied.map((a) => a.at)).toEqual([750]);
+    expect(decisions()).toBe(1);
+  });
+
+  it('waits while the battle window is open and moves 750 ms after it closes', () => {
+    const { clock, driver, applied } = rig();
+    const g = game({ currentPlayer: 1 });
+    driver.update(owner(g, true));
+    clock.advance(5000);
+    expect(applied).toEqual([]);
+    driver.update(owner(g, false));
+    clock.advance(750);
+    expect(applied.map((a) => a.at)).toEqual([5750]);
+  });
+
+  it.each([
+    ['a human seat', { currentPlayer: 0 }],
+    ['the game is over', { currentPlayer: 1, phase: 'gameover' }],
+    ['a discard is owed', { currentPlayer: 1, phase: 'discard' }],
+    ['a gold choice is owed', { currentPlayer: 1, phase: 'choose_gold' }],
+    ['a gold choice is pending', { currentPlayer: 1, pendingGoldChoice: { queue: [0] } }],
+    [
+      'a trade offer is pending',
+      { currentPlayer: 1, pendingTrade: { proposer: 1, give: {}, get: { wood: 1 }, responders: [0], currentResponder: 0 } },
+    ],
+  ])('does not move when %s', (_case, state) => {
+    const { clock, driver, applied } = rig();
+    driver.update(owner(game(state as Partial<GameState>)));
+    clock.advance(10_000);
+    expect(applied.filter((a) => a.what === 'roll')).toEqual([]);
+  });
+
+  it('never moves on a device that does not own the game', () => {
+    const { clock, driver, applied, decisions } = rig();
+    driver.update({ game: game({ currentPlayer: 1 }), owner: false, battleOpen: false });
+    driver.update({ game: game({ phase: 'choose_gold', pendingGoldChoice: { queue: [1] } }), owner: false, battleOpen: false });
+    clock.advance(10_000);
+    expect(applied).toEqual([]);
+    expect(decisions()).toBe(0);
+  });
+
+  it('waits for the next change when the bots find no command', () => {
+    const { clock, driver, applied, decisions } = rig(null);
+    driver.update(owner(game({ currentPlayer: 1 })));
+    clock.advance(10_000);
+    expect(driver.pending()).toEqual([]);
+    expect(applied).toEqual([]);
+    expect(decisions()).toBe(1);
+  });
+
+  it('stops every pending move when disposed', () => {
+    const { clock, driver, applied } = rig();
+    driver.update(owner(game({ currentPlayer: 1, phase: 'choose_gold', pendingGoldChoice: { queue: [2] } })));
+    driver.dispose();
+    clock.advance(10_000);
+    expect(applied).toEqual([]);
+  });
+});
+
+describe('gold choices and trade answers', () => {
+  it('serves only the first bot of the gold queue, after 550 ms', () => {
+    const { clock, driver, applied } = rig();
+    driver.update(owner(game({ phase: 'choose_gold', pendingGoldChoice: { queue: [2, 1] } })));
+    clock.advance(550);
+    expect(applied.map((a) => [a.at, a.what])).toEqual([[550, 'gold 2 ore']]);
+
+    const humanFirst = rig();
+    humanFirst.driver.update(owner(game({ phase: 'choose_gold', pendingGoldChoice: { queue: [0, 1] } })));
+    humanFirst.clock.advance(10_000);
+    expect(humanFirst.applied).toEqual([]);
+  });
+
+  const offer = (responder: number, get: Record<string, number>) => ({
+    proposer: 1,
+    give: { ore: 1 },
+    get,
+    responders: [2, responder],
+    currentResponder: 1,
+  });
+
+  it.each([
+    ['a bot answers by its own judgement after 900 ms', offer(2, { wood: 5 }), false, [[900, 'accept']]],
+    ['a human who lacks one card is declined for after 600 ms', offer(0, { wood: 2 }), false, [[600, 'decline']]],
+    ['a human who can pay answers for themselves', offer(0, { wood: 1 }), false, []],
+    ['with automatic decline every human is declined for after 600 ms', offer(0, { wood: 1 }), true, [[600, 'decline']]],
+  ])('%s', (_case, pendingTrade, autoDeclineTrades, expected) => {
+    const { clock, driver, applied } = rig();
+    driver.update(owner(game({ currentPlayer: 1, pendingTrade, autoDeclineTrades })));
+    clock.advance(5000);
+    expect(applied.map((a) => [a.at, a.what])).toEqual(expected);
+  });
+});

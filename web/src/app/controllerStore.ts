@@ -1,0 +1,519 @@
+import type { DbReply, MatchRecord, StatsDelta, UserRecord } from '../db/DbClient';
+import { errorText } from '../db/transport';
+import { BotDriver, realClock, type Clock } from './botDriver';
+import type { Game, GameEngine, GameState } from './gameEngine';
+
+export type AppMode = 'device' | 'wifi';
+
+// The logged-in player; the typed password stays in memory for a LAN join.
+export interface UserSession extends UserRecord {
+  password: string;
+}
+
+export interface RoomSession {
+  role: 'host' | 'guest';
+  code: string;
+  base: string;
+  hostToken?: string;
+  guestToken?: string;
+  viewerPlayer?: number | null;
+  seats: { guestToken?: string; [key: string]: unknown }[];
+  options?: Record<string, unknown>;
+  phase: string;
+}
+
+export interface CustomBoardStep {
+  players: unknown[];
+  radius: number;
+  options: Record<string, unknown>;
+}
+
+export type SaveKind = 'stay' | 'quit';
+
+export interface SaveDialog {
+  kind: SaveKind;
+  name: string;
+  saves: MatchRecord[];
+  error: string;
+}
+
+export interface Notice {
+  text: string;
+  tone: 'info' | 'error';
+}
+
+export interface ControllerState {
+  session: UserSession | null;
+  mode: AppMode | null;
+  setupOpen: boolean;
+  game: Game | null;
+  customBoardStep: CustomBoardStep | null;
+  buildMode: string | null;
+  selectedUnit: string | null;
+  setupPick: unknown;
+  boardHint: string | null;
+  saveDialog: SaveDialog | null;
+  loadDialog: { saves: MatchRecord[] } | null;
+  battle: unknown;
+  room: RoomSession | null;
+  notice: Notice | null;
+  joinRequest: unknown;
+}
+
+export type Screen = 'login' | 'mode' | 'home' | 'boardEditor' | 'setup' | 'gameOver' | 'play';
+
+// The first screen whose condition holds.
+export function deriveScreen(state: ControllerState): Screen {
+  if (!state.session) return 'login';
+  if (!state.mode) return 'mode';
+  if (!state.game && !state.setupOpen && !state.customBoardStep) return 'home';
+  if (state.customBoardStep) return 'boardEditor';
+  if (!state.game) return 'setup';
+  if (state.game.state.phase === 'gameover') return 'gameOver';
+  return 'play';
+}
+
+export interface ControllerStoreClient {
+  ensureDatabase(): Promise<DbReply>;
+  saveMatch(userid: number, save: { gameId: string; state: unknown; title?: string }): Promise<MatchRecord | DbReply>;
+  listOpenMatches(userid: number): Promise<MatchRecord[]>;
+  recordFinishedMatch(userid: number, gameId: string, statsDelta: StatsDelta): Promise<DbReply>;
+}
+
+// The room's side of the LAN client. Posts are not awaited by the
+// controller and never throw.
+export interface RoomLink {
+  postState(room: RoomSession, body: Record<string, unknown>): Promise<unknown>;
+  postLobby(room: RoomSession, body: Record<string, unknown>): Promise<unknown>;
+  postAction(room: RoomSession, body: Record<string, unknown>): Promise<unknown>;
+  optionsSummary(options: Record<string, unknown>): string;
+  close(room: RoomSession): void;
+}
+
+export const WIFI_ROOMS_NOT_BUILT = 'WiFi rooms are not available in this build yet.';
+
+export const noRoomLink: RoomLink = {
+  postState: async () => ({ ok: false, error: WIFI_ROOMS_NOT_BUILT }),
+  postLobby: async () => ({ ok: false, error: WIFI_ROOMS_NOT_BUILT }),
+  postAction: async () => ({ ok: false, error: WIFI_ROOMS_NOT_BUILT }),
+  optionsSummary: () => '',
+  close: () => {},
+};
+
+export interface ControllerDeps {
+  engine: GameEngine;
+  store: ControllerStoreClient;
+  room?: RoomLink;
+  clock?: Clock;
+  randomId?: () => string | undefined;
+  now?: () => number;
+}
+
+const initialState: ControllerState = {
+  session: null,
+  mode: null,
+  setupOpen: false,
+  game: null,
+  customBoardStep: null,
+  buildMode: null,
+  selectedUnit: null,
+  setupPick: null,
+  boardHint: null,
+  saveDialog: null,
+  loadDialog: null,
+  battle: null,
+  room: null,
+  notice: null,
+  joinRequest: null,
+};
+
+function defaultRandomId(): string | undefined {
+  return typeof crypto !== 'undefined' && typeof crypto.randomUUID === 'function' ? crypto.randomUUID() : undefined;
+}
+
+function refused(reply: unknown): string | null {
+  if (reply && typeof reply === 'object' && (reply as DbReply).ok === false) {
+    return (reply as DbReply).error || 'The store refused the request.';
+  }
+  return null;
+}
+
+function withoutGuestTokens(seats: RoomSession['seats']) {
+  return seats.map(({ guestToken: _hidden, ...seat }) => seat);
+}
+
+// The one owner of the player, the room and the game. Every screen is drawn
+// from `getState()`; callbacks and timers read the newest state through it,
+// never a copy held by an earlier render.
+export class ControllerStore {
+  private state: ControllerState = initialState;
+  private readonly listeners = new Set<() => void>();
+  private readonly engine: GameEngine;
+  private readonly store: ControllerStoreClient;
+  private readonly room: RoomLink;
+  private readonly randomId: () => string | undefined;
+  private readonly now: () => number;
+  private readonly bots: BotDriver;
+  private recordedMatch: string | null = null;
+  private recordingMatch: string | null = null;
+  private recordKey = '';
+
+  constructor(deps: ControllerDeps) {
+    this.engine = deps.engine;
+    this.store = deps.store;
+    this.room = deps.room ?? noRoomLink;
+    this.randomId = deps.randomId ?? defaultRandomId;
+    this.now = deps.now ?? Date.now;
+    this.bots = new BotDriver(deps.engine.bots, (game) => this.commitState(game), deps.clock ?? realClock);
+  }
+
+  // ---- the observable store ----
+
+  getState = (): ControllerState => this.state;
+
+  subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  mount(): void {
+    void this.store.ensureDatabase().catch(() => undefined);
+  }
+
+  // The page leaving the route: pending bot moves stop, the room's stream
+  // closes and the engine may drop the game it kept.
+  dispose(): void {
+    this.bots.dispose();
+    if (this.state.room) this.room.close(this.state.room);
+    if (this.state.game) this.engine.release(this.state.game);
+  }
+
+  private set(change: Partial<ControllerState>): void {
+    const before = this.state;
+    let next = { ...before, ...change };
+    const a = before.game?.state;
+    const b = next.game?.state;
+    if (a?.phase !== b?.phase || a?.currentPlayer !== b?.currentPlayer || a?.setupIndex !== b?.setupIndex) {
+      next = { ...next, setupPick: null, boardHint: null };
+    }
+    this.state = next;
+    this.bots.update({ game: next.game, owner: next.room?.role !== 'guest', battleOpen: next.battle != null });
+    if (before.game && before.game.handle !== next.game?.handle) this.engine.release(before.game);
+    this.watchFinishedGame();
+    for (const listener of this.listeners) listener();
+  }
+
+  private isGuest(): boolean {
+    return this.state.room?.role === 'guest';
+  }
+
+  // ---- log-in, mode and home ----
+
+  onLoggedIn = (user: UserRecord, password: string): void => {
+    this.set({ session: { ...user, password }, mode: null });
+  };
+
+  logout = (): void => {
+    this.leaveRoom();
+    this.set({ session: null, mode: null, setupOpen: false, game: null, customBoardStep: null, saveDialog: null });
+  };
+
+  chooseMode = (mode: AppMode): void => this.set({ mode });
+
+  backToModes = (): void => {
+    this.leaveRoom();
+    this.set({ mode: null, setupOpen: false });
+  };
+
+  newGame = (roomName?: string): void => {
+    if (this.state.mode === 'wifi') this.hostRoom(roomName ?? '');
+    else this.set({ setupOpen: true });
+  };
+
+  continueSave = (save: MatchRecord): void => {
+    if (!save.state) return;
+    if (this.state.mode === 'wifi') {
+      this.hostRoom(save.title, save);
+      return;
+    }
+    const game = this.engine.load(save.state);
+    if (!game) {
+      this.set({ notice: { tone: 'error', text: 'That save could not be opened.' } });
+      return;
+    }
+    this.set({ game, setupOpen: false });
+  };
+
+  closeSetup = (): void => {
+    if (this.state.room) this.leaveRoom();
+    this.set({ setupOpen: false });
+  };
+
+  dismissNotice = (): void => this.set({ notice: null });
+
+  // ---- the LAN room (the roles themselves arrive with the LAN client) ----
+
+  hostRoom = (_roomName: string, _save?: MatchRecord): void => {
+    this.set({ notice: { tone: 'error', text: WIFI_ROOMS_NOT_BUILT } });
+  };
+
+  joinRoom = (_target: { base: string; code: string; room: unknown }): void => {
+    this.set({ notice: { tone: 'error', text: WIFI_ROOMS_NOT_BUILT } });
+  };
+
+  leaveRoom = (reason?: string): void => {
+    const room = this.state.room;
+    if (!room) return;
+    this.room.close(room);
+    this.set({ room: null, joinRequest: null, notice: reason ? { tone: 'info', text: reason } : this.state.notice });
+  };
+
+  // ---- the game ----
+
+  startGame = (players: unknown[], options: Record<string, unknown>): void => {
+    if (options.boardMode === 'custom') {
+      this.set({ customBoardStep: { players, radius: Number(options.radius), options } });
+      return;
+    }
+    const game = this.stampMatch(this.engine.create(players, options));
+    this.set({ game, buildMode: null, setupPick: null, boardHint: null, setupOpen: false });
+    this.announceToRoom(options, false);
+  };
+
+  completeBoard = (customHexes: unknown, customPorts: unknown): void => {
+    const step = this.state.customBoardStep;
+    if (!step) return;
+    const options = { ...step.options, boardMode: 'custom', customHexes, customPorts };
+    const game = this.stampMatch(this.engine.create(step.players, options));
+    this.set({ game, customBoardStep: null, buildMode: null });
+    this.announceToRoom(step.options, true);
+  };
+
+  boardEditorBack = (): void => this.set({ customBoardStep: null });
+
+  private announceToRoom(options: Record<string, unknown>, stateFirst: boolean): void {
+    const room = this.state.room;
+    const game = this.state.game;
+    if (!room || room.role !== 'host' || !game) return;
+    const playing: RoomSession = { ...room, phase: 'play' };
+    this.set({ room: playing });
+    const lobby = () =>
+      void this.room.postLobby(playing, {
+        hostToken: playing.hostToken,
+        seats: withoutGuestTokens(playing.seats),
+        options,
+        optionsSummary: this.room.optionsSummary(options),
+        phase: 'play',
+      });
+    const state = () => void this.room.postState(playing, { hostToken: playing.hostToken, state: game.state, phase: 'play' });
+    if (stateFirst) {
+      state();
+      lobby();
+    } else {
+      lobby();
+      state();
+    }
+  }
+
+  // A new state carrying this match's id and the session's player; a loaded
+  // game keeps the ids it was saved with and is never stamped.
+  stampMatch = (game: Game): Game => {
+    const fields: Partial<GameState> = {};
+    if (!game.state.brennixMatchId) fields.brennixMatchId = this.randomId() ?? `m-${this.now()}`;
+    if (this.state.session) fields.brennixUserId = this.state.session.userid;
+    if (Object.keys(fields).length === 0) return game;
+    const stamped = this.engine.withFields(game, fields);
+    this.engine.release(game);
+    return stamped;
+  };
+
+  commitState = (game: Game | null | undefined): void => {
+    if (!game || this.isGuest()) return;
+    const current = this.state.game;
+    let installed = game;
+    if (current && game.handle !== current.handle && game.revision === current.revision) {
+      // The engine changed nothing: keep the drawn state and its handle.
+      this.engine.release(game);
+      installed = current;
+    }
+    if (installed !== current) this.set({ game: installed });
+    const room = this.state.room;
+    if (room?.role === 'host' && room.hostToken && room.phase === 'play') {
+      void this.room.postState(room, {
+        hostToken: room.hostToken,
+        state: installed.state,
+        phase: installed.state.phase === 'gameover' ? 'over' : 'play',
+      });
+    }
+  };
+
+  dispatchAction = (type: string, payload?: Record<string, unknown>): void => {
+    const room = this.state.room;
+    if (room?.role === 'guest') {
+      void this.room.postAction(room, { token: room.guestToken, name: type, args: payload ?? {} });
+      return;
+    }
+    const game = this.state.game;
+    if (!game) return;
+    this.commitState(this.engine.applyAction(game, type, payload ?? {}));
+  };
+
+  openBattle = (record: unknown): void => this.set({ battle: record });
+  closeBattle = (): void => this.set({ battle: null });
+
+  // Stores the running game under the title. The game's own save name
+  // changes only once the store has kept it, through a new state.
+  saveGame = async (title: string, quitAfter: boolean): Promise<boolean> => {
+    const name = title.trim();
+    const { game, session } = this.state;
+    const matchId = game?.state.brennixMatchId;
+    if (!name || !game || !session || !matchId) return false;
+    let failure: string | null;
+    try {
+      failure = refused(
+        await this.store.saveMatch(session.userid, { gameId: matchId, state: { ...game.state, brennixSaveName: name }, title: name }),
+      );
+    } catch (error) {
+      failure = errorText(error);
+    }
+    if (failure !== null) {
+      const text = `The game was not saved: ${failure}`;
+      const dialog = this.state.saveDialog;
+      this.set({ notice: { tone: 'error', text }, saveDialog: dialog ? { ...dialog, error: text } : null });
+      return false;
+    }
+    const latest = this.state.game;
+    if (latest && latest.state.brennixMatchId === matchId && latest.state.brennixSaveName !== name) {
+      this.commitState(this.engine.withFields(latest, { brennixSaveName: name }));
+    }
+    this.set({ notice: { tone: 'info', text: `Saved “${name}”.` } });
+    if (quitAfter) this.leaveGame();
+    else this.set({ saveDialog: null });
+    return true;
+  };
+
+  requestSave = async (kind: SaveKind): Promise<void> => {
+    const { game, session } = this.state;
+    if (this.isGuest() || !game || game.state.phase === 'gameover' || !session || !game.state.brennixMatchId) {
+      if (kind === 'quit') this.leaveGame();
+      return;
+    }
+    const saveName = (game.state.brennixSaveName ?? '').trim();
+    if (kind === 'stay' && saveName) {
+      await this.saveGame(saveName, false);
+      return;
+    }
+    this.set({ saveDialog: { kind, name: saveName, saves: [], error: '' } });
+    try {
+      const saves = await this.store.listOpenMatches(session.userid);
+      const dialog = this.state.saveDialog;
+      if (dialog) this.set({ saveDialog: { ...dialog, saves } });
+    } catch {
+      // The list only helps to pick a name; the dialog works without it.
+    }
+  };
+
+  setSaveName = (name: string): void => {
+    const dialog = this.state.saveDialog;
+    if (dialog) this.set({ saveDialog: { ...dialog, name } });
+  };
+
+  closeSaveDialog = (): void => this.set({ saveDialog: null });
+
+  quit = (): void => {
+    if (this.isGuest()) this.leaveGame();
+    else void this.requestSave('quit');
+  };
+
+  openLoadDialog = async (): Promise<void> => {
+    const session = this.state.session;
+    if (!session) return;
+    try {
+      const saves = await this.store.listOpenMatches(session.userid);
+      this.set({ loadDialog: { saves } });
+    } catch (error) {
+      this.set({ notice: { tone: 'error', text: `The saves could not be listed: ${errorText(error)}` } });
+    }
+  };
+
+  closeLoadDialog = (): void => this.set({ loadDialog: null });
+
+  // Installed as it is, not committed: a host's guests receive it with the
+  // next committed change.
+  loadSave = (save: MatchRecord): void => {
+    if (!save.state) return;
+    const game = this.engine.load(save.state);
+    if (!game) {
+      this.set({ notice: { tone: 'error', text: 'That save could not be opened.' } });
+      return;
+    }
+    this.set({
+      game,
+      setupOpen: false,
+      customBoardStep: null,
+      buildMode: null,
+      selectedUnit: null,
+      loadDialog: null,
+      saveDialog: null,
+    });
+  };
+
+  leaveGame = (): void => {
+    const { room, game } = this.state;
+    if (room?.role === 'guest' && game && room.viewerPlayer != null) {
+      this.dispatchAction('resignToBot', { playerId: room.viewerPlayer });
+    }
+    this.leaveRoom('Left the room.');
+    this.set({ game: null, customBoardStep: null, buildMode: null, selectedUnit: null, setupOpen: false, saveDialog: null });
+  };
+
+  // ---- statistics of a finished game ----
+
+  private watchFinishedGame(): void {
+    const { game, session } = this.state;
+    const key = [game?.state.phase, game?.state.brennixMatchId, game?.state.winner, session?.userid].join('|');
+    if (key === this.recordKey) return;
+    this.recordKey = key;
+    void this.recordFinishedGame();
+  }
+
+  // Records the result once per match for the logged-in player. The match
+  // counts as recorded only when the store confirmed it; a failure is shown
+  // and the next evaluation (or a retry) tries again.
+  recordFinishedGame = async (): Promise<void> => {
+    const { game, session } = this.state;
+    const matchId = game?.state.brennixMatchId;
+    if (!game || !session || !matchId || game.state.phase !== 'gameover' || this.isGuest()) return;
+    if (matchId === this.recordedMatch || matchId === this.recordingMatch) return;
+    this.recordingMatch = matchId;
+    const players = game.state.players;
+    const me = players.find((p) => p.brennixUserId === session.userid) ?? players.find((p) => !p.isBot);
+    const won = game.state.winner != null && me !== undefined && game.state.winner === me.id;
+    const delta: StatsDelta = {
+      played: true,
+      win: won,
+      loss: !won,
+      vsBots: players.some((p) => p.isBot),
+      vsHumans: players.filter((p) => !p.isBot).length > 1,
+    };
+    let reply: DbReply | undefined;
+    let failure: string | null;
+    try {
+      reply = await this.store.recordFinishedMatch(session.userid, matchId, delta);
+      failure = reply?.ok ? null : reply?.error || 'The store did not accept it.';
+    } catch (error) {
+      failure = errorText(error);
+    }
+    this.recordingMatch = null;
+    if (failure !== null) {
+      this.set({ notice: { tone: 'error', text: `The result of this game was not recorded: ${failure}` } });
+      this.recordKey = '';
+      return;
+    }
+    this.recordedMatch = matchId;
+    const current = this.state.session;
+    if (reply?.user && current && current.userid === session.userid) {
+      this.set({ session: { ...current, ...reply.user, password: current.password } });
+    }
+  };
+}

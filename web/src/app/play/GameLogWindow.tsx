@@ -1,0 +1,39 @@
+// The game's history, newest first; under fog a viewer sees only what it
+// could have seen.
+
+const ALWAYS = ['wins', 'retired', 'last player', 'conquers'];
+const UNSEEN = ['deployed', 'moved a', 'attacked', 'conquered', 'destroyed', 'launched', 'built a railroad', 'gap fight', 'cleared rubble', 'Bandit fled'];
+
+const mentions = (line: string, words: string[]) => {
+  const lower = line.toLowerCase();
+  return words.some((word) => lower.includes(word.toLowerCase()));
+};
+
+export function visibleLogLines(log: string[], fogFilter: boolean, viewerName: string | null | undefined): string[] {
+  const lines = [...log].reverse();
+  if (!fogFilter) return lines;
+  return lines.filter((line) => {
+    if (!viewerName || line.includes(viewerName)) return true;
+    if (line.startsWith('Game started') || line.startsWith('Turn order')) return true;
+    if (mentions(line, ALWAYS)) return true;
+    return !mentions(line, UNSEEN);
+  });
+}
+
+export function GameLogWindow({ lines, onClose }: { lines: string[]; onClose: () => void }) {
+  return (
+    <div className="fixed right-3 bottom-3 z-40 flex max-h-72 w-80 flex-col rounded-lg border border-slate-600 bg-slate-900/95 shadow-xl" data-testid="game-log">
+      <div className="flex items-center justify-between border-b border-slate-700 px-2 py-1">
+        <span className="text-sm font-bold">Game Log</span>
+        <button type="button" aria-label="Close log" onClick={onClose}>
+          ✕
+        </button>
+      </div>
+      <ul className="overflow-y-auto px-2 py-1 text-xs text-slate-300">
+        {lines.map((line, i) => (
+          <li key={i}>{line}</li>
+        ))}
+      </ul>
+    </div>
+  );
+}

@@ -1,0 +1,87 @@
+import type { GameState, PlayerId } from '../../engine/gameState';
+import { ModalOverlay } from '../../board/dialogs/ModalOverlay';
+import { RESOURCE_EMOJI, holdsAtLeast } from '../../board/resources';
+
+// Which decision the game owes a player who may act on this screen now.
+export type Prompt =
+  | { kind: 'tradeResponse'; responder: PlayerId }
+  | { kind: 'discard'; player: PlayerId; amount: number }
+  | { kind: 'steal'; targets: PlayerId[] }
+  | { kind: 'gold'; player: PlayerId }
+  | { kind: 'pick' };
+
+export function owedPrompts(state: GameState, mayActFor: (id: PlayerId) => boolean): Prompt[] {
+  const prompts: Prompt[] = [];
+  const trade = state.pendingTrade;
+  if (trade) {
+    const responder = trade.responders[trade.currentResponder];
+    const player = responder === undefined ? undefined : state.players[responder];
+    if (player && mayActFor(responder) && holdsAtLeast(player.resources, trade.get) && !state.autoDeclineTrades) {
+      prompts.push({ kind: 'tradeResponse', responder });
+    }
+  }
+  if (state.phase === 'discard' && state.discardQueue.length > 0) {
+    const first = state.discardQueue[0];
+    if (mayActFor(first)) prompts.push({ kind: 'discard', player: first, amount: state.discardAmounts?.[String(first)] ?? 0 });
+  }
+  if (state.phase === 'bandit_steal' && state.pendingBanditTargets && mayActFor(state.currentPlayer)) {
+    prompts.push({ kind: 'steal', targets: state.pendingBanditTargets });
+  }
+  const gold = state.pendingGoldChoice?.queue;
+  if (gold && gold.length > 0 && mayActFor(gold[0])) prompts.push({ kind: 'gold', player: gold[0] });
+  if (state.phase === 'pick_resource' && state.pendingPick && mayActFor(state.currentPlayer)) prompts.push({ kind: 'pick' });
+  return prompts;
+}
+
+const PICK_TEXT: Record<string, [string, string]> = {
+  levy: ['📢 Levy', 'Name a resource. Take all of that type from every other player.'],
+  bounty: ['🎁 Bounty', 'Pick a resource ({remaining} left).'],
+  warehouse: ['📦 Warehouse', 'Pick a resource ({remaining} left).'],
+  invention: ['💡 Invention', 'Pick a resource ({remaining} left).'],
+  caravan: ['🐪 Caravan', 'Pick a resource — you receive 2.'],
+};
+
+export function pickPromptText(kind: string, remaining: number): { title: string; subtitle: string } {
+  const [title, subtitle] = PICK_TEXT[kind] ?? ['Choose a resource', ''];
+  return { title, subtitle: subtitle.replace('{remaining}', String(remaining)) };
+}
+
+export function FishTradePrompt({ resources, onChoose, onCancel }: { resources: string[]; onChoose: (resource: string) => void; onCancel: () => void }) {
+  return (
+    <ModalOverlay>
+      <h2 className="text-lg font-bold">🐟 Fish Trade</h2>
+      <p className="mb-2 text-sm">Choose a resource (2🐟):</p>
+      <div className={`grid gap-1 ${resources.length > 5 ? 'grid-cols-3' : 'grid-cols-5'}`}>
+        {resources.map((r) => (
+          <button key={r} type="button" className="flex flex-col items-center rounded-md bg-slate-700 p-2 text-xs" onClick={() => onChoose(r)}>
+            <span className="text-xl">{RESOURCE_EMOJI[r] ?? r}</span>
+            {r}
+          </button>
+        ))}
+      </div>
+      <button type="button" className="mt-3 w-full rounded-md bg-slate-600 py-2" onClick={onCancel}>
+        Cancel
+      </button>
+    </ModalOverlay>
+  );
+}
+
+export function EnemyMidwayDialog({ onConquer, onDestroy, onCancel }: { onConquer: () => void; onDestroy: () => void; onCancel: () => void }) {
+  return (
+    <ModalOverlay>
+      <h2 className="text-lg font-bold">Enemy midway</h2>
+      <p className="mb-2 text-sm">No battle — pick how your unit seizes this route.</p>
+      <div className="flex gap-2">
+        <button type="button" className="flex-1 rounded-md bg-emerald-700 py-2" onClick={onConquer}>
+          Conquer
+        </button>
+        <button type="button" className="flex-1 rounded-md bg-red-800 py-2" onClick={onDestroy}>
+          Destroy
+        </button>
+        <button type="button" className="flex-1 rounded-md bg-slate-600 py-2" onClick={onCancel}>
+          Cancel
+        </button>
+      </div>
+    </ModalOverlay>
+  );
+}

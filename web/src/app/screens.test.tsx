@@ -1,0 +1,211 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import type { DbReply, UserRecord } from '../db/DbClient';
+import { HomeScreen, winRate, type HomeStore } from './HomeScreen';
+import { LoginScreen, type LoginStore } from './LoginScreen';
+import { ModeChooser } from './ModeChooser';
+import { REMEMBER_KEY, loadRememberedLogin, saveRememberedLogin, type SecretBox } from './rememberedLogin';
+
+const ann: UserRecord = {
+  userid: 7,
+  name: 'ann',
+  first_name: 'Ann',
+  last_name: 'Lee',
+  stats: { gamesPlayed: 8, wins: 3, losses: 5, vsBots: 6, vsHumans: 2 },
+  created_at: '',
+  updated_at: '',
+};
+
+// Seals by reversing behind a marker, so a test can tell sealed from plain.
+const box: SecretBox = {
+  seal: async (text) => `sealed:${[...text].reverse().join('')}`,
+  open: async (sealed) => (sealed.startsWith('sealed:') ? [...sealed.slice(7)].reverse().join('') : null),
+};
+const noBox: SecretBox = { seal: async () => null, open: async () => null };
+
+const stored = () => JSON.parse(localStorage.getItem(REMEMBER_KEY) ?? 'null');
+const flush = () => act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
+
+beforeEach(() => localStorage.clear());
+afterEach(() => cleanup());
+
+describe('the remembered login', () => {
+  it('keeps the password only sealed', async () => {
+    await saveRememberedLogin(localStorage, box, true, 'ann', 'secret');
+    expect(stored()).toEqual({ name: 'ann', sealed: 'sealed:terces' });
+    expect(await loadRememberedLogin(localStorage, box)).toEqual({ remember: true, name: 'ann', password: 'secret' });
+    await saveRememberedLogin(localStorage, noBox, true, 'ann', 'secret');
+    expect(stored()).toEqual({ name: 'ann' });
+    await saveRememberedLogin(localStorage, box, false, 'ann', 'secret');
+    expect(stored()).toBeNull();
+  });
+
+  it('reads an old plain record once and rewrites it sealed at once', async () => {
+    localStorage.setItem(REMEMBER_KEY, JSON.stringify({ name: 'ann', password: 'plain' }));
+    expect(await loadRememberedLogin(localStorage, box)).toEqual({ remember: true, name: 'ann', password: 'plain' });
+    expect(stored()).toEqual({ name: 'ann', sealed: 'sealed:nialp' });
+    localStorage.setItem(REMEMBER_KEY, JSON.stringify({ name: 'ann', password: 'plain' }));
+    await loadRememberedLogin(localStorage, noBox);
+    expect(stored()).toEqual({ name: 'ann' });
+  });
+
+  it.each([['not json {'], ['[1,2]'], ['"text"']])('treats the unreadable record %s as none', async (text) => {
+    localStorage.setItem(REMEMBER_KEY, text);
+    expect(await loadRememberedLogin(localStorage, box)).toEqual({ remember: false, name: '', password: '' });
+  });
+});
+
+function loginStore(answer: DbReply | (() => Promise<DbReply>)): LoginStore {
+  const reply = typeof answer === 'function' ? answer : async () => answer;
+  return { loginUser: vi.fn(reply), createUser: vi.fn(reply), resetPassword: vi.fn(reply) };
+}
+
+function typeInto(label: string, value: string) {
+  fireEvent.change(screen.getByLabelText(label), { target: { value } });
+}
+
+describe('LoginScreen', () => {
+  it('logs in with the typed password and remembers it sealed', async () => {
+    const onLoggedIn = vi.fn();
+    const store = loginStore({ ok: true, user: ann });
+    render(<LoginScreen onLoggedIn={onLoggedIn} store={store} secrets={box} storage={localStorage} />);
+    typeInto('Name', ' ann ');
+    typeInto('Password', 'pw 1');
+    fireEvent.click(screen.getByLabelText('Remember name and password'));
+    fireEvent.click(screen.getByText('Enter'));
+    await flush();
+    expect(store.loginUser).toHaveBeenCalledWith(' ann ', 'pw 1');
+    expect(onLoggedIn).toHaveBeenCalledWith(ann, 'pw 1');
+    expect(stored()).toEqual({ name: 'ann', sealed: 'sealed:1 wp' });
+  });
+
+  it('starts from the remembered record, and unticking forgets it at once', async () => {
+    await saveRememberedLogin(localStorage, box, true, 'ann', 'pw');
+    render(<LoginScreen onLoggedIn={vi.fn()} store={loginStore({ ok: false })} secrets={box} storage={localStorage} />);
+    await flush();
+    expect((screen.getByLabelText('Name') as HTMLInputElement).value).toBe('ann');
+    expect((screen.getByLabelText('Password') as HTMLInputElement).value).toBe('pw');
+    const remember = screen.getByLabelText('Remember name and password') as HTMLInputElement;
+    expect(remember.checked).toBe(true);
+    fireEvent.click(remember);
+    expect(stored()).toBeNull();
+  });
+
+  it.each<[string, string, DbReply | (() => Promise<DbReply>), string]>([
+    ['Log in', 'Enter', { ok: true }, 'Login succeeded but player data was missing.'],
+    ['Log in', 'Enter', { ok: false, error: 'Wrong name or password.' }, 'Wrong name or password.'],
+    ['Log in', 'Enter', { ok: false }, 'Login failed.'],
+    ['Log in', 'Enter', () => Promise.reject(new Error('bridge gone')), 'bridge gone'],
+    ['New player', 'Create player', { ok: true }, 'Player created but data was missing.'],
+    ['New player', 'Create player', { ok: false }, 'Could not create player.'],
+    ['Forgot', 'Set new password', { ok: false }, 'Could not reset password.'],
+  ])('%s: "%s" with %j shows "%s"', async (tab, submit, answer, text) => {
+    render(<LoginScreen onLoggedIn={vi.fn()} store={loginStore(answer)} secrets={box} storage={localStorage} />);
+    fireEvent.click(screen.getByRole('tab', { name: tab }));
+    fireEvent.click(screen.getByText(submit));
+    await flush();
+    expect(screen.getByRole('alert').textContent).toBe(text);
+    fireEvent.click(screen.getByRole('tab', { name: 'Log in' }));
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
+  it('resets a password and logs in with the new one', async () => {
+    const onLoggedIn = vi.fn();
+    const store = loginStore({ ok: true, user: ann });
+    render(<LoginScreen onLoggedIn={onLoggedIn} store={store} secrets={box} storage={localStorage} />);
+    fireEvent.click(screen.getByRole('tab', { name: 'Forgot' }));
+    typeInto('First name', 'Ann');
+    typeInto('Last name', 'Lee');
+    typeInto('New password', 'fresh');
+    fireEvent.click(screen.getByLabelText('Remember name and password'));
+    fireEvent.click(screen.getByText('Set new password'));
+    await flush();
+    expect(store.resetPassword).toHaveBeenCalledWith('Ann', 'Lee', 'fresh', '');
+    expect(onLoggedIn).toHaveBeenCalledWith(ann, 'fresh');
+    expect(stored()).toEqual({ name: 'ann', sealed: 'sealed:hserf' });
+  });
+});
+
+describe('ModeChooser', () => {
+  it('names the player and reports the choice', () => {
+    const onWifi = vi.fn();
+    render(<ModeChooser user={ann} onLogout={vi.fn()} onThisDevice={vi.fn()} onWifi={onWifi} />);
+    expect(screen.getByText('Logged in as ann')).toBeTruthy();
+    expect(screen.getByText('This device is you + bots on this machine. WiFi is host or join on the local network.')).toBeTruthy();
+    fireEvent.click(screen.getByText('WiFi'));
+    expect(onWifi).toHaveBeenCalled();
+  });
+});
+
+function homeStore(overrides: Partial<HomeStore> = {}): HomeStore {
+  return {
+    listOpenMatches: vi.fn(async () => []),
+    deleteMatch: vi.fn(async () => ({ ok: true })),
+    downloadDatabase: vi.fn(async () => {}),
+    readImportFile: vi.fn(async () => ({ format: 'brennix-db-v1' })),
+    importDatabase: vi.fn(async () => ({ ok: true })),
+    ...overrides,
+  };
+}
+
+function home(props: Partial<Parameters<typeof HomeScreen>[0]> = {}) {
+  const handlers = { onLogout: vi.fn(), onBack: vi.fn(), onNewGame: vi.fn(), onContinue: vi.fn(), onJoinLan: vi.fn() };
+  render(<HomeScreen user={ann} wifi={false} store={homeStore()} {...handlers} {...props} />);
+  return handlers;
+}
+
+describe('HomeScreen', () => {
+  it.each([
+    [{ gamesPlayed: 8, wins: 3 }, '38%'],
+    [{ gamesPlayed: 0, wins: 0 }, '—'],
+    [undefined, '—'],
+  ])('win rate of %j is %s', (stats, text) => {
+    expect(winRate(stats)).toBe(text);
+  });
+
+  it('shows the statistics and the saves, and continues one', async () => {
+    const save = { game_id: 'g1', userid: 7, title: '', status: 'open', state: { phase: 'build' }, updated_at: '2026-03-01' };
+    const { onContinue } = home({ store: homeStore({ listOpenMatches: vi.fn(async () => [save]) }) });
+    await flush();
+    expect(screen.getByText('Hello, ann')).toBeTruthy();
+    expect(screen.getByTestId('stat-Win rate').textContent).toBe('38%');
+    expect(screen.getByText('vs bots 6 · vs humans 2')).toBeTruthy();
+    fireEvent.click(screen.getByText('Game'));
+    expect(onContinue).toHaveBeenCalledWith(save);
+  });
+
+  it('says when there are no open games', async () => {
+    home();
+    await flush();
+    expect(screen.getByText('No open games.')).toBeTruthy();
+  });
+
+  it('asks for a room name before hosting', async () => {
+    const { onNewGame } = home({ wifi: true });
+    fireEvent.click(screen.getByText('Host a room'));
+    expect(screen.getByText('Name the room first.')).toBeTruthy();
+    fireEvent.change(screen.getByPlaceholderText('e.g. Friday Empires'), { target: { value: '  Den ' } });
+    fireEvent.click(screen.getByText('Host a room'));
+    expect(onNewGame).toHaveBeenCalledWith('Den');
+  });
+
+  it('cancels an import at the second question without touching the store', async () => {
+    const store = homeStore();
+    const answers = [false, false];
+    home({ store, confirm: () => answers.shift()! });
+    fireEvent.change(screen.getByTestId('import-chooser'), { target: { files: [new File(['{}'], 'x.json')] } });
+    await flush();
+    expect(screen.getByText('Import cancelled.')).toBeTruthy();
+    expect(store.importDatabase).not.toHaveBeenCalled();
+  });
+
+  it('logs out after a replace import', async () => {
+    const store = homeStore();
+    const { onLogout } = home({ store, confirm: () => true });
+    fireEvent.change(screen.getByTestId('import-chooser'), { target: { files: [new File(['{}'], 'x.json')] } });
+    await flush();
+    expect(store.importDatabase).toHaveBeenCalledWith({ format: 'brennix-db-v1' }, { mode: 'replace' });
+    expect(onLogout).toHaveBeenCalled();
+  });
+});

@@ -1,0 +1,167 @@
+// @vitest-environment jsdom
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render } from '@testing-library/react';
+import type { GameState, Unit } from '../engine/gameState';
+import { BoardView, type BoardViewProps } from './BoardView';
+import { BoardViewport } from './BoardViewport';
+import { engineGame, fakeAsk, withState } from './testSupport';
+
+let game: GameState;
+beforeAll(async () => {
+  game = await engineGame();
+});
+afterEach(cleanup);
+
+function draw(props: Partial<BoardViewProps> & { state: GameState }) {
+  const handlers = { onVertexClick: vi.fn(), onEdgeClick: vi.fn(), onHexClick: vi.fn(), onUnitClick: vi.fn() };
+  const view = render(
+    <BoardViewport fitKey={0}>
+      <BoardView mode={null} selectedUnit={null} ask={fakeAsk({})} {...handlers} {...props} />
+    </BoardViewport>,
+  );
+  return { ...view, ...handlers };
+}
+
+const army = (id: string, owner: number, vertexId: string): Unit => ({ id, owner, kind: 'army', vertexId, edgeId: null, movedThisTurn: false });
+
+describe('BoardView', () => {
+  it('draws every tile with its terrain and the tokens of numbered land tiles', () => {
+    const { container } = draw({ state: game });
+    expect(container.querySelectorAll('[data-hex]')).toHaveLength(game.hexes.length);
+    const numbered = game.hexes.filter((h) => h.number !== null && h.resource !== 'desert' && h.resource !== 'sea');
+    expect(container.querySelectorAll('[data-token]')).toHaveLength(numbered.length);
+    expect(container.querySelectorAll('[data-harbor]').length).toBe(game.vertices.filter((v) => v.port).length);
+    expect(container.querySelectorAll('[data-bandit]')).toHaveLength(game.banditHex ? 1 : 0);
+  });
+
+  it('reports a release on a glowing corner and keeps other corners silent', () => {
+    const legal = game.vertices[5].id;
+    const { container, onVertexClick } = draw({ state: game, ask: fakeAsk({ canPlaceTown: (_p: number, v: string) => v === legal }) });
+    const glows = container.querySelectorAll('[data-layer="corners"] [data-glow]');
+    expect(glows).toHaveLength(1);
+    fireEvent.pointerUp(glows[0]);
+    expect(onVertexClick).toHaveBeenCalledWith(legal);
+  });
+
+  it('shows the picked corner as a filled disc instead of its ring', () => {
+    const legal = game.vertices[5].id;
+    const { container } = draw({ state: game, setupPick: { kind: 'town', id: legal }, ask: fakeAsk({ canPlaceTown: () => true }) });
+    const corner = container.querySelector(`[data-vertex="${legal}"]`)!;
+    expect(corner.querySelector('[data-picked]')).not.toBeNull();
+    expect(corner.querySelector('[data-glow]')).toBeNull();
+  });
+
+  it('makes tiles clickable only while the bandit or the pirate moves', () => {
+    const bandit = withState(game, (s) => void (s.phase = 'bandit'));
+    const { container, onHexClick } = draw({ state: bandit });
+    fireEvent.pointerUp(container.querySelector('.brennix-hex-click')!);
+    expect(onHexClick).toHaveBeenCalledWith(game.hexes[0].id);
+    cleanup();
+    expect(draw({ state: game }).container.querySelector('.brennix-hex-click')).toBeNull();
+  });
+
+  it('draws no bandit without the normal seven rule and no pirate without a sea module', () => {
+    const quiet = withState(game, (s) => {
+      s.sevenMode = 'tax_only';
+      s.pirateHex = s.hexes[0].id;
+    });
+    const { container } = draw({ state: quiet });
+    expect(container.querySelector('[data-bandit]')).toBeNull();
+    expect(container.querySelector('[data-pirate]')).toBeNull();
+  });
+
+  it('hides fogged tiles, their tokens and their clicks', () => {
+    const fogged = withState(game, (s) => {
+      s.phase = 'bandit';
+      s.fogOfWar = { enabled: true, fogTiles: true, fogEnemy: false, fogPorts: false };
+    });
+    const hidden = game.hexes[0].id;
+    const { container } = draw({ state: fogged, ask: fakeAsk({ isHexVisible: (_v: number, h: string) => h !== hidden }) });
+    const tile = container.querySelector(`[data-fogged="${hidden}"]`)!;
+    expect(tile.textContent).toBe('?');
+    expect(container.querySelector(`[data-hex="${hidden}"]`)).toBeNull();
+    expect(container.querySelectorAll('.brennix-hex-click')).toHaveLength(game.hexes.length - 1);
+  });
+
+  it('a drag that pans and is released over a glowing corner builds nothing; a plain release does', () => {
+    const legal = game.vertices[5].id;
+    const { container, getByTestId, onVertexClick } = draw({ state: game, ask: fakeAsk({ canPlaceTown: (_p: number, v: string) => v === legal }) });
+    const frame = getByTestId('board-viewport');
+    const glow = container.querySelector('[data-layer="corners"] [data-glow]')!;
+    fireEvent.pointerDown(frame, { clientX: 100, clientY: 100 });
+    fireEvent.mouseDown(frame, { button: 0, clientX: 100, clientY: 100 });
+    fireEvent.mouseMove(frame, { clientX: 140, clientY: 120 });
+    fireEvent.pointerUp(glow);
+    fireEvent.mouseUp(frame);
+    expect(onVertexClick).not.toHaveBeenCalled();
+
+    fireEvent.pointerDown(glow);
+    fireEvent.mouseDown(glow, { button: 0, clientX: 140, clientY: 120 });
+    fireEvent.mouseMove(frame, { clientX: 141, clientY: 121 });
+    fireEvent.pointerUp(glow);
+    fireEvent.mouseUp(frame);
+    expect(onVertexClick).toHaveBeenCalledWith(legal);
+  });
+
+  it('puts a selectable unit above the hit circle of the highlighted corner it stands on', () => {
+    const spot = game.vertices[5].id;
+    const state = withState(game, (s) => {
+      s.phase = 'build';
+      s.currentPlayer = 0;
+      s.units = [army('mine', 0, spot), army('theirs', 1, game.vertices[8].id)];
+    });
+    const { container, onUnitClick } = draw({
+      state,
+      mode: 'unit_move',
+      selectedUnit: 'mine',
+      ask: fakeAsk({ canMoveUnit: (_u: string, v: string | null) => v === spot }),
+    });
+    const hit = container.querySelector(`[data-vertex="${spot}"] [data-hit]`)!;
+    const unit = container.querySelector('[data-unit="mine"]')!;
+    expect(hit.compareDocumentPosition(unit) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
+    fireEvent.pointerUp(unit.querySelector('circle')!);
+    expect(onUnitClick).toHaveBeenCalledWith('mine');
+    expect(container.querySelector('[data-unit="theirs"]')!.getAttribute('style')).toContain('pointer-events: none');
+  });
+});
+
+describe('BoardViewport', () => {
+  it.each([
+    [100, 0.85],
+    [-100, 1.15],
+  ])('a wheel step of %i at scale 1 gives %s', (deltaY, scale) => {
+    const { getByTestId } = render(<BoardViewport fitKey={0}>content</BoardViewport>);
+    fireEvent.wheel(getByTestId('board-viewport'), { deltaY });
+    expect(Number(getByTestId('board-viewport').dataset.scale)).toBeCloseTo(scale);
+  });
+
+  it('keeps the scale between 0.12 and 4 and resets it when the fit key changes', () => {
+    const { getByTestId, rerender } = render(<BoardViewport fitKey={0}>content</BoardViewport>);
+    const frame = getByTestId('board-viewport');
+    for (let i = 0; i < 60; i++) fireEvent.wheel(frame, { deltaY: 500 });
+    expect(Number(frame.dataset.scale)).toBe(0.12);
+    for (let i = 0; i < 60; i++) fireEvent.wheel(frame, { deltaY: -500 });
+    expect(Number(frame.dataset.scale)).toBe(4);
+    rerender(<BoardViewport fitKey={1}>content</BoardViewport>);
+    expect(Number(frame.dataset.scale)).toBe(1);
+  });
+
+  it('does not pan from a press on a button, and pans only past 3 px', () => {
+    const { getByTestId, getByText } = render(
+      <BoardViewport fitKey={0}>
+        <button type="button">control</button>
+      </BoardViewport>,
+    );
+    const frame = getByTestId('board-viewport');
+    const inner = frame.firstElementChild as HTMLElement;
+    fireEvent.mouseDown(getByText('control'), { button: 0, clientX: 0, clientY: 0 });
+    fireEvent.mouseMove(frame, { clientX: 50, clientY: 0 });
+    expect(inner.style.transform).toBe('translate(0px, 0px) scale(1)');
+    fireEvent.mouseUp(frame);
+    fireEvent.mouseDown(frame, { button: 0, clientX: 0, clientY: 0 });
+    fireEvent.mouseMove(frame, { clientX: 2, clientY: 0 });
+    expect(inner.style.transform).toBe('translate(0px, 0px) scale(1)');
+    fireEvent.mouseMove(frame, { clientX: 3, clientY: 0 });
+    expect(inner.style.transform).toBe('translate(3px, 0px) scale(1)');
+  });
+});

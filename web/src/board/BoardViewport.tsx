@@ -1,0 +1,194 @@
+import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+
+// A frame that pans and zooms what it holds: wheel, mouse drag, one-finger
+// drag and two-finger pinch. Taps and clicks go through to the content; a
+// release that ends a pan does not, so a drag that ends over a glowing spot
+// builds nothing.
+
+export const MIN_SCALE = 0.12;
+export const MAX_SCALE = 4;
+const WHEEL_FACTOR = 0.0015;
+const MOUSE_THRESHOLD = 3;
+const TOUCH_THRESHOLD = 16;
+const PINCH_DEAD_ZONE = 2;
+
+interface View {
+  x: number;
+  y: number;
+  s: number;
+}
+
+type Gesture =
+  | { kind: 'pan'; startX: number; startY: number; fromX: number; fromY: number; moved: boolean }
+  | { kind: 'pinch'; distance: number; fromScale: number; fromX: number; fromY: number };
+
+const CONTROL = 'button, a, input, textarea, select, label, [role="button"]';
+
+function isControl(target: EventTarget | null): boolean {
+  return target instanceof Element && target.closest(CONTROL) !== null;
+}
+
+export const clampScale = (s: number) => Math.min(MAX_SCALE, Math.max(MIN_SCALE, s));
+
+// The scale after one wheel step with the given vertical delta.
+export function wheelScale(scale: number, deltaY: number): number {
+  return clampScale(scale + -deltaY * WHEEL_FACTOR * scale);
+}
+
+function fingerDistance(touches: TouchList): number {
+  const a = touches[0];
+  const b = touches[1];
+  return Math.hypot(a.clientX - b.clientX, a.clientY - b.clientY) || 1;
+}
+
+export function BoardViewport({ children, fitKey }: { children: ReactNode; fitKey?: unknown }) {
+  const outer = useRef<HTMLDivElement>(null);
+  const inner = useRef<HTMLDivElement>(null);
+  const live = useRef<View>({ x: 0, y: 0, s: 1 });
+  const [committed, setCommitted] = useState<View>({ x: 0, y: 0, s: 1 });
+  const [grabbing, setGrabbing] = useState(false);
+  const drag = useRef<{ startX: number; startY: number; fromX: number; fromY: number; moved: boolean } | null>(null);
+  const touch = useRef<Gesture | null>(null);
+  // Set while a pointer that went down has panned; its release is swallowed.
+  const panned = useRef(false);
+
+  const apply = () => {
+    const { x, y, s } = live.current;
+    if (inner.current) inner.current.style.transform = `translate(${x}px, ${y}px) scale(${s})`;
+  };
+  const commit = () => setCommitted({ ...live.current });
+
+  // Written after every redraw so new content never snaps the view back.
+  useLayoutEffect(apply);
+
+  useLayoutEffect(() => {
+    live.current = { x: 0, y: 0, s: 1 };
+    setCommitted({ x: 0, y: 0, s: 1 });
+    apply();
+  }, [fitKey]);
+
+  useEffect(() => {
+    const frame = outer.current;
+    if (!frame) return;
+    const onWheel = (event: WheelEvent) => {
+      event.preventDefault();
+      live.current = { ...live.current, s: wheelScale(live.current.s, event.deltaY) };
+      apply();
+      commit();
+    };
+    const onTouchStart = (event: TouchEvent) => {
+      if (isControl(event.target)) {
+        touch.current = null;
+        return;
+      }
+      const { x, y, s } = live.current;
+      if (event.touches.length >= 2) {
+        touch.current = { kind: 'pinch', distance: fingerDistance(event.touches), fromScale: s, fromX: x, fromY: y };
+      } else if (event.touches.length === 1) {
+        const t = event.touches[0];
+        touch.current = { kind: 'pan', startX: t.clientX, startY: t.clientY, fromX: x, fromY: y, moved: false };
+      }
+    };
+    const onTouchMove = (event: TouchEvent) => {
+      const gesture = touch.current;
+      if (!gesture) return;
+      if (event.touches.length >= 2) {
+        const d = fingerDistance(event.touches);
+        if (gesture.kind !== 'pinch') {
+          const { x, y, s } = live.current;
+          touch.current = { kind: 'pinch', distance: d, fromScale: s, fromX: x, fromY: y };
+          return;
+        }
+        if (Math.abs(d - gesture.distance) < PINCH_DEAD_ZONE) return;
+        event.preventDefault();
+        live.current = { ...live.current, s: clampScale((gesture.fromScale * d) / gesture.distance) };
+        apply();
+        return;
+      }
+      if (gesture.kind !== 'pan' || event.touches.length !== 1) return;
+      const t = event.touches[0];
+      const dx = t.clientX - gesture.startX;
+      const dy = t.clientY - gesture.startY;
+      if (!gesture.moved && Math.hypot(dx, dy) < TOUCH_THRESHOLD) return;
+      gesture.moved = true;
+      panned.current = true;
+      event.preventDefault();
+      live.current = { ...live.current, x: gesture.fromX + dx, y: gesture.fromY + dy };
+      apply();
+    };
+    const onTouchEnd = (event: TouchEvent) => {
+      const gesture = touch.current;
+      if (!gesture) return;
+      if (event.touches.length === 0) {
+        if (gesture.kind === 'pinch' || gesture.moved) commit();
+        touch.current = null;
+      } else if (event.touches.length === 1) {
+        const t = event.touches[0];
+        const { x, y } = live.current;
+        touch.current = { kind: 'pan', startX: t.clientX, startY: t.clientY, fromX: x, fromY: y, moved: true };
+        commit();
+      }
+    };
+    frame.addEventListener('wheel', onWheel, { passive: false });
+    frame.addEventListener('touchstart', onTouchStart, { passive: true });
+    frame.addEventListener('touchmove', onTouchMove, { passive: false });
+    frame.addEventListener('touchend', onTouchEnd);
+    frame.addEventListener('touchcancel', onTouchEnd);
+    return () => {
+      frame.removeEventListener('wheel', onWheel);
+      frame.removeEventListener('touchstart', onTouchStart);
+      frame.removeEventListener('touchmove', onTouchMove);
+      frame.removeEventListener('touchend', onTouchEnd);
+      frame.removeEventListener('touchcancel', onTouchEnd);
+    };
+  }, []);
+
+  const endDrag = () => {
+    if (drag.current?.moved) commit();
+    drag.current = null;
+    setGrabbing(false);
+  };
+
+  return (
+    <div
+      ref={outer}
+      className="relative h-full w-full overflow-hidden select-none"
+      style={{ cursor: grabbing ? 'grabbing' : 'grab', touchAction: 'none' }}
+      data-testid="board-viewport"
+      data-scale={committed.s}
+      onPointerDownCapture={() => {
+        panned.current = false;
+      }}
+      onPointerUpCapture={(event) => {
+        // The content reports on release; a release that ends a pan is no click.
+        if (panned.current) {
+          event.stopPropagation();
+          panned.current = false;
+        }
+      }}
+      onMouseDown={(event) => {
+        if (event.button !== 0 || isControl(event.target)) return;
+        const { x, y } = live.current;
+        drag.current = { startX: event.clientX, startY: event.clientY, fromX: x, fromY: y, moved: false };
+        setGrabbing(true);
+      }}
+      onMouseMove={(event) => {
+        const d = drag.current;
+        if (!d) return;
+        const dx = event.clientX - d.startX;
+        const dy = event.clientY - d.startY;
+        if (!d.moved && Math.hypot(dx, dy) < MOUSE_THRESHOLD) return;
+        d.moved = true;
+        panned.current = true;
+        live.current = { ...live.current, x: d.fromX + dx, y: d.fromY + dy };
+        apply();
+      }}
+      onMouseUp={endDrag}
+      onMouseLeave={endDrag}
+    >
+      <div ref={inner} className="flex h-full w-full items-center justify-center" style={{ transformOrigin: 'center center' }}>
+        {children}
+      </div>
+    </div>
+  );
+}

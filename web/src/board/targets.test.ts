@@ -1,0 +1,151 @@
+import { beforeAll, describe, expect, it } from 'vitest';
+import type { Query } from '../engine/askEngine';
+import type { GameState, Unit } from '../engine/gameState';
+import { targetSets } from './targets';
+import { engineGame, fakeAsk, withState } from './testSupport';
+import type { UiMode } from './uiMode';
+
+let game: GameState;
+// Player 0's turn in phase build.
+const building = (s: GameState) => {
+  s.phase = 'build';
+  s.currentPlayer = 0;
+};
+beforeAll(async () => {
+  game = await engineGame();
+});
+
+const sets = (state: GameState, mode: UiMode, rules: Parameters<typeof fakeAsk>[0], selectedUnit: string | null = null, seaModule = false) =>
+  targetSets({ state, mode, selectedUnit, seaModule, ask: fakeAsk(rules) });
+
+const army = (id: string, owner: number, at: { vertexId?: string; edgeId?: string }, kind: Unit['kind'] = 'army'): Unit => ({
+  id,
+  owner,
+  kind,
+  vertexId: at.vertexId ?? null,
+  edgeId: at.edgeId ?? null,
+  movedThisTurn: false,
+});
+
+describe('target sets', () => {
+  it('glows the set-up town spots whatever the mode, asking with the set-up flag', () => {
+    const legal = new Set(game.vertices.slice(0, 3).map((v) => v.id));
+    const asked: Query[] = [];
+    const result = targetSets({
+      state: game,
+      mode: 'city',
+      selectedUnit: null,
+      seaModule: false,
+      ask: fakeAsk({ canPlaceTown: (_p: number, v: string, setup: boolean) => setup && legal.has(v) }, asked),
+    });
+    expect(result.glowVertices).toEqual(legal);
+    expect(asked).toHaveLength(game.vertices.length);
+    expect(result.glowEdges.size).toBe(0);
+  });
+
+  it('in set-up road glows a side where either a road or a maritime route fits, with a sea module', () => {
+    const [roadEdge, seaEdge] = game.edges;
+    const state = withState(game, (s) => {
+      s.phase = 'setup_road';
+      s.setupLastTown = roadEdge.v1;
+    });
+    const rules = {
+      canPlaceRoad: (_p: number, e: string, town: string) => e === roadEdge.id && town === roadEdge.v1,
+      canPlaceMaritime: (_p: number, e: string) => e === seaEdge.id,
+    };
+    expect(sets(state, null, rules, null, true).glowEdges).toEqual(new Set([roadEdge.id, seaEdge.id]));
+    expect(sets(state, null, rules, null, false).glowEdges).toEqual(new Set([roadEdge.id]));
+  });
+
+  it.each<[string, UiMode, string]>([
+    ['town', 'town', 'canPlaceTown'],
+    ['city', 'city', 'canUpgradeCity'],
+    ['guard', 'guard_place', 'canPlaceGuard'],
+    ['balloon', 'balloon', 'canLaunchBalloonAt'],
+  ])('mode %s glows the corners its predicate allows', (_, mode, predicate) => {
+    const state = withState(game, building);
+    const spot = game.vertices[4].id;
+    const result = sets(state, mode, { [predicate]: (...args: unknown[]) => args.includes(spot) && !args.includes(true) });
+    expect(result.glowVertices).toEqual(new Set([spot]));
+  });
+
+  it('glows nothing in phase build without a mode, nor in other phases', () => {
+    const everything = { canPlaceTown: () => true, canPlaceRoad: () => true };
+    expect(sets(withState(game, building), null, everything).glowVertices.size).toBe(0);
+    expect(sets(withState(game, (s) => void (s.phase = 'roll')), 'town', everything).glowVertices.size).toBe(0);
+  });
+
+  it('splits army spots on the own network into glowing and amber by stacking', () => {
+    const [free, full] = game.vertices;
+    const road = game.edges.find((e) => e.v1 !== free.id && e.v2 !== free.id)!;
+    const state = withState(game, (s) => {
+      building(s);
+      for (const v of s.vertices) if (v.id === free.id || v.id === full.id) Object.assign(v, { owner: 0, type: 'town' });
+      for (const e of s.edges) if (e.id === road.id) e.owner = 0;
+      s.units = [army('a1', 0, { vertexId: full.id })];
+    });
+    const result = sets(state, 'army', {
+      isOnOwnNetwork: () => true,
+      isStackingAllowed: (_k: string, v: string | null) => v === free.id,
+    });
+    expect(result.glowVertices).toEqual(new Set([free.id]));
+    expect(result.amberVertices).toEqual(new Set([full.id]));
+    expect(result.amberEdges).toEqual(new Set([road.id]));
+  });
+
+  it('marks an own town holding a unit amber in balloon mode', () => {
+    const town = game.vertices[0];
+    const state = withState(game, (s) => {
+      building(s);
+      Object.assign(s.vertices[0], { owner: 0, type: 'town' });
+      s.units = [army('a1', 0, { vertexId: town.id })];
+    });
+    const result = sets(state, 'balloon', { canLaunchBalloonAt: () => false });
+    expect(result.amberVertices).toEqual(new Set([town.id]));
+    expect(result.glowVertices.size).toBe(0);
+  });
+
+  it('moves a selected balloon only to corners, and tints no tiles for it', () => {
+    const state = withState(game, (s) => {
+      building(s);
+      s.units = [army('b1', 0, { vertexId: game.vertices[0].id }, 'balloon')];
+    });
+    const result = sets(state, 'unit_move', { canMoveBalloon: () => true, canMoveUnit: () => true, unitCoveredHexes: () => ['0,0'] }, 'b1');
+    expect(result.glowVertices.size).toBe(game.vertices.length);
+    expect(result.glowEdges.size).toBe(0);
+    expect(result.coveredHexes.size).toBe(0);
+    expect(result.selectableUnits).toEqual(new Set(['b1']));
+  });
+
+  it('lets a selected army attack enemy units the engine allows and shows its covered tiles', () => {
+    const state = withState(game, (s) => {
+      building(s);
+      s.units = [army('mine', 0, { vertexId: game.vertices[0].id }), army('near', 1, { vertexId: game.vertices[1].id }), army('far', 2, { vertexId: game.vertices[9].id })];
+    });
+    const result = sets(state, 'unit_attack', { canAttackUnit: (_u: string, target: string) => target === 'near', unitCoveredHexes: () => ['0,0', '1,0'] }, 'mine');
+    expect(result.attackTargets).toEqual(new Set(['near']));
+    expect(result.selectableUnits).toEqual(new Set(['mine']));
+    expect(result.coveredHexes).toEqual(new Set(['0,0', '1,0']));
+  });
+
+  it('needs a selected unit in the unit modes; clear_rubble then glows every rubble corner', () => {
+    const state = withState(game, (s) => {
+      building(s);
+      Object.assign(s.vertices[3], { type: 'rubble', owner: null });
+      Object.assign(s.vertices[30], { type: 'rubble', owner: null });
+      s.units = [army('mine', 0, { vertexId: game.vertices[0].id })];
+    });
+    expect(sets(state, 'clear_rubble', {}).glowVertices.size).toBe(0);
+    expect(sets(state, 'clear_rubble', {}, 'mine').glowVertices).toEqual(new Set([game.vertices[3].id, game.vertices[30].id]));
+  });
+
+  it('glows only guards of the current player below level 3 in guard_upgrade', () => {
+    const state = withState(game, (s) => {
+      building(s);
+      s.vertices[0].guard = { owner: 0, level: 3, active: false };
+      s.vertices[1].guard = { owner: 0, level: 1, active: false };
+      s.vertices[2].guard = { owner: 1, level: 1, active: false };
+    });
+    expect(sets(state, 'guard_upgrade', {}).glowVertices).toEqual(new Set([game.vertices[1].id]));
+  });
+});
