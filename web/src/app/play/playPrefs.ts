@@ -70,14 +70,21 @@ export function savePlayLayout(layout: PlayLayout) {
 }
 
 export type Pane = 'players' | 'board' | 'actions';
-const PANE_OF: Record<string, Pane> = { p: 'players', b: 'board', a: 'actions' };
+// The panes left to right as each choice's label names them.
+const COLUMN_PANES: Record<ColumnOrder, Pane[]> = {
+  pba: ['players', 'board', 'actions'],
+  bpa: ['board', 'players', 'actions'],
+  apb: ['actions', 'board', 'players'],
+  pab: ['players', 'actions', 'board'],
+};
+const PANEL_PANES: Record<PanelOrder, Pane[]> = { pa: ['players', 'actions'], ap: ['actions', 'players'] };
 
 export function columnPanes(layout: PlayLayout): Pane[] {
-  return [...known(COLUMN_ORDERS, layout.columnOrder, 'pba')].map((c) => PANE_OF[c]);
+  return COLUMN_PANES[known(COLUMN_ORDERS, layout.columnOrder, 'pba')];
 }
 
 export function panelPanes(layout: PlayLayout): Pane[] {
-  return [...known(PANEL_ORDERS, layout.panelOrder, 'pa')].map((c) => PANE_OF[c]);
+  return PANEL_PANES[known(PANEL_ORDERS, layout.panelOrder, 'pa')];
 }
 
 // The grid column template of the three-column arrangement.

@@ -1,0 +1,93 @@
+// @vitest-environment jsdom
+import { afterEach, describe, expect, it } from 'vitest';
+import type { BattleRecord, PlayerState } from '../../engine/gameState';
+import { clampScale, wheelScale } from '../../board/BoardViewport';
+import { fitScale } from './FitToScreen';
+import { visibleLogLines } from './GameLogWindow';
+import { lanBadgeText } from './LanBadge';
+import { optionsLabel } from './optionsLabel';
+import { BATTLE_KEY, LAYOUT_KEY, battleKind, loadBattleShowPrefs, loadPlayLayout, playLayoutColumns } from './playPrefs';
+import { clampTranslation } from './TwoFingerScroll';
+
+afterEach(() => window.localStorage.clear());
+
+describe('play layout', () => {
+  it.each([
+    ['no record', null, { arrangement: 'columns', columnOrder: 'pba', panelOrder: 'pa', sideWidth: 'normal' }],
+    ['an unreadable record', '{oops', { arrangement: 'columns', columnOrder: 'pba', panelOrder: 'pa', sideWidth: 'normal' }],
+    ['unknown and missing fields', JSON.stringify({ arrangement: 'columns', columnOrder: 'zzz', sideWidth: 'wide' }), { arrangement: 'columns', columnOrder: 'pba', panelOrder: 'pa', sideWidth: 'wide' }],
+    ['a board-top record', JSON.stringify({ arrangement: 'boardTop', panelOrder: 'ap' }), { arrangement: 'boardTop', columnOrder: 'pba', panelOrder: 'ap', sideWidth: 'normal' }],
+  ])('loads %s', (_, stored, expected) => {
+    if (stored !== null) window.localStorage.setItem(LAYOUT_KEY, stored);
+    expect(loadPlayLayout()).toEqual(expected);
+  });
+
+  it('builds the column template from the order and the side width', () => {
+    expect(playLayoutColumns({ arrangement: 'columns', columnOrder: 'apb', panelOrder: 'pa', sideWidth: 'narrow' })).toBe('minmax(0,160px) minmax(0,1fr) minmax(0,160px)');
+  });
+});
+
+describe('battle preferences', () => {
+  it('merges a stored record over the defaults', () => {
+    window.localStorage.setItem(BATTLE_KEY, JSON.stringify({ humanHuman: false }));
+    expect(loadBattleShowPrefs()).toEqual({ botBot: false, botHuman: true, humanHuman: false });
+  });
+
+  const players = [{ id: 0, isBot: true }, { id: 1, isBot: true }, { id: 2, isBot: false }] as PlayerState[];
+  it.each<[string, BattleRecord | null, string]>([
+    ['no battle', null, 'botBot'],
+    ['two bots', { id: 'a', attackerId: 0, defenderId: 1 }, 'botBot'],
+    ['a bot and a human', { id: 'b', attackerId: 0, defenderId: 2 }, 'botHuman'],
+    ['a missing side counts as human', { id: 'c', attackerId: 2, defenderId: 9 }, 'humanHuman'],
+  ])('battleKind of %s', (_, battle, kind) => {
+    expect(battleKind(battle, players)).toBe(kind);
+  });
+});
+
+describe('one-line texts', () => {
+  it.each([
+    [{}, "Brenni's (base)"],
+    [{ expansions: { voyagers: true, empires: true, empiresMaritime: true, empiresRubbleClear: true }, fogOfWar: { enabled: true } }, 'Voyagers · Empires (Maritime, Rubble) · FoW'],
+    [{ expansions: { citiesGuards: true, empires: true }, deathmatch: true }, 'Cities & Guards · Empires · Deathmatch'],
+  ])('optionsLabel %j', (game, label) => {
+    expect(optionsLabel(game)).toBe(label);
+  });
+
+  it.each([
+    [{ code: 'AB2C', addresses: ['192.168.1.5'], port: 17422 }, 'WiFi · AB2C · 192.168.1.5:17422', 'Brennix WiFi  code AB2C  192.168.1.5:17422'],
+    [{ code: 'AB2C', addresses: [] }, 'WiFi · AB2C · (no LAN IP yet)', 'Brennix WiFi  code AB2C'],
+    [{}, 'WiFi · — · (no LAN IP yet)', 'Brennix WiFi  code —'],
+  ])('LAN badge of %j', (lan, label, copy) => {
+    expect(lanBadgeText(lan)).toEqual({ label, copy });
+  });
+});
+
+describe('scales', () => {
+  it.each([
+    ['content that fits', { width: 1000, height: 800 }, { width: 500, height: 400 }, false, 1],
+    ['content twice too wide', { width: 500, height: 800 }, { width: 1000, height: 400 }, false, 0.5],
+    ['content far too big', { width: 100, height: 100 }, { width: 1000, height: 1000 }, false, 0.35],
+    ['too tall but overflow allowed', { width: 1000, height: 100 }, { width: 1000, height: 400 }, true, 1],
+    ['content of no size', { width: 1000, height: 800 }, { width: 0, height: 0 }, false, 1],
+  ])('fitScale of %s', (_, outer, content, overflow, scale) => {
+    expect(fitScale(outer, content, overflow)).toBe(scale);
+  });
+
+  it('clamps the wheel and the two-finger scroll', () => {
+    expect(clampScale(10)).toBe(4);
+    expect(wheelScale(0.12, 100)).toBe(0.12);
+    expect(clampTranslation(-500, 600, 900)).toBe(-300);
+    expect(clampTranslation(40, 600, 900)).toBe(0);
+    expect(clampTranslation(-20, 600, 600.4)).toBe(0);
+  });
+});
+
+describe('game log under fog', () => {
+  const log = ['Game started with 3 players', 'Turn order: Ann, Bob, Cy', 'Bob deployed an army', 'Ann built a road', 'Cy moved a fleet', 'Bob wins the game'];
+  it('hides other players’ unseen moves from the viewer, newest first', () => {
+    expect(visibleLogLines(log, true, 'Ann')).toEqual(['Bob wins the game', 'Ann built a road', 'Turn order: Ann, Bob, Cy', 'Game started with 3 players']);
+  });
+  it('shows every line without fog', () => {
+    expect(visibleLogLines(log, false, 'Ann')).toHaveLength(log.length);
+  });
+});
