@@ -2,7 +2,11 @@
 // creating a game, and the longest-route search, at small and large boards.
 #include <benchmark/benchmark.h>
 
+#include <boost/json.hpp>
+
 #include "../tests/support/fixtures.hpp"
+#include "action_dispatch.hpp"
+#include "engine_api.hpp"
 #include "game_state_json.hpp"
 #include "longest_route.hpp"
 
@@ -66,6 +70,53 @@ void LongestRouteOfWholeBoard(benchmark::State& bench) {
   for (auto _ : bench) benchmark::DoNotOptimize(longestRoute(state, 0));
 }
 BENCHMARK(LongestRouteOfWholeBoard)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// A typical build action: Ann, holding the price, extends her road from
+// her town on a board of the given radius.
+struct RoadBuild {
+  GameState state;
+  boost::json::value payload;
+  explicit RoadBuild(int radius) : state(fixtures::playingGame(radius)) {
+    const std::string home = state.vertices[state.vertices.size() / 2].id;
+    fixtures::placeBuilding(state, home, 0);
+    fixtures::placeBuilding(state, state.vertices.front().id, 1);
+    fixtures::placeBuilding(state, state.vertices.back().id, 2);
+    state.players[0].resources.set("wood", 5);
+    state.players[0].resources.set("brick", 5);
+    const auto& index = state.boardIndex();
+    const int edge = index.edgesAtVertex[index.vertexById.at(home)].front();
+    payload = boost::json::object{{"edgeId", state.edges[edge].id}};
+  }
+};
+
+void ApplyBuildActionNative(benchmark::State& bench) {
+  const RoadBuild build(static_cast<int>(bench.range(0)));
+  SeededRandom random(5);
+  for (auto _ : bench) {
+    GameState next = applyGameAction(build.state, "placeRoad", build.payload, random);
+    benchmark::DoNotOptimize(next);
+  }
+  if (applyGameAction(build.state, "placeRoad", build.payload, random) == build.state) bench.SkipWithError("refused");
+}
+BENCHMARK(ApplyBuildActionNative)->Arg(2)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// The module's path: a kept state by handle, the payload as JSON text, the
+// result kept under a new handle (released again each round).
+void ApplyBuildActionByHandle(benchmark::State& bench) {
+  const RoadBuild build(static_cast<int>(bench.range(0)));
+  SeededRandom random(5);
+  EngineApi api(random);
+  const auto handle = api.states().keep(build.state);
+  const std::string payload = boost::json::serialize(build.payload);
+  for (auto _ : bench) {
+    const auto next = api.applyGameActionAt(handle, "placeRoad", payload);
+    benchmark::DoNotOptimize(next);
+    api.releaseState(next);
+  }
+  if (api.stateRevision(api.applyGameActionAt(handle, "placeRoad", payload)) == api.stateRevision(handle))
+    bench.SkipWithError("refused");
+}
+BENCHMARK(ApplyBuildActionByHandle)->Arg(2)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -180,7 +180,8 @@ void checkWinner(GameState& state) {
 }
 
 GameState endTurnOp(const GameState& input) {
-  if (input.isOver()) return input;
+  // Set-up is walked by its placements; ending a turn there would skip a seat.
+  if (input.isOver() || isSetupPhase(input)) return input;
   GameState state = input;
   updateLongestRoute(state);
   updateLargestForce(state);
@@ -208,6 +209,8 @@ GameState endTurnOp(const GameState& input) {
   state.pendingBanditTargets.reset();
   state.pendingGoldChoice.reset();
   state.pendingPick.reset();
+  // A Guard's bandit left unfinished must not send the next player back to roll.
+  state.afterBanditPhase = std::string(phase::kBuild);
 
   const auto& order = state.turnOrder;
   const auto at = std::find(order.begin(), order.end(), state.currentPlayer);

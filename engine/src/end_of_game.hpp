@@ -25,7 +25,7 @@ void retireEliminated(GameState& state);
 void checkWinner(GameState& state);
 
 // Ends the current player's turn and prompts the next one to roll. A game
-// that is over is returned unchanged.
+// that is over, or still in set-up, is returned unchanged.
 GameState endTurnOp(const GameState& state);
 
 }  // namespace brennix::engine

@@ -4,10 +4,12 @@
 // throws; a call that cannot answer returns its failure value (documented
 // per group) and leaves the reason in lastError().
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "random_source.hpp"
+#include "result.hpp"
 #include "state_registry.hpp"
 
 namespace brennix::engine {
@@ -81,9 +83,114 @@ class EngineApi {
   int gameDifficultyAt(Handle handle);
   bool isSetupPhaseAt(Handle handle);
 
+  // --- play: placement, cards, dice, bandit and pirate, trading, seats ---
+  // Player ids are indexes; a negative actor stands for "no actor". A blank
+  // set-up town means none. Arguments given as JSON text (payloads, resource
+  // counts, a steal target, a switch value) that are not JSON fail with
+  // {"error": text} or handle 0; well-formed but ill-typed ones are refused
+  // like any other request, giving a state equal to the input.
+  std::string gameActionTypes();
+  bool canPlaceTown(std::string_view stateJson, int player, std::string_view vertexId, bool setup);
+  bool canPlaceRoad(std::string_view stateJson, int player, std::string_view edgeId, std::string_view setupTown);
+  bool canUpgradeCity(std::string_view stateJson, int player, std::string_view vertexId);
+  bool canPlayActionCard(std::string_view stateJson, std::string_view type);
+  bool canPlayGuard(std::string_view stateJson);
+  bool canActorSendAction(std::string_view stateJson, std::string_view type, std::string_view payloadJson, int actor);
+  bool fogTilesOn(std::string_view stateJson);
+  bool canSendBanditToFog(std::string_view stateJson);
+  bool canSendPirateToFog(std::string_view stateJson);
+  std::string banditFogTargets(std::string_view stateJson);
+  std::string pirateFogTargets(std::string_view stateJson);
+  int bankRate(std::string_view stateJson, int player, std::string_view resource);
+  std::string leastHeldResource(std::string_view stateJson, int player);
+  // A blank trade means the state's pending trade.
+  bool botAcceptsTrade(std::string_view stateJson, std::string_view tradeJson, int responder);
+
+  std::string applyGameAction(std::string_view stateJson, std::string_view type, std::string_view payloadJson);
+  std::string placeTownOp(std::string_view stateJson, std::string_view vertexId);
+  std::string placeRoadOp(std::string_view stateJson, std::string_view edgeId);
+  std::string placeMaritimeOp(std::string_view stateJson, std::string_view edgeId);
+  std::string upgradeCityOp(std::string_view stateJson, std::string_view vertexId);
+  std::string buyDevCardOp(std::string_view stateJson);
+  std::string playGuardOp(std::string_view stateJson);
+  std::string playActionCardOp(std::string_view stateJson, std::string_view type);
+  std::string resolveActionPickOp(std::string_view stateJson, std::string_view resource);
+  std::string rollDiceOp(std::string_view stateJson);
+  std::string discardCardsOp(std::string_view stateJson, int player, std::string_view resourcesJson);
+  std::string enterBanditOrPiratePhase(std::string_view stateJson, std::string_view choice);
+  std::string moveBanditOp(std::string_view stateJson, std::string_view hexId);
+  std::string sendBanditToFogOp(std::string_view stateJson);
+  // The target as JSON: a player id, "skip" or null.
+  std::string chooseBanditTargetOp(std::string_view stateJson, std::string_view targetJson);
+  std::string movePirateOp(std::string_view stateJson, std::string_view hexId);
+  std::string sendPirateToFogOp(std::string_view stateJson);
+  std::string resolveGoldChoiceOp(std::string_view stateJson, int player, std::string_view resource);
+  std::string bankTradeOp(std::string_view stateJson, std::string_view give, std::string_view get);
+  std::string proposeTradeOp(std::string_view stateJson, std::string_view giveJson, std::string_view getJson);
+  std::string respondTradeOp(std::string_view stateJson, bool accept);
+  std::string resignToBotOp(std::string_view stateJson, int player);
+  // A blank name keeps the seat's name.
+  std::string reclaimFromBotOp(std::string_view stateJson, int player, std::string_view name);
+  // The switch takes the truth of the JSON value; blank is off.
+  std::string setAutoDecline(std::string_view stateJson, std::string_view valueJson);
+
+  bool canPlaceTownAt(Handle handle, int player, std::string_view vertexId, bool setup);
+  bool canPlaceRoadAt(Handle handle, int player, std::string_view edgeId, std::string_view setupTown);
+  bool canUpgradeCityAt(Handle handle, int player, std::string_view vertexId);
+  bool canPlayActionCardAt(Handle handle, std::string_view type);
+  bool canPlayGuardAt(Handle handle);
+  bool canActorSendActionAt(Handle handle, std::string_view type, std::string_view payloadJson, int actor);
+  bool fogTilesOnAt(Handle handle);
+  bool canSendBanditToFogAt(Handle handle);
+  bool canSendPirateToFogAt(Handle handle);
+  std::string banditFogTargetsAt(Handle handle);
+  std::string pirateFogTargetsAt(Handle handle);
+  int bankRateAt(Handle handle, int player, std::string_view resource);
+  std::string leastHeldResourceAt(Handle handle, int player);
+  bool botAcceptsTradeAt(Handle handle, std::string_view tradeJson, int responder);
+
+  Handle applyGameActionAt(Handle handle, std::string_view type, std::string_view payloadJson);
+  Handle placeTownOpAt(Handle handle, std::string_view vertexId);
+  Handle placeRoadOpAt(Handle handle, std::string_view edgeId);
+  Handle placeMaritimeOpAt(Handle handle, std::string_view edgeId);
+  Handle upgradeCityOpAt(Handle handle, std::string_view vertexId);
+  Handle buyDevCardOpAt(Handle handle);
+  Handle playGuardOpAt(Handle handle);
+  Handle playActionCardOpAt(Handle handle, std::string_view type);
+  Handle resolveActionPickOpAt(Handle handle, std::string_view resource);
+  Handle rollDiceOpAt(Handle handle);
+  Handle discardCardsOpAt(Handle handle, int player, std::string_view resourcesJson);
+  Handle enterBanditOrPiratePhaseAt(Handle handle, std::string_view choice);
+  Handle moveBanditOpAt(Handle handle, std::string_view hexId);
+  Handle sendBanditToFogOpAt(Handle handle);
+  Handle chooseBanditTargetOpAt(Handle handle, std::string_view targetJson);
+  Handle movePirateOpAt(Handle handle, std::string_view hexId);
+  Handle sendPirateToFogOpAt(Handle handle);
+  Handle resolveGoldChoiceOpAt(Handle handle, int player, std::string_view resource);
+  Handle bankTradeOpAt(Handle handle, std::string_view give, std::string_view get);
+  Handle proposeTradeOpAt(Handle handle, std::string_view giveJson, std::string_view getJson);
+  Handle respondTradeOpAt(Handle handle, bool accept);
+  Handle resignToBotOpAt(Handle handle, int player);
+  Handle reclaimFromBotOpAt(Handle handle, int player, std::string_view name);
+  Handle setAutoDeclineAt(Handle handle, std::string_view valueJson);
+
   StateRegistry& states() { return states_; }
 
  private:
+  using Step = std::function<Result<GameState>(const GameState&)>;
+  using Query = std::function<bool(const GameState&)>;
+  // One operation on a state given as text or by handle; a Step that fails
+  // reports its reason like an unreadable state does.
+  std::string stepOnText(std::string_view stateJson, const Step& step);
+  Handle stepOnKept(Handle handle, const Step& step);
+  bool askOnText(std::string_view stateJson, const Query& query);
+  bool askOnKept(Handle handle, const Query& query);
+  // A reading from a state as text or by handle, giving `failure` when there is no state.
+  template <class T>
+  T readOnText(std::string_view stateJson, T failure, const std::function<T(const GameState&)>& read);
+  template <class T>
+  T readOnKept(Handle handle, T failure, const std::function<T(const GameState&)>& read);
+
   const GameState* kept(Handle handle);
   std::string failText(std::string error);
   void succeed() { lastError_.clear(); }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "board_geometry.hpp"
+#include "board_queries.hpp"
 #include "rules_catalogue.hpp"
 
 namespace brennix::engine {
@@ -115,5 +116,150 @@ int clampAggression(const boost::json::value& value) {
 void resetHostileBudget(GameState&, PlayerId) {}
 
 bool fishTradesEnabled(const ExpansionFlags& flags) { return flags.lakesMarkets || flags.waterSteam; }
+
+// --- placement ---
+
+bool isVertexBlockedByUnits(const GameState&, PlayerId, std::string_view) { return false; }
+bool isEdgeBlockedByUnits(const GameState&, PlayerId, std::string_view) { return false; }
+
+bool edgeTouchesSea(const GameState& state, const Edge& edge) {
+  const IdList shared = sharedHexes(state, edge);
+  return std::any_of(shared.begin(), shared.end(), [&](const std::string& id) {
+    const Hex* hex = state.findHex(id);
+    return hex && isSeaHex(*hex);
+  });
+}
+
+bool edgeAllSea(const GameState& state, const Edge& edge) {
+  const IdList shared = sharedHexes(state, edge);
+  return !shared.empty() && std::all_of(shared.begin(), shared.end(), [&](const std::string& id) {
+    const Hex* hex = state.findHex(id);
+    return hex && isSeaHex(*hex);
+  });
+}
+
+bool canPlaceMaritime(const GameState&, PlayerId, std::string_view, const std::optional<std::string>&) {
+  return false;
+}
+GameState placeMaritimeRoute(const GameState& state, std::string_view) { return state; }
+
+void addRoadPressure(GameState& state, PlayerId bot, std::string_view edgeId) {
+  const Edge* edge = state.findEdge(edgeId);
+  if (!edge) return;
+  const BoardIndex& index = state.boardIndex();
+  std::vector<bool> counted(state.players.size(), false);
+  for (const std::string* end : {&edge->v1, &edge->v2}) {
+    const Vertex* corner = state.findVertex(*end);
+    if (!corner || isBuilding(*corner)) continue;
+    const int at = index.vertexById.at(*end);
+    const IdList* neighbours = state.vertexAdj.find(*end);
+    for (const auto& rival : state.players) {
+      if (rival.id == bot || rival.retired || counted[rival.id]) continue;
+      const bool routeHere = std::any_of(index.edgesAtVertex[at].begin(), index.edgesAtVertex[at].end(),
+                                         [&](int e) { return state.edges[e].owner == rival.id; });
+      const bool buildingNear = neighbours && std::any_of(neighbours->begin(), neighbours->end(), [&](const auto& id) {
+                                  const Vertex* v = state.findVertex(id);
+                                  return v && v->owner == rival.id && isBuilding(*v);
+                                });
+      if (!routeHere && !buildingNear) continue;
+      counted[rival.id] = true;
+      addBanditPressure(state, rival.id, 0.45);
+    }
+  }
+}
+
+// --- dice, bandit and pirate ---
+
+bool isHexArmyProtected(const GameState&, std::string_view) { return false; }
+bool isHexFleetProtected(const GameState&, std::string_view) { return false; }
+bool isHexVisible(const GameState&, PlayerId, std::string_view) { return true; }
+
+std::string rollEventDie(RandomSource& random) {
+  static const char* const kFaces[] = {"coin", "cloth", "paper", "barbarian", "barbarian", "barbarian"};
+  return kFaces[randomIndex(random, 6)];
+}
+
+void drawProgressForEventDie(GameState&, std::string_view) {}
+void drawProgressCard(GameState&, std::string_view, PlayerId) {}
+
+std::vector<PlayerId> goldProduction(const GameState& state, int sum) {
+  std::vector<PlayerId> owed;
+  const bool banditBlocks = state.sevenMode == "normal";
+  for (const auto& hex : state.hexes) {
+    if (hex.resource != terrain::kGold || hex.number != sum) continue;
+    if (banditBlocks && state.banditHex == hex.id) continue;
+    for (int corner : cornersOfHex(state, hex.id)) {
+      const Vertex& vertex = state.vertices[corner];
+      if (!vertex.owner) continue;
+      for (int i = 0; i < buildingYield(vertex); ++i) owed.push_back(*vertex.owner);
+    }
+  }
+  return owed;
+}
+
+std::string leastHeldResource(const GameState& state, PlayerId player) {
+  const PlayerState* p = state.findPlayer(player);
+  const auto resources = activeResources(state);
+  std::string least = resources.front();
+  int fewest = p ? countOf(p->resources, least) : 0;
+  for (const auto& resource : resources) {
+    const int held = p ? countOf(p->resources, resource) : 0;
+    if (held < fewest) {
+      fewest = held;
+      least = resource;
+    }
+  }
+  return least;
+}
+
+GameState resolveGoldChoiceOp(const GameState& input, PlayerId player, std::string_view resource) {
+  if (input.phase != phase::kChooseGold || !input.pendingGoldChoice || input.pendingGoldChoice->queue.empty() ||
+      input.pendingGoldChoice->queue.front() != player || !input.findPlayer(player))
+    return input;
+  const auto resources = activeResources(input);
+  if (std::find(resources.begin(), resources.end(), resource) == resources.end()) return input;
+  GameState state = input;
+  addCount(state.players[player].resources, resource, 1);
+  auto& queue = state.pendingGoldChoice->queue;
+  queue.erase(queue.begin());
+  if (queue.empty()) {
+    state.pendingGoldChoice.reset();
+    state.phase = std::string(phase::kBuild);
+    state.message = currentName(state) + ": build or end turn";
+  }
+  return state;
+}
+
+// --- actions whose rules belong to an expansion ---
+
+GameState placeGuardOp(const GameState& state, std::string_view) { return state; }
+GameState upgradeGuardOp(const GameState& state, std::string_view) { return state; }
+GameState activateGuardOp(const GameState& state, std::string_view) { return state; }
+GameState resolveProgressCard(const GameState& state, int, RandomSource&) { return state; }
+GameState improveTrack(const GameState& state, std::string_view) { return state; }
+GameState deployUnit(const GameState& state, std::string_view, const std::optional<std::string>&,
+                     const std::optional<std::string>&) {
+  return state;
+}
+GameState relocateUnit(const GameState& state, std::string_view, const std::optional<std::string>&,
+                       const std::optional<std::string>&) {
+  return state;
+}
+GameState placeBalloonOp(const GameState& state, std::string_view) { return state; }
+GameState moveBalloonOp(const GameState& state, std::string_view, std::string_view) { return state; }
+GameState buyRailroadOp(const GameState& state) { return state; }
+GameState assaultStructure(const GameState& state, std::string_view, std::string_view, RandomSource&) {
+  return state;
+}
+GameState fightUnit(const GameState& state, std::string_view, std::string_view, RandomSource&) { return state; }
+GameState removeRubble(const GameState& state, std::string_view, std::string_view) { return state; }
+GameState conquerMidwayAttack(const GameState& state, std::string_view, std::string_view, RandomSource&) {
+  return state;
+}
+GameState destroyMidwayAttack(const GameState& state, std::string_view, std::string_view, RandomSource&) {
+  return state;
+}
+GameState spendFish(const GameState& state, std::string_view) { return state; }
+GameState tradeFishForResourceOp(const GameState& state, std::string_view) { return state; }
 
 }  // namespace brennix::engine

@@ -4,6 +4,9 @@
 // expansion's own module takes over a function here without the core
 // changing. Functions marked "base: nothing" have no effect until then.
 #include <boost/json/value.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "game_state.hpp"
@@ -50,5 +53,70 @@ int clampAggression(const boost::json::value& value);
 void resetHostileBudget(GameState& state, PlayerId player);
 // Fish can be traded (and bought as points) with Lakes & Markets or Water & Steam.
 bool fishTradesEnabled(const ExpansionFlags& flags);
+
+// --- placement ---
+
+// Enemy units standing on or next to a spot keep the player from building
+// there. Base: never blocked.
+bool isVertexBlockedByUnits(const GameState& state, PlayerId player, std::string_view vertexId);
+bool isEdgeBlockedByUnits(const GameState& state, PlayerId player, std::string_view edgeId);
+// Whether some, or all, of the tiles that the edge's two ends share are sea;
+// "all" is false when they share none.
+bool edgeTouchesSea(const GameState& state, const Edge& edge);
+bool edgeAllSea(const GameState& state, const Edge& edge);
+// Maritime routes. Base: never legal, and placing one changes nothing.
+bool canPlaceMaritime(const GameState& state, PlayerId player, std::string_view edgeId,
+                      const std::optional<std::string>& setupTown);
+GameState placeMaritimeRoute(const GameState& state, std::string_view edgeId);
+// The bots' memory of whose way a bot's new route blocks.
+void addRoadPressure(GameState& state, PlayerId bot, std::string_view edgeId);
+
+// --- dice, bandit and pirate ---
+
+// Units that keep the bandit or the pirate off a tile. Base: none.
+bool isHexArmyProtected(const GameState& state, std::string_view hexId);
+bool isHexFleetProtected(const GameState& state, std::string_view hexId);
+// What the fog of war hides from a player. Base: every tile is visible.
+bool isHexVisible(const GameState& state, PlayerId viewer, std::string_view hexId);
+// One face of the event die: "coin", "cloth", "paper" or, on three faces, "barbarian".
+std::string rollEventDie(RandomSource& random);
+// Progress cards dealt for an event-die face, and one drawn from a track's
+// deck. Base: nothing (the decks are empty).
+void drawProgressForEventDie(GameState& state, std::string_view face);
+void drawProgressCard(GameState& state, std::string_view track, PlayerId player);
+// One player id per gold card owed for the dice sum: a town once, a city
+// twice, gold tiles in hex order and their corners in vertex order.
+std::vector<PlayerId> goldProduction(const GameState& state, int sum);
+// The active resource the player holds fewest of, the first on ties.
+std::string leastHeldResource(const GameState& state, PlayerId player);
+// The head of the gold queue takes one card of its choice (not from the bank).
+GameState resolveGoldChoiceOp(const GameState& state, PlayerId player, std::string_view resource);
+
+// --- actions whose rules belong to an expansion ---
+// Base: each is refused, returning a state equal to its input.
+
+GameState placeGuardOp(const GameState& state, std::string_view vertexId);
+GameState upgradeGuardOp(const GameState& state, std::string_view vertexId);
+GameState activateGuardOp(const GameState& state, std::string_view vertexId);
+GameState resolveProgressCard(const GameState& state, int cardIndex, RandomSource& random);
+GameState improveTrack(const GameState& state, std::string_view trackId);
+GameState deployUnit(const GameState& state, std::string_view kind, const std::optional<std::string>& vertexId,
+                     const std::optional<std::string>& edgeId);
+GameState relocateUnit(const GameState& state, std::string_view unitId, const std::optional<std::string>& vertexId,
+                       const std::optional<std::string>& edgeId);
+GameState placeBalloonOp(const GameState& state, std::string_view vertexId);
+GameState moveBalloonOp(const GameState& state, std::string_view unitId, std::string_view vertexId);
+GameState buyRailroadOp(const GameState& state);
+GameState assaultStructure(const GameState& state, std::string_view unitId, std::string_view vertexId,
+                           RandomSource& random);
+GameState fightUnit(const GameState& state, std::string_view unitId, std::string_view targetUnitId,
+                    RandomSource& random);
+GameState removeRubble(const GameState& state, std::string_view unitId, std::string_view vertexId);
+GameState conquerMidwayAttack(const GameState& state, std::string_view unitId, std::string_view edgeId,
+                              RandomSource& random);
+GameState destroyMidwayAttack(const GameState& state, std::string_view unitId, std::string_view edgeId,
+                              RandomSource& random);
+GameState spendFish(const GameState& state, std::string_view benefitType);
+GameState tradeFishForResourceOp(const GameState& state, std::string_view resource);
 
 }  // namespace brennix::engine

@@ -4,6 +4,7 @@
 
 #include <boost/json.hpp>
 
+#include "action_dispatch.hpp"
 #include "game_state_json.hpp"
 
 namespace {
@@ -73,10 +74,20 @@ TEST_F(EngineApiTest, KeptStatesByHandle) {
   EXPECT_EQ(api.stateJson(loaded), text);
   EXPECT_NE(api.stateRevision(loaded), api.stateRevision(game));
 
-  const auto next = api.endTurnOpAt(game);
+  // Ending a turn is refused in set-up: the answer shares the input's revision.
+  EXPECT_EQ(api.stateRevision(api.endTurnOpAt(game)), api.stateRevision(game));
+  GameState building = parseGameState(text).value();
+  building.phase = "build";
+  for (PlayerId p : {0, 1}) {  // a town each, so that nobody retires
+    Vertex& corner = p == 0 ? building.vertices.front() : building.vertices.back();
+    corner.owner = p;
+    corner.type = "town";
+  }
+  const auto playing = api.loadState(printGameState(building));
+  const auto next = api.endTurnOpAt(playing);
   ASSERT_GT(next, 0);
-  EXPECT_FALSE(api.isSetupPhaseAt(next));
-  EXPECT_TRUE(api.isSetupPhaseAt(game));  // the input handle still holds its state
+  EXPECT_EQ(json::parse(api.stateJson(next)).at("phase"), "roll");
+  EXPECT_EQ(json::parse(api.stateJson(playing)).at("phase"), "build");  // the input handle still holds its state
 
   // A step that changes nothing shares its input's revision.
   const auto same = api.removeOrphanRoutesAt(next);
@@ -89,7 +100,37 @@ TEST_F(EngineApiTest, KeptStatesByHandle) {
   EXPECT_EQ(api.endTurnOpAt(game), 0);
   EXPECT_EQ(api.loadState("{\"players\": 3}"), 0);
   EXPECT_NE(api.lastError().find("players: expected a list"), std::string::npos);
-  EXPECT_EQ(api.liveStates(), 3);
+  EXPECT_EQ(api.liveStates(), 5);
+}
+
+TEST_F(EngineApiTest, PlayThroughTheDispatcherByTextAndByHandle) {
+  const auto game = api.createGameState(kPlayers, R"({"seat":1})");
+  const std::string text = api.stateJson(game);
+  const json::value first = json::parse(text).at("vertices").at(0).at("id");
+  const std::string payload = json::serialize(json::object{{"vertexId", first}});
+
+  EXPECT_TRUE(api.canPlaceTownAt(game, 0, std::string(first.as_string()), true));
+  EXPECT_TRUE(api.canActorSendActionAt(game, "placeTown", payload, 0));
+  EXPECT_FALSE(api.canActorSendAction(text, "placeTown", payload, 1));
+  EXPECT_FALSE(api.canActorSendAction(text, "placeTown", payload, -1));  // no actor
+
+  const auto placed = api.applyGameActionAt(game, "placeTown", payload);
+  ASSERT_GT(placed, 0);
+  EXPECT_NE(api.stateRevision(placed), api.stateRevision(game));
+  EXPECT_EQ(json::parse(api.stateJson(placed)).at("phase"), "setup_road");
+  EXPECT_EQ(json::parse(api.applyGameAction(text, "placeTown", payload)).at("phase"), "setup_road");
+
+  // Refused: the same revision back; unreadable arguments: a failure.
+  EXPECT_EQ(api.stateRevision(api.applyGameActionAt(game, "rollDice", "")), api.stateRevision(game));
+  EXPECT_EQ(api.stateRevision(api.applyGameActionAt(game, "placeTown", R"({"vertexId":3})")), api.stateRevision(game));
+  EXPECT_EQ(api.applyGameActionAt(game, "placeTown", "{oops"), 0);
+  EXPECT_NE(api.lastError().find("The payload is not JSON"), std::string::npos);
+  EXPECT_TRUE(json::parse(api.applyGameAction(text, "placeTown", "{oops")).as_object().contains("error"));
+  EXPECT_EQ(api.bankRateAt(game, 0, "wood"), 4);
+  EXPECT_EQ(api.bankRate("nope", 0, "wood"), -1);
+  EXPECT_EQ(json::parse(api.gameActionTypes()).as_array().size(), gameActionTypes().size());
+  EXPECT_EQ(json::parse(api.stateJson(api.setAutoDeclineAt(game, "1"))).at("autoDeclineTrades"), true);
+  EXPECT_EQ(api.stateRevision(api.setAutoDeclineAt(game, "")), api.stateRevision(game));  // already off
 }
 
 }  // namespace

@@ -18,6 +18,11 @@
 // revision, so the caller knows there is nothing to redraw. Handles are
 // never reused.
 //
+// Play functions take player ids as numbers (a negative actor means none)
+// and optional arguments as blank text; payloads and resource counts are
+// JSON text. A refused action is not a failure: it gives the input state
+// back (by handle: a handle sharing the input's revision).
+//
 // Failures never throw into the caller: JSON-returning functions give
 // {"error": text}, handle functions give 0, counts give -1, predicates
 // false; lastError() holds the reason ("" after a call that succeeded).
@@ -177,6 +182,237 @@ int buildingCountAt(Handle h, int p) { return guarded(-1, [&](EngineApi& a) { re
 int gameDifficultyAt(Handle h) { return guarded(-1, [&](EngineApi& a) { return a.gameDifficultyAt(h); }); }
 bool isSetupPhaseAt(Handle h) { return guarded(false, [&](EngineApi& a) { return a.isSetupPhaseAt(h); }); }
 
+// --- play ---
+std::string gameActionTypes() { return guarded(errorJson(), [](EngineApi& a) { return a.gameActionTypes(); }); }
+bool canPlaceTown(std::string state, int player, std::string vertexId, bool setup) {
+  return guarded(false, [&](EngineApi& a) { return a.canPlaceTown(state, player, vertexId, setup); });
+}
+bool canPlaceRoad(std::string state, int player, std::string edgeId, std::string setupTown) {
+  return guarded(false, [&](EngineApi& a) { return a.canPlaceRoad(state, player, edgeId, setupTown); });
+}
+bool canUpgradeCity(std::string state, int player, std::string vertexId) {
+  return guarded(false, [&](EngineApi& a) { return a.canUpgradeCity(state, player, vertexId); });
+}
+bool canPlayActionCard(std::string state, std::string type) {
+  return guarded(false, [&](EngineApi& a) { return a.canPlayActionCard(state, type); });
+}
+bool canPlayGuard(std::string state) {
+  return guarded(false, [&](EngineApi& a) { return a.canPlayGuard(state); });
+}
+bool canActorSendAction(std::string state, std::string type, std::string payload, int actor) {
+  return guarded(false, [&](EngineApi& a) { return a.canActorSendAction(state, type, payload, actor); });
+}
+bool fogTilesOn(std::string state) {
+  return guarded(false, [&](EngineApi& a) { return a.fogTilesOn(state); });
+}
+bool canSendBanditToFog(std::string state) {
+  return guarded(false, [&](EngineApi& a) { return a.canSendBanditToFog(state); });
+}
+bool canSendPirateToFog(std::string state) {
+  return guarded(false, [&](EngineApi& a) { return a.canSendPirateToFog(state); });
+}
+std::string banditFogTargets(std::string state) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.banditFogTargets(state); });
+}
+std::string pirateFogTargets(std::string state) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.pirateFogTargets(state); });
+}
+int bankRate(std::string state, int player, std::string resource) {
+  return guarded(-1, [&](EngineApi& a) { return a.bankRate(state, player, resource); });
+}
+std::string leastHeldResource(std::string state, int player) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.leastHeldResource(state, player); });
+}
+bool botAcceptsTrade(std::string state, std::string trade, int responder) {
+  return guarded(false, [&](EngineApi& a) { return a.botAcceptsTrade(state, trade, responder); });
+}
+std::string applyGameAction(std::string state, std::string type, std::string payload) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.applyGameAction(state, type, payload); });
+}
+std::string placeTownOp(std::string state, std::string vertexId) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.placeTownOp(state, vertexId); });
+}
+std::string placeRoadOp(std::string state, std::string edgeId) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.placeRoadOp(state, edgeId); });
+}
+std::string placeMaritimeOp(std::string state, std::string edgeId) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.placeMaritimeOp(state, edgeId); });
+}
+std::string upgradeCityOp(std::string state, std::string vertexId) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.upgradeCityOp(state, vertexId); });
+}
+std::string buyDevCardOp(std::string state) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.buyDevCardOp(state); });
+}
+std::string playGuardOp(std::string state) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.playGuardOp(state); });
+}
+std::string playActionCardOp(std::string state, std::string type) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.playActionCardOp(state, type); });
+}
+std::string resolveActionPickOp(std::string state, std::string resource) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.resolveActionPickOp(state, resource); });
+}
+std::string rollDiceOp(std::string state) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.rollDiceOp(state); });
+}
+std::string discardCardsOp(std::string state, int player, std::string resources) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.discardCardsOp(state, player, resources); });
+}
+std::string enterBanditOrPiratePhase(std::string state, std::string choice) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.enterBanditOrPiratePhase(state, choice); });
+}
+std::string moveBanditOp(std::string state, std::string hexId) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.moveBanditOp(state, hexId); });
+}
+std::string sendBanditToFogOp(std::string state) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.sendBanditToFogOp(state); });
+}
+std::string chooseBanditTargetOp(std::string state, std::string target) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.chooseBanditTargetOp(state, target); });
+}
+std::string movePirateOp(std::string state, std::string hexId) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.movePirateOp(state, hexId); });
+}
+std::string sendPirateToFogOp(std::string state) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.sendPirateToFogOp(state); });
+}
+std::string resolveGoldChoiceOp(std::string state, int player, std::string resource) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.resolveGoldChoiceOp(state, player, resource); });
+}
+std::string bankTradeOp(std::string state, std::string give, std::string get) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.bankTradeOp(state, give, get); });
+}
+std::string proposeTradeOp(std::string state, std::string give, std::string get) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.proposeTradeOp(state, give, get); });
+}
+std::string respondTradeOp(std::string state, bool accept) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.respondTradeOp(state, accept); });
+}
+std::string resignToBotOp(std::string state, int player) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.resignToBotOp(state, player); });
+}
+std::string reclaimFromBotOp(std::string state, int player, std::string name) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.reclaimFromBotOp(state, player, name); });
+}
+std::string setAutoDecline(std::string state, std::string value) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.setAutoDecline(state, value); });
+}
+bool canPlaceTownAt(Handle handle, int player, std::string vertexId, bool setup) {
+  return guarded(false, [&](EngineApi& a) { return a.canPlaceTownAt(handle, player, vertexId, setup); });
+}
+bool canPlaceRoadAt(Handle handle, int player, std::string edgeId, std::string setupTown) {
+  return guarded(false, [&](EngineApi& a) { return a.canPlaceRoadAt(handle, player, edgeId, setupTown); });
+}
+bool canUpgradeCityAt(Handle handle, int player, std::string vertexId) {
+  return guarded(false, [&](EngineApi& a) { return a.canUpgradeCityAt(handle, player, vertexId); });
+}
+bool canPlayActionCardAt(Handle handle, std::string type) {
+  return guarded(false, [&](EngineApi& a) { return a.canPlayActionCardAt(handle, type); });
+}
+bool canPlayGuardAt(Handle handle) {
+  return guarded(false, [&](EngineApi& a) { return a.canPlayGuardAt(handle); });
+}
+bool canActorSendActionAt(Handle handle, std::string type, std::string payload, int actor) {
+  return guarded(false, [&](EngineApi& a) { return a.canActorSendActionAt(handle, type, payload, actor); });
+}
+bool fogTilesOnAt(Handle handle) {
+  return guarded(false, [&](EngineApi& a) { return a.fogTilesOnAt(handle); });
+}
+bool canSendBanditToFogAt(Handle handle) {
+  return guarded(false, [&](EngineApi& a) { return a.canSendBanditToFogAt(handle); });
+}
+bool canSendPirateToFogAt(Handle handle) {
+  return guarded(false, [&](EngineApi& a) { return a.canSendPirateToFogAt(handle); });
+}
+std::string banditFogTargetsAt(Handle handle) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.banditFogTargetsAt(handle); });
+}
+std::string pirateFogTargetsAt(Handle handle) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.pirateFogTargetsAt(handle); });
+}
+int bankRateAt(Handle handle, int player, std::string resource) {
+  return guarded(-1, [&](EngineApi& a) { return a.bankRateAt(handle, player, resource); });
+}
+std::string leastHeldResourceAt(Handle handle, int player) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.leastHeldResourceAt(handle, player); });
+}
+bool botAcceptsTradeAt(Handle handle, std::string trade, int responder) {
+  return guarded(false, [&](EngineApi& a) { return a.botAcceptsTradeAt(handle, trade, responder); });
+}
+Handle applyGameActionAt(Handle handle, std::string type, std::string payload) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.applyGameActionAt(handle, type, payload); });
+}
+Handle placeTownOpAt(Handle handle, std::string vertexId) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.placeTownOpAt(handle, vertexId); });
+}
+Handle placeRoadOpAt(Handle handle, std::string edgeId) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.placeRoadOpAt(handle, edgeId); });
+}
+Handle placeMaritimeOpAt(Handle handle, std::string edgeId) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.placeMaritimeOpAt(handle, edgeId); });
+}
+Handle upgradeCityOpAt(Handle handle, std::string vertexId) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.upgradeCityOpAt(handle, vertexId); });
+}
+Handle buyDevCardOpAt(Handle handle) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.buyDevCardOpAt(handle); });
+}
+Handle playGuardOpAt(Handle handle) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.playGuardOpAt(handle); });
+}
+Handle playActionCardOpAt(Handle handle, std::string type) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.playActionCardOpAt(handle, type); });
+}
+Handle resolveActionPickOpAt(Handle handle, std::string resource) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.resolveActionPickOpAt(handle, resource); });
+}
+Handle rollDiceOpAt(Handle handle) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.rollDiceOpAt(handle); });
+}
+Handle discardCardsOpAt(Handle handle, int player, std::string resources) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.discardCardsOpAt(handle, player, resources); });
+}
+Handle enterBanditOrPiratePhaseAt(Handle handle, std::string choice) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.enterBanditOrPiratePhaseAt(handle, choice); });
+}
+Handle moveBanditOpAt(Handle handle, std::string hexId) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.moveBanditOpAt(handle, hexId); });
+}
+Handle sendBanditToFogOpAt(Handle handle) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.sendBanditToFogOpAt(handle); });
+}
+Handle chooseBanditTargetOpAt(Handle handle, std::string target) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.chooseBanditTargetOpAt(handle, target); });
+}
+Handle movePirateOpAt(Handle handle, std::string hexId) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.movePirateOpAt(handle, hexId); });
+}
+Handle sendPirateToFogOpAt(Handle handle) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.sendPirateToFogOpAt(handle); });
+}
+Handle resolveGoldChoiceOpAt(Handle handle, int player, std::string resource) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.resolveGoldChoiceOpAt(handle, player, resource); });
+}
+Handle bankTradeOpAt(Handle handle, std::string give, std::string get) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.bankTradeOpAt(handle, give, get); });
+}
+Handle proposeTradeOpAt(Handle handle, std::string give, std::string get) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.proposeTradeOpAt(handle, give, get); });
+}
+Handle respondTradeOpAt(Handle handle, bool accept) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.respondTradeOpAt(handle, accept); });
+}
+Handle resignToBotOpAt(Handle handle, int player) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.resignToBotOpAt(handle, player); });
+}
+Handle reclaimFromBotOpAt(Handle handle, int player, std::string name) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.reclaimFromBotOpAt(handle, player, name); });
+}
+Handle setAutoDeclineAt(Handle handle, std::string value) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.setAutoDeclineAt(handle, value); });
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(brennix_engine) {
@@ -235,4 +471,82 @@ EMSCRIPTEN_BINDINGS(brennix_engine) {
   function("buildingCountAt", &buildingCountAt);
   function("gameDifficultyAt", &gameDifficultyAt);
   function("isSetupPhaseAt", &isSetupPhaseAt);
+
+  function("gameActionTypes", &gameActionTypes);
+  function("canPlaceTown", &canPlaceTown);
+  function("canPlaceRoad", &canPlaceRoad);
+  function("canUpgradeCity", &canUpgradeCity);
+  function("canPlayActionCard", &canPlayActionCard);
+  function("canPlayGuard", &canPlayGuard);
+  function("canActorSendAction", &canActorSendAction);
+  function("fogTilesOn", &fogTilesOn);
+  function("canSendBanditToFog", &canSendBanditToFog);
+  function("canSendPirateToFog", &canSendPirateToFog);
+  function("banditFogTargets", &banditFogTargets);
+  function("pirateFogTargets", &pirateFogTargets);
+  function("bankRate", &bankRate);
+  function("leastHeldResource", &leastHeldResource);
+  function("botAcceptsTrade", &botAcceptsTrade);
+  function("applyGameAction", &applyGameAction);
+  function("placeTownOp", &placeTownOp);
+  function("placeRoadOp", &placeRoadOp);
+  function("placeMaritimeOp", &placeMaritimeOp);
+  function("upgradeCityOp", &upgradeCityOp);
+  function("buyDevCardOp", &buyDevCardOp);
+  function("playGuardOp", &playGuardOp);
+  function("playActionCardOp", &playActionCardOp);
+  function("resolveActionPickOp", &resolveActionPickOp);
+  function("rollDiceOp", &rollDiceOp);
+  function("discardCardsOp", &discardCardsOp);
+  function("enterBanditOrPiratePhase", &enterBanditOrPiratePhase);
+  function("moveBanditOp", &moveBanditOp);
+  function("sendBanditToFogOp", &sendBanditToFogOp);
+  function("chooseBanditTargetOp", &chooseBanditTargetOp);
+  function("movePirateOp", &movePirateOp);
+  function("sendPirateToFogOp", &sendPirateToFogOp);
+  function("resolveGoldChoiceOp", &resolveGoldChoiceOp);
+  function("bankTradeOp", &bankTradeOp);
+  function("proposeTradeOp", &proposeTradeOp);
+  function("respondTradeOp", &respondTradeOp);
+  function("resignToBotOp", &resignToBotOp);
+  function("reclaimFromBotOp", &reclaimFromBotOp);
+  function("setAutoDecline", &setAutoDecline);
+  function("canPlaceTownAt", &canPlaceTownAt);
+  function("canPlaceRoadAt", &canPlaceRoadAt);
+  function("canUpgradeCityAt", &canUpgradeCityAt);
+  function("canPlayActionCardAt", &canPlayActionCardAt);
+  function("canPlayGuardAt", &canPlayGuardAt);
+  function("canActorSendActionAt", &canActorSendActionAt);
+  function("fogTilesOnAt", &fogTilesOnAt);
+  function("canSendBanditToFogAt", &canSendBanditToFogAt);
+  function("canSendPirateToFogAt", &canSendPirateToFogAt);
+  function("banditFogTargetsAt", &banditFogTargetsAt);
+  function("pirateFogTargetsAt", &pirateFogTargetsAt);
+  function("bankRateAt", &bankRateAt);
+  function("leastHeldResourceAt", &leastHeldResourceAt);
+  function("botAcceptsTradeAt", &botAcceptsTradeAt);
+  function("applyGameActionAt", &applyGameActionAt);
+  function("placeTownOpAt", &placeTownOpAt);
+  function("placeRoadOpAt", &placeRoadOpAt);
+  function("placeMaritimeOpAt", &placeMaritimeOpAt);
+  function("upgradeCityOpAt", &upgradeCityOpAt);
+  function("buyDevCardOpAt", &buyDevCardOpAt);
+  function("playGuardOpAt", &playGuardOpAt);
+  function("playActionCardOpAt", &playActionCardOpAt);
+  function("resolveActionPickOpAt", &resolveActionPickOpAt);
+  function("rollDiceOpAt", &rollDiceOpAt);
+  function("discardCardsOpAt", &discardCardsOpAt);
+  function("enterBanditOrPiratePhaseAt", &enterBanditOrPiratePhaseAt);
+  function("moveBanditOpAt", &moveBanditOpAt);
+  function("sendBanditToFogOpAt", &sendBanditToFogOpAt);
+  function("chooseBanditTargetOpAt", &chooseBanditTargetOpAt);
+  function("movePirateOpAt", &movePirateOpAt);
+  function("sendPirateToFogOpAt", &sendPirateToFogOpAt);
+  function("resolveGoldChoiceOpAt", &resolveGoldChoiceOpAt);
+  function("bankTradeOpAt", &bankTradeOpAt);
+  function("proposeTradeOpAt", &proposeTradeOpAt);
+  function("respondTradeOpAt", &respondTradeOpAt);
+  function("resignToBotOpAt", &resignToBotOpAt);
+  function("reclaimFromBotOpAt", &reclaimFromBotOpAt);
+  function("setAutoDeclineAt", &setAutoDeclineAt);
 }

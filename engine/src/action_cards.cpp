@@ -1,0 +1,147 @@
+#include "action_cards.hpp"
+
+#include <algorithm>
+
+#include "board_queries.hpp"
+#include "end_of_game.hpp"
+#include "rules_catalogue.hpp"
+#include "state_helpers.hpp"
+
+namespace brennix::engine {
+namespace {
+
+bool isPlayableType(std::string_view type) {
+  const auto& catalogue = actionCardCatalogue();
+  return std::any_of(catalogue.begin(), catalogue.end(),
+                     [&](const ActionCardInfo& card) { return card.type == type && card.playable; });
+}
+
+void startPick(GameState& state, std::string kind, int remaining) {
+  state.pendingPick = PendingPick{std::move(kind), remaining, {}};
+  state.phase = std::string(phase::kPickResource);
+}
+
+void endPick(GameState& state) {
+  state.pendingPick.reset();
+  state.phase = std::string(phase::kBuild);
+  state.message = currentName(state) + ": build or end turn";
+}
+
+}  // namespace
+
+bool canPlayActionCard(const GameState& state, std::string_view type) {
+  const PlayerState* player = state.findPlayer(state.currentPlayer);
+  if (!player || !isPlayableType(type) || player->devPlayedThisTurn || state.pendingPick) return false;
+  const bool phaseFits = state.phase == phase::kBuild || (type == "guard" && state.phase == phase::kRoll);
+  if (!phaseFits) return false;
+  return std::any_of(player->devCards.begin(), player->devCards.end(),
+                     [&](const ActionCard& card) { return card.type == type && card.canPlay; });
+}
+
+bool consumeActionCard(GameState& state, std::string_view type) {
+  PlayerState* player = state.findPlayer(state.currentPlayer);
+  if (!player) return false;
+  auto& hand = player->devCards;
+  const auto card = std::find_if(hand.begin(), hand.end(),
+                                 [&](const ActionCard& c) { return c.type == type && c.canPlay; });
+  if (card == hand.end()) return false;
+  hand.erase(card);
+  player->devPlayedThisTurn = true;
+  return true;
+}
+
+GameState buyDevCardOp(const GameState& input) {
+  const PlayerState* buyer = input.findPlayer(input.currentPlayer);
+  if (input.phase != phase::kBuild || !buyer || input.devDeck.empty()) return input;
+  if (!canAfford(buyer->resources, prices().devcard)) return input;
+  if (input.devCardLimit && static_cast<int>(buyer->devCards.size()) >= *input.devCardLimit) return input;
+
+  GameState state = input;
+  PlayerState& player = state.players[state.currentPlayer];
+  payToBank(state, player.resources, prices().devcard);
+  player.devCards.push_back(ActionCard{state.devDeck.back(), false, true, {}});
+  state.devDeck.pop_back();
+  appendLog(state, player.name + " bought an action card");
+  state.phase = std::string(phase::kBuild);
+  checkWinner(state);
+  return state;
+}
+
+GameState playGuardOp(const GameState& input) {
+  if (!canPlayGuard(input)) return input;
+  GameState state = input;
+  consumeActionCard(state, "guard");
+  PlayerState& player = state.players[state.currentPlayer];
+  ++player.guardsUsed;
+  updateLargestForce(state);
+  state.afterBanditPhase = std::string(state.phase == phase::kRoll ? phase::kRoll : phase::kBuild);
+  state.phase = std::string(phase::kBandit);
+  state.message = player.name + ": move the bandit (Guard)";
+  appendLog(state, player.name + " played a Guard");
+  return state;
+}
+
+GameState playActionCardOp(const GameState& input, std::string_view type) {
+  if (type == "guard") return playGuardOp(input);
+  if (!canPlayActionCard(input, type)) return input;
+  GameState state = input;
+  consumeActionCard(state, type);
+  const std::string& name = currentName(state);
+  if (type == "levy") {
+    startPick(state, "levy", 1);
+    state.message = name + ": Levy — name a resource";
+    appendLog(state, name + " played Levy");
+  } else if (type == "bounty") {
+    startPick(state, "bounty", 2);
+    state.message = name + ": Bounty — pick 2 resources";
+    appendLog(state, name + " played Bounty");
+  } else if (type == "trailblaze") {
+    state.freeRoads += 2;
+    state.phase = std::string(phase::kBuild);
+    state.message = name + ": Trailblaze — place 2 free roads or maritime";
+    appendLog(state, name + " played Trailblaze");
+  } else {
+    return input;  // a playable type this engine gives no effect
+  }
+  return state;
+}
+
+GameState resolveActionPickOp(const GameState& input, std::string_view resource) {
+  if (!input.pendingPick || input.phase != phase::kPickResource || !input.findPlayer(input.currentPlayer))
+    return input;
+  const auto resources = activeResources(input);
+  if (std::find(resources.begin(), resources.end(), resource) == resources.end()) return input;
+  const std::string kind = input.pendingPick->kind;
+
+  GameState state = input;
+  PlayerState& player = state.players[state.currentPlayer];
+  if (kind == "levy") {
+    int taken = 0;
+    for (auto& other : state.players) {
+      if (other.id == player.id) continue;
+      const int held = countOf(other.resources, resource);
+      if (held <= 0) continue;
+      other.resources.set(resource, 0);
+      taken += held;
+    }
+    addCount(player.resources, resource, taken);
+    appendLog(state, player.name + " levied " + std::to_string(taken) + " " + std::string(resource));
+    endPick(state);
+    return state;
+  }
+  int amount = 0;
+  if (kind == "bounty" || kind == "warehouse" || kind == "invention") amount = 1;
+  else if (kind == "caravan") amount = 2;
+  else return input;
+  addCount(player.resources, resource, amount);
+  takeFromBank(state, resource, amount);
+  const int remaining = --state.pendingPick->remaining;
+  if (remaining > 0) {
+    state.message = player.name + ": pick " + std::to_string(remaining) + " more resource" + (remaining > 1 ? "s" : "");
+  } else {
+    endPick(state);
+  }
+  return state;
+}
+
+}  // namespace brennix::engine

@@ -1,0 +1,351 @@
+#include "action_dispatch.hpp"
+
+#include <algorithm>
+
+#include "action_cards.hpp"
+#include "action_payload.hpp"
+#include "bandit_pirate.hpp"
+#include "dice_production.hpp"
+#include "end_of_game.hpp"
+#include "expansion_seam.hpp"
+#include "placement.hpp"
+#include "rules_catalogue.hpp"
+#include "seat_handover.hpp"
+#include "seven_roll.hpp"
+#include "trading.hpp"
+
+namespace brennix::engine {
+namespace {
+
+using Handler = GameState (*)(const GameState&, const ActionPayload&, RandomSource&);
+
+enum class Offered { InPhases, AnyPhase, WhileTradePending };
+
+struct ActionRule {
+  std::string_view type;
+  Offered offered;
+  std::vector<std::string_view> phases;
+  Handler run;
+};
+
+// Runs `op` with a text field, or refuses when it is absent or ill-typed.
+template <class Op>
+GameState withText(const GameState& state, const ActionPayload& p, std::string_view key, Op op) {
+  const auto field = p.text(key);
+  if (!field.ok || !field.value) return state;
+  return op(*field.value);
+}
+
+// An optional id: absent is fine, ill-typed refuses.
+template <class Op>
+GameState withOptionalText(const GameState& state, const ActionPayload& p, std::string_view key, Op op) {
+  const auto field = p.text(key);
+  if (!field.ok) return state;
+  return op(field.value);
+}
+
+// The award and win checks that the expansions' operations leave to the
+// dispatcher; a refused operation stays refused.
+GameState thenCheck(const GameState& before, GameState after, bool routes) {
+  if (after == before) return before;
+  if (routes) updateLongestRoute(after);
+  checkWinner(after);
+  return after;
+}
+
+// A tile the mover names must exist; naming none lets the operation fall
+// back to the first legal tile.
+template <class Op>
+GameState withTile(const GameState& state, const ActionPayload& p, Op op) {
+  const auto field = p.text("hexId");
+  if (!field.ok) return state;
+  if (field.value && !state.findHex(*field.value)) return state;
+  return op(field.value.value_or(std::string()));
+}
+
+const std::vector<ActionRule>& rules() {
+  using namespace phase;
+  const auto build = std::vector<std::string_view>{kBuild};
+  static const std::vector<ActionRule> table{
+      {"placeTown", Offered::InPhases, {kSetupTown, kBuild},
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "vertexId", [&](const std::string& v) { return placeTownOp(s, v); });
+       }},
+      {"placeRoad", Offered::InPhases, {kSetupRoad, kBuild},
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "edgeId", [&](const std::string& e) { return placeRoadOp(s, e); });
+       }},
+      {"placeMaritime", Offered::InPhases, {kSetupRoad, kBuild},
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "edgeId", [&](const std::string& e) { return placeMaritimeOp(s, e); });
+       }},
+      {"upgradeCity", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "vertexId", [&](const std::string& v) { return upgradeCityOp(s, v); });
+       }},
+      {"placeGuard", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "vertexId", [&](const std::string& v) { return placeGuardOp(s, v); });
+       }},
+      {"upgradeGuard", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "vertexId", [&](const std::string& v) { return upgradeGuardOp(s, v); });
+       }},
+      {"activateGuard", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "vertexId", [&](const std::string& v) { return activateGuardOp(s, v); });
+       }},
+      {"placeUnit", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "kind", [&](const std::string& kind) {
+           return withOptionalText(s, p, "vertexId", [&](const std::optional<std::string>& v) {
+             return withOptionalText(s, p, "edgeId",
+                                     [&](const std::optional<std::string>& e) { return deployUnit(s, kind, v, e); });
+           });
+         });
+       }},
+      {"moveUnit", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "unitId", [&](const std::string& unit) {
+           return withOptionalText(s, p, "vertexId", [&](const std::optional<std::string>& v) {
+             return withOptionalText(s, p, "edgeId",
+                                     [&](const std::optional<std::string>& e) { return relocateUnit(s, unit, v, e); });
+           });
+         });
+       }},
+      {"placeBalloon", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "vertexId", [&](const std::string& v) { return placeBalloonOp(s, v); });
+       }},
+      {"moveBalloon", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "unitId", [&](const std::string& unit) {
+           return withText(s, p, "vertexId", [&](const std::string& v) { return moveBalloonOp(s, unit, v); });
+         });
+       }},
+      {"buyRailroad", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload&, RandomSource&) { return buyRailroadOp(s); }},
+      {"attackStructure", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload& p, RandomSource& r) {
+         return withText(s, p, "unitId", [&](const std::string& unit) {
+           return withText(s, p, "vertexId",
+                           [&](const std::string& v) { return thenCheck(s, assaultStructure(s, unit, v, r), false); });
+         });
+       }},
+      {"attackUnit", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload& p, RandomSource& r) {
+         return withText(s, p, "unitId", [&](const std::string& unit) {
+           return withText(s, p, "targetUnitId",
+                           [&](const std::string& t) { return thenCheck(s, fightUnit(s, unit, t, r), true); });
+         });
+       }},
+      {"clearRubble", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "unitId", [&](const std::string& unit) {
+           return withText(s, p, "vertexId", [&](const std::string& v) { return removeRubble(s, unit, v); });
+         });
+       }},
+      {"conquerEnemyMidway", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload& p, RandomSource& r) {
+         return withText(s, p, "unitId", [&](const std::string& unit) {
+           return withText(s, p, "edgeId",
+                           [&](const std::string& e) { return thenCheck(s, conquerMidwayAttack(s, unit, e, r), true); });
+         });
+       }},
+      {"destroyEnemyMidway", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload& p, RandomSource& r) {
+         return withText(s, p, "unitId", [&](const std::string& unit) {
+           return withText(s, p, "edgeId",
+                           [&](const std::string& e) { return thenCheck(s, destroyMidwayAttack(s, unit, e, r), true); });
+         });
+       }},
+      {"moveBandit", Offered::InPhases, {kBandit},
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         return withTile(s, p, [&](const std::string& h) { return moveBanditOp(s, h); });
+       }},
+      {"movePirate", Offered::InPhases, {kPirate},
+       [](const GameState& s, const ActionPayload& p, RandomSource& r) {
+         return withTile(s, p, [&](const std::string& h) { return movePirateOp(s, h, r); });
+       }},
+      {"sendBanditToFog", Offered::InPhases, {kBandit},
+       [](const GameState& s, const ActionPayload&, RandomSource& r) { return sendBanditToFogOp(s, r); }},
+      {"sendPirateToFog", Offered::InPhases, {kPirate},
+       [](const GameState& s, const ActionPayload&, RandomSource& r) { return sendPirateToFogOp(s, r); }},
+      {"chooseBanditTarget", Offered::InPhases, {kBanditSteal},
+       [](const GameState& s, const ActionPayload& p, RandomSource& r) {
+         const auto* target = p.find("targetId");
+         if (!target) return chooseBanditTargetOp(s, std::nullopt, r);
+         if (const auto* text = target->if_string()) {
+           return *text == "skip" ? chooseBanditTargetOp(s, std::nullopt, r) : s;
+         }
+         const auto victim = readIndex(*target);
+         return victim.ok && victim.value ? chooseBanditTargetOp(s, *victim.value, r) : s;
+       }},
+      {"rollDice", Offered::InPhases, {kRoll},
+       [](const GameState& s, const ActionPayload&, RandomSource& r) { return rollDiceOp(s, r); }},
+      {"buyDevCard", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload&, RandomSource&) { return buyDevCardOp(s); }},
+      {"playGuard", Offered::InPhases, {kRoll, kBuild},
+       [](const GameState& s, const ActionPayload&, RandomSource&) { return playGuardOp(s); }},
+      {"playActionCard", Offered::InPhases, {kRoll, kBuild},
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "cardType", [&](const std::string& type) {
+           return s.phase == phase::kRoll && type != "guard" ? s : playActionCardOp(s, type);
+         });
+       }},
+      {"resolveActionPick", Offered::InPhases, {kPickResource},
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "resource", [&](const std::string& res) { return resolveActionPickOp(s, res); });
+       }},
+      {"playProgressCard", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload& p, RandomSource& r) {
+         const auto index = p.index("cardIndex");
+         if (!index.ok || !index.value) return s;
+         return thenCheck(s, resolveProgressCard(s, *index.value, r), false);
+       }},
+      {"bankTrade", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "give", [&](const std::string& give) {
+           return withText(s, p, "get", [&](const std::string& get) { return bankTradeOp(s, give, get); });
+         });
+       }},
+      {"proposeTrade", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         const auto give = p.counts("give", s);
+         const auto get = p.counts("get", s);
+         if (!give.ok || !get.ok || !give.value || !get.value) return s;
+         return proposeTradeOp(s, *give.value, *get.value);
+       }},
+      {"respondTrade", Offered::WhileTradePending, {},
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         const auto accept = p.boolean("accept");
+         return accept.ok && accept.value ? respondTradeOp(s, *accept.value) : s;
+       }},
+      {"endTurn", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload&, RandomSource&) { return endTurnOp(s); }},
+      {"discardCards", Offered::InPhases, {kDiscard},
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         const auto player = p.index("playerId");
+         const auto amounts = p.counts("resources", s);
+         if (!player.ok || !player.value || !amounts.ok) return s;
+         return discardCardsOp(s, *player.value, amounts.value.value_or(ResourceCounts{}));
+       }},
+      {"resolveGoldChoice", Offered::InPhases, {kChooseGold},
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         const auto player = p.index("playerId");
+         if (!player.ok || !player.value) return s;
+         return withText(s, p, "resource",
+                         [&](const std::string& res) { return resolveGoldChoiceOp(s, *player.value, res); });
+       }},
+      {"buyImprovement", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "trackId", [&](const std::string& t) { return thenCheck(s, improveTrack(s, t), false); });
+       }},
+      {"tradeFish", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "benefitType",
+                         [&](const std::string& b) { return thenCheck(s, spendFish(s, b), false); });
+       }},
+      {"tradeFishForResource", Offered::InPhases, build,
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "resource", [&](const std::string& res) { return tradeFishForResourceOp(s, res); });
+       }},
+      {"chooseBandit", Offered::InPhases, {kChooseBanditPirate},
+       [](const GameState& s, const ActionPayload&, RandomSource&) { return enterBanditOrPiratePhase(s, "bandit"); }},
+      {"choosePirate", Offered::InPhases, {kChooseBanditPirate},
+       [](const GameState& s, const ActionPayload&, RandomSource&) { return enterBanditOrPiratePhase(s, "pirate"); }},
+      {"resignToBot", Offered::AnyPhase, {},
+       [](const GameState& s, const ActionPayload& p, RandomSource& r) {
+         const auto player = p.index("playerId");
+         return player.ok && player.value ? resignToBotOp(s, *player.value, r) : s;
+       }},
+      {"reclaimFromBot", Offered::AnyPhase, {},
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         const auto player = p.index("playerId");
+         const auto name = p.text("name");
+         if (!player.ok || !player.value || !name.ok) return s;
+         return reclaimFromBotOp(s, *player.value, name.value);
+       }},
+      {"setAutoDecline", Offered::AnyPhase, {},
+       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+         const auto* value = p.find("value");
+         return setAutoDecline(s, value && readAsBoolean(*value));
+       }},
+  };
+  return table;
+}
+
+const ActionRule* ruleFor(std::string_view type) {
+  const auto& table = rules();
+  const auto it = std::find_if(table.begin(), table.end(), [&](const ActionRule& r) { return r.type == type; });
+  return it == table.end() ? nullptr : &*it;
+}
+
+bool offeredNow(const ActionRule& rule, const GameState& state) {
+  switch (rule.offered) {
+    case Offered::AnyPhase: return true;
+    case Offered::WhileTradePending: return state.pendingTrade.has_value() && !state.isOver();
+    case Offered::InPhases: break;
+  }
+  return std::find(rule.phases.begin(), rule.phases.end(), state.phase) != rule.phases.end();
+}
+
+bool namesActor(const ActionPayload& payload, PlayerId actor) {
+  const auto player = payload.index("playerId");
+  return player.ok && player.value == actor;
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& gameActionTypes() {
+  static const std::vector<std::string_view> types = [] {
+    std::vector<std::string_view> list;
+    for (const auto& rule : rules()) list.push_back(rule.type);
+    return list;
+  }();
+  return types;
+}
+
+bool isGameActionType(std::string_view type) { return ruleFor(type) != nullptr; }
+
+GameState applyGameAction(const GameState& state, std::string_view type, const boost::json::value& payload,
+                          RandomSource& random) {
+  const ActionRule* rule = ruleFor(type);
+  if (!rule || !offeredNow(*rule, state)) return state;
+  const ActionPayload reader(payload);
+  if (!reader.wellFormed()) return state;
+  return rule->run(state, reader, random);
+}
+
+bool canActorSendAction(const GameState& state, std::string_view type, const boost::json::value& payload,
+                        std::optional<PlayerId> actor) {
+  const PlayerState* player = actor ? state.findPlayer(*actor) : nullptr;
+  if (!player || player->retired || player->isBot || !isGameActionType(type)) return false;
+  const ActionPayload reader(payload);
+  if (!reader.wellFormed()) return false;
+  if (type == "resignToBot" || type == "discardCards" || type == "resolveGoldChoice")
+    return namesActor(reader, player->id);
+  if (type == "reclaimFromBot") return false;
+  if (type == "respondTrade") {
+    const auto& trade = state.pendingTrade;
+    return trade && trade->currentResponder >= 0 &&
+           trade->currentResponder < static_cast<int>(trade->responders.size()) &&
+           trade->responders[trade->currentResponder] == player->id;
+  }
+  if (type == "setAutoDecline") return true;
+  return state.currentPlayer == player->id;
+}
+
+GameState placeMaritimeOp(const GameState& input, std::string_view edgeId) {
+  GameState state = placeMaritimeRoute(input, edgeId);
+  if (state == input) return input;
+  const Edge* edge = state.findEdge(edgeId);
+  const PlayerState* player = state.findPlayer(state.currentPlayer);
+  if (edge && player && edge->owner == player->id && player->isBot && state.phase == phase::kBuild)
+    addRoadPressure(state, player->id, edgeId);
+  updateLongestRoute(state);
+  checkWinner(state);
+  return state;
+}
+
+}  // namespace brennix::engine

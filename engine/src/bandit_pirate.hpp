@@ -1,0 +1,36 @@
+#pragma once
+// The bandit and the pirate after a 7 or a Guard: choosing which one moves,
+// moving it (also into the fog), and robbing one card.
+#include <optional>
+#include <string_view>
+
+#include "game_state.hpp"
+#include "random_source.hpp"
+
+namespace brennix::engine {
+
+// Fog tiles hide the board: the `enabled` and `fogTiles` switches are both on.
+bool fogTilesOn(const GameState& state);
+// In phase "bandit" with fog tiles on: land tiles, not the bandit's, not
+// army-protected, that the current player cannot see (hex order).
+IdList banditFogTargets(const GameState& state);
+inline bool canSendBanditToFog(const GameState& state) { return !banditFogTargets(state).empty(); }
+// The same in phase "pirate" for sea tiles, fleets protecting.
+IdList pirateFogTargets(const GameState& state);
+inline bool canSendPirateToFog(const GameState& state) { return !pirateFogTargets(state).empty(); }
+
+// In "choose_bandit_pirate": "pirate" moves the pirate, anything else the bandit.
+GameState enterBanditOrPiratePhase(const GameState& state, std::string_view choice);
+// In "bandit": moves the bandit (an illegal tile falls back to the first
+// legal one) and offers its victims, if any hold cards.
+GameState moveBanditOp(const GameState& state, std::string_view hexId);
+GameState sendBanditToFogOp(const GameState& state, RandomSource& random);
+// In "bandit_steal": robs one of the offered victims, or no one when the
+// target is empty ("skip").
+GameState chooseBanditTargetOp(const GameState& state, std::optional<PlayerId> target, RandomSource& random);
+// In "pirate": moves the pirate and robs the owner of the first rival
+// maritime route along its tile.
+GameState movePirateOp(const GameState& state, std::string_view hexId, RandomSource& random);
+GameState sendPirateToFogOp(const GameState& state, RandomSource& random);
+
+}  // namespace brennix::engine

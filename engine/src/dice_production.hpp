@@ -1,0 +1,13 @@
+#pragma once
+// The roll of the dice: the event die and the raiders of Cities & Guards,
+// a 7's discards and the hand-over to the bandit, or the production of
+// resources, commodities, fish, oil and gold, followed by the hand limit.
+#include "game_state.hpp"
+#include "random_source.hpp"
+
+namespace brennix::engine {
+
+// Once per turn, in phase "roll".
+GameState rollDiceOp(const GameState& state, RandomSource& random);
+
+}  // namespace brennix::engine

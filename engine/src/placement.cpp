@@ -1,0 +1,231 @@
+#include "placement.hpp"
+
+#include <algorithm>
+
+#include "board_queries.hpp"
+#include "end_of_game.hpp"
+#include "expansion_seam.hpp"
+#include "rules_catalogue.hpp"
+#include "state_helpers.hpp"
+
+namespace brennix::engine {
+namespace {
+
+bool touchesLand(const GameState& state, const Vertex& vertex) {
+  return std::any_of(vertex.hexes.begin(), vertex.hexes.end(), [&](const std::string& id) {
+    const Hex* hex = state.findHex(id);
+    return hex && hex->resource && !isSeaHex(*hex);
+  });
+}
+
+bool isRubble(const GameState& state, const Vertex& vertex) {
+  return vertex.type == "rubble" || std::find(state.rubble.begin(), state.rubble.end(), vertex.id) != state.rubble.end();
+}
+
+// Whether one of the player's routes other than `except` ends at the vertex.
+bool routeEndsAt(const GameState& state, PlayerId player, int vertex, int except = -1) {
+  const auto& edges = state.boardIndex().edgesAtVertex[vertex];
+  return std::any_of(edges.begin(), edges.end(),
+                     [&](int e) { return e != except && state.edges[e].owner == player; });
+}
+
+// An end links the edge to the network when the player builds there, or
+// when nobody does and another of the player's routes ends there.
+bool endLinks(const GameState& state, PlayerId player, int vertex, int edge) {
+  if (vertex < 0) return false;
+  const Vertex& corner = state.vertices[vertex];
+  if (corner.owner == player) return true;
+  if (corner.owner && isBuilding(corner)) return false;  // a rival's building cuts the network
+  return routeEndsAt(state, player, vertex, edge);
+}
+
+std::string ordinal(int round) {
+  switch (round) {
+    case 1: return "first";
+    case 2: return "second";
+    case 3: return "third";
+    default: return std::to_string(round) + "th";
+  }
+}
+
+bool hasTownSpot(const GameState& state, PlayerId player) {
+  return std::any_of(state.vertices.begin(), state.vertices.end(),
+                     [&](const Vertex& v) { return canPlaceTown(state, player, v.id, true); });
+}
+
+bool hasRouteSpot(const GameState& state, PlayerId player, const std::string& town) {
+  const auto& index = state.boardIndex();
+  const auto at = index.vertexById.find(town);
+  if (at == index.vertexById.end()) return false;
+  const std::optional<std::string> setupTown = town;
+  return std::any_of(index.edgesAtVertex[at->second].begin(), index.edgesAtVertex[at->second].end(), [&](int e) {
+    const std::string& id = state.edges[e].id;
+    return canPlaceRoad(state, player, id, setupTown) || canPlaceMaritime(state, player, id, setupTown);
+  });
+}
+
+// The set-up town earns one card for each tile it touches, from the supply.
+void payStartingTown(GameState& state, PlayerState& player, const Vertex& vertex) {
+  const auto& base = baseResources();
+  for (const auto& id : vertex.hexes) {
+    const Hex* hex = state.findHex(id);
+    if (!hex || !hex->resource) continue;
+    const std::string& terrainName = *hex->resource;
+    if (std::find(base.begin(), base.end(), terrainName) != base.end()) {
+      addCount(player.resources, terrainName, 1);
+    } else if (terrainName == terrain::kLake) {
+      player.fish = player.fish.value_or(0) + 1;
+    } else if (hex->overlay == "oil") {
+      addCount(player.resources, "oil", 1);
+    } else if (hex->overlay == "fish") {
+      player.fish = player.fish.value_or(0) + 1;
+    }
+  }
+}
+
+}  // namespace
+
+bool canPlaceTown(const GameState& state, PlayerId player, std::string_view vertexId, bool setup) {
+  const PlayerState* p = state.findPlayer(player);
+  const Vertex* vertex = state.findVertex(vertexId);
+  if (!p || !vertex || vertex->owner || isRubble(state, *vertex)) return false;
+  if (!state.expansions.waterSteam && !touchesLand(state, *vertex)) return false;
+  if (isVertexBlockedByUnits(state, player, vertexId)) return false;
+  if (const IdList* neighbours = state.vertexAdj.find(vertexId))
+    for (const auto& id : *neighbours)
+      if (const Vertex* near = state.findVertex(id); near && near->owner) return false;
+  if (p->pieces.towns <= 0) return false;
+  if (setup) return true;
+  return canAfford(p->resources, prices().town) &&
+         routeEndsAt(state, player, state.boardIndex().vertexById.at(vertex->id));
+}
+
+bool canPlaceRoad(const GameState& state, PlayerId player, std::string_view edgeId,
+                  const std::optional<std::string>& setupTown) {
+  const PlayerState* p = state.findPlayer(player);
+  const Edge* edge = state.findEdge(edgeId);
+  if (!p || !edge || edge->owner) return false;
+  if (isEdgeBlockedByUnits(state, player, edgeId) || edgeAllSea(state, *edge)) return false;
+  const bool shoresTakeRoads = state.expansions.empires && state.expansions.empiresShoreChoice;
+  if (hasSeaModule(state.expansions) && !shoresTakeRoads && edgeTouchesSea(state, *edge)) return false;
+  if (p->pieces.roads <= 0) return false;
+  if (setupTown) return edge->v1 == *setupTown || edge->v2 == *setupTown;
+  if (state.freeRoads <= 0 && !canAfford(p->resources, prices().road)) return false;
+  const int position = state.boardIndex().edgeById.at(edge->id);
+  const auto [a, b] = state.boardIndex().edgeEnds[position];
+  return endLinks(state, player, a, position) || endLinks(state, player, b, position);
+}
+
+bool canUpgradeCity(const GameState& state, PlayerId player, std::string_view vertexId) {
+  const PlayerState* p = state.findPlayer(player);
+  const Vertex* vertex = state.findVertex(vertexId);
+  return p && vertex && vertex->owner == player && vertex->type == "town" && p->pieces.cities > 0 &&
+         canAfford(p->resources, prices().city);
+}
+
+void advanceSetup(GameState& state) {
+  ++state.setupIndex;
+  state.setupLastTown.reset();
+  const int players = static_cast<int>(state.players.size());
+  while (state.setupIndex < static_cast<int>(state.setupOrder.size())) {
+    const PlayerId next = state.setupOrder[state.setupIndex];
+    if (state.findPlayer(next) && hasTownSpot(state, next)) {
+      state.currentPlayer = next;
+      state.phase = std::string(phase::kSetupTown);
+      state.message = currentName(state) + ", place your " + ordinal(state.setupIndex / std::max(players, 1) + 1) +
+                      " town";
+      return;
+    }
+    appendLog(state, playerName(state, next) + " has no room for a town; set-up moves on");
+    ++state.setupIndex;
+  }
+  if (!state.turnOrder.empty()) state.currentPlayer = state.turnOrder.front();
+  state.phase = std::string(phase::kRoll);
+  state.message = currentName(state) + ", roll the dice";
+}
+
+GameState placeTownOp(const GameState& input, std::string_view vertexId) {
+  const bool setup = input.phase == phase::kSetupTown;
+  if (!setup && input.phase != phase::kBuild) return input;
+  if (!canPlaceTown(input, input.currentPlayer, vertexId, setup)) return input;
+
+  GameState state = input;
+  PlayerState& player = state.players[state.currentPlayer];
+  Vertex& vertex = *state.findVertex(vertexId);
+  vertex.owner = player.id;
+  vertex.type = "town";
+  --player.pieces.towns;
+
+  if (setup) {
+    const int players = static_cast<int>(state.players.size());
+    if (state.setupIndex >= (state.startingTowns - 1) * players) payStartingTown(state, player, vertex);
+    state.setupLastTown = vertex.id;
+    state.phase = std::string(phase::kSetupRoad);
+    state.message = player.name + ", place a road next to your town";
+    updateHarborCrown(state);
+    appendLog(state, player.name + " placed a town");
+    if (!hasRouteSpot(state, player.id, vertex.id)) {
+      appendLog(state, player.name + " has no room for a road; set-up moves on");
+      advanceSetup(state);
+    }
+    return state;
+  }
+
+  payToBank(state, player.resources, prices().town);
+  state.phase = std::string(phase::kBuild);
+  updateLongestRoute(state);
+  updateHarborCrown(state);
+  checkWinner(state);
+  if (!state.isOver()) state.message = currentName(state) + ": build or end turn";
+  appendLog(state, currentName(state) + " placed a town");
+  return state;
+}
+
+GameState placeRoadOp(const GameState& input, std::string_view edgeId) {
+  const bool setup = input.phase == phase::kSetupRoad;
+  if (!setup && input.phase != phase::kBuild) return input;
+  const std::optional<std::string> setupTown = setup ? input.setupLastTown : std::nullopt;
+  if (setup && !setupTown) return input;
+  if (!canPlaceRoad(input, input.currentPlayer, edgeId, setupTown)) return input;
+
+  GameState state = input;
+  PlayerState& player = state.players[state.currentPlayer];
+  Edge& edge = *state.findEdge(edgeId);
+  const bool free = state.freeRoads > 0;
+  edge.owner = player.id;
+  edge.isMaritime = false;
+  if (free && state.freeRoadsAreRail) edge.isRail = true;
+  --player.pieces.roads;
+  if (free) --state.freeRoads;
+  if (!free || state.freeRoads == 0) state.freeRoadsAreRail = false;
+
+  if (setup) {
+    appendLog(state, player.name + " placed a road");
+    advanceSetup(state);
+    return state;
+  }
+
+  if (!free) payToBank(state, player.resources, prices().road);
+  appendLog(state, player.name + " built a road");
+  if (player.isBot) addRoadPressure(state, player.id, edge.id);
+  updateLongestRoute(state);
+  checkWinner(state);
+  if (state.freeRoads == 0 && !state.isOver()) state.phase = std::string(phase::kBuild);
+  return state;
+}
+
+GameState upgradeCityOp(const GameState& input, std::string_view vertexId) {
+  if (input.phase != phase::kBuild || !canUpgradeCity(input, input.currentPlayer, vertexId)) return input;
+  GameState state = input;
+  PlayerState& player = state.players[state.currentPlayer];
+  payToBank(state, player.resources, prices().city);
+  state.findVertex(vertexId)->type = "city";
+  --player.pieces.cities;
+  ++player.pieces.towns;
+  appendLog(state, player.name + " upgraded to a city");
+  state.phase = std::string(phase::kBuild);
+  checkWinner(state);
+  return state;
+}
+
+}  // namespace brennix::engine

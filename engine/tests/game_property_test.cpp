@@ -1,0 +1,184 @@
+// Seeded games driven by random actions through the dispatcher: whatever
+// arrives, the engine never crashes, keeps the document's invariants, never
+// changes its input, and leaves a refused action's state equal.
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+
+#include "action_dispatch.hpp"
+#include "game_state_json.hpp"
+#include "placement.hpp"
+#include "rules_catalogue.hpp"
+#include "support/play_fixtures.hpp"
+
+namespace {
+
+using namespace brennix::engine;
+using namespace brennix::engine::fixtures;
+namespace json = boost::json;
+
+const std::vector<std::string_view> kPhases{"setup_town", "setup_road", "roll",        "build",
+                                            "discard",    "choose_bandit_pirate", "bandit", "pirate",
+                                            "bandit_steal", "choose_gold", "pick_resource", "gameover"};
+
+struct Driver {
+  SeededRandom& random;
+  const GameState& state;
+
+  std::size_t below(std::size_t n) { return randomIndex(random, n); }
+  template <class T>
+  const T& pick(const std::vector<T>& items) { return items[below(items.size())]; }
+
+  json::value anyResource() {
+    const auto resources = activeResources(state);
+    return json::string(pick(resources));
+  }
+  json::object hand(PlayerId player, int total) {
+    json::object counts;
+    std::vector<std::string> cards;
+    for (const auto& [resource, held] : state.players[player].resources)
+      for (int i = 0; i < held; ++i) cards.push_back(resource);
+    cards = shuffle(std::move(cards), random);
+    for (int i = 0; i < total && i < static_cast<int>(cards.size()); ++i)
+      counts[cards[i]] = counts.contains(cards[i]) ? counts[cards[i]].as_int64() + 1 : 1;
+    return counts;
+  }
+  // A move that fits the phase, most often a legal one.
+  std::pair<std::string, json::value> sensible() {
+    const PlayerId me = state.currentPlayer;
+    const auto& phase = state.phase;
+    if (phase == "setup_town" || (phase == "build" && below(4) == 0)) {
+      std::vector<std::string> spots;
+      for (const auto& v : state.vertices)
+        if (canPlaceTown(state, me, v.id, phase == "setup_town")) spots.push_back(v.id);
+      if (!spots.empty()) return {"placeTown", json::object{{"vertexId", pick(spots)}}};
+    }
+    if (phase == "setup_road" || (phase == "build" && below(3) == 0)) {
+      std::vector<std::string> spots;
+      for (const auto& e : state.edges)
+        if (canPlaceRoad(state, me, e.id, phase == "setup_road" ? state.setupLastTown : std::nullopt))
+          spots.push_back(e.id);
+      if (!spots.empty()) return {"placeRoad", json::object{{"edgeId", pick(spots)}}};
+    }
+    if (state.pendingTrade) return {"respondTrade", json::object{{"accept", below(2) == 0}}};
+    if (phase == "roll") return {below(5) ? "rollDice" : "playGuard", json::object{}};
+    if (phase == "discard") {
+      const PlayerId who = state.discardQueue.front();
+      return {"discardCards", json::object{{"playerId", who},
+                                           {"resources", hand(who, state.discardAmounts->get(std::to_string(who)))}}};
+    }
+    if (phase == "choose_bandit_pirate") return {below(2) ? "chooseBandit" : "choosePirate", json::object{}};
+    if (phase == "bandit") return {"moveBandit", json::object{{"hexId", pick(state.hexes).id}}};
+    if (phase == "pirate") return {"movePirate", json::object{{"hexId", pick(state.hexes).id}}};
+    if (phase == "bandit_steal") {
+      const auto& targets = *state.pendingBanditTargets;
+      return {"chooseBanditTarget", json::object{{"targetId", below(4) ? json::value(pick(targets)) : "skip"}}};
+    }
+    if (phase == "choose_gold")
+      return {"resolveGoldChoice", json::object{{"playerId", state.pendingGoldChoice->queue.front()},
+                                                {"resource", anyResource()}}};
+    if (phase == "pick_resource") return {"resolveActionPick", json::object{{"resource", anyResource()}}};
+    switch (below(7)) {
+      case 0: return {"upgradeCity", json::object{{"vertexId", pick(state.vertices).id}}};
+      case 1: return {"buyDevCard", json::object{}};
+      case 2: return {"bankTrade", json::object{{"give", anyResource()}, {"get", anyResource()}}};
+      case 3: return {"proposeTrade", json::object{{"give", hand(me, 1)}, {"get", json::object{{"ore", 1}}}}};
+      case 4: return {"playActionCard", json::object{{"cardType", pick(std::vector<std::string>{"levy", "bounty", "trailblaze", "guard", "victory"})}}};
+      default: return {"endTurn", json::object{}};
+    }
+  }
+  // Any type with a payload that may be nonsense.
+  std::pair<std::string, json::value> wild() {
+    const std::vector<json::value> values{nullptr, -1, 0.5, 3, "skip", "wood", json::array{1}, json::object{{"x", 1}},
+                                          pick(state.vertices).id.c_str(), pick(state.edges).id.c_str(),
+                                          pick(state.hexes).id.c_str(), static_cast<int>(below(6))};
+    json::object payload;
+    for (const char* key : {"vertexId", "edgeId", "hexId", "playerId", "targetId", "resource", "give", "get",
+                            "resources", "accept", "value", "cardType", "name", "unitId", "kind", "cardIndex"})
+      if (below(3) == 0) payload[key] = pick(values);
+    const auto& types = gameActionTypes();
+    std::string type(below(20) ? types[below(types.size())] : "roll");
+    return {type, below(10) ? json::value(payload) : pick(values)};
+  }
+};
+
+void expectInvariants(const GameState& start, const GameState& before, const GameState& after, const std::string& what) {
+  ASSERT_EQ(after.hexes.size(), start.hexes.size()) << what;
+  ASSERT_EQ(after.vertices.size(), start.vertices.size()) << what;
+  ASSERT_EQ(after.edges.size(), start.edges.size()) << what;
+  ASSERT_NE(after.findPlayer(after.currentPlayer), nullptr) << what;
+  ASSERT_NE(std::find(kPhases.begin(), kPhases.end(), after.phase), kPhases.end()) << what << ": " << after.phase;
+  if (before.isOver()) {
+    ASSERT_TRUE(after.isOver()) << what;
+  }
+  if (after.winner) {
+    ASSERT_TRUE(after.isOver()) << what;
+  }
+  for (const auto& player : after.players)
+    for (const auto& [resource, count] : player.resources) ASSERT_GE(count, 0) << what << ": " << player.name;
+  for (const auto& v : after.vertices) {
+    const bool building = v.type == "town" || v.type == "city";
+    ASSERT_EQ(v.owner.has_value(), building) << what << " at " << v.id;
+    if (v.owner) {
+      ASSERT_NE(after.findPlayer(*v.owner), nullptr) << what;
+    }
+  }
+  for (const auto& e : after.edges) {
+    if (e.owner) {
+      ASSERT_NE(after.findPlayer(*e.owner), nullptr) << what;
+    }
+  }
+}
+
+TEST(GameProperty, RandomActionsKeepTheDocumentSound) {
+  int rolls = 0, builds = 0;
+  for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+    SeededRandom random(seed);
+    GameOptions options;
+    options.radius = 2 + static_cast<int>(seed % 3);
+    options.seat = 1;
+    options.sevenMode = std::vector<std::string>{"normal", "tax_only", "off"}[seed % 3];
+    options.expansions.voyagers = seed % 4 == 1;
+    options.expansions.citiesGuards = seed % 5 == 2;
+    options.expansions.lakesMarkets = seed % 6 == 3;
+    if (seed % 7 == 0) options.pieceLimits.resourceCards = 9;
+    auto players = namedPlayers({"Ann", "Bob", "Cy", "Dee"});
+    players.resize(3 + seed % 2);
+    players[1].isBot = seed % 2 == 0;
+    const GameState start = createGame(players, options, random).value();
+    GameState state = start;
+    for (int step = 0; step < 600; ++step) {
+      Driver driver{random, state};
+      const bool isWild = driver.below(4) == 0;
+      const auto [type, payload] = isWild ? driver.wild() : driver.sensible();
+      const GameState before = state;
+      GameState after = applyGameAction(state, type, payload, random);
+      const std::string what = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + type + " " +
+                               json::serialize(payload);
+      ASSERT_EQ(state, before) << what;  // the input is never changed
+      expectInvariants(start, before, after, what);
+      if (after.rolled && !before.rolled) ++rolls;
+      if (type == "placeRoad" && after != before && before.phase == "build") ++builds;
+      state = std::move(after);
+    }
+    // The document reads back as it was written.
+    ASSERT_EQ(parseGameState(printGameState(state)).value(), state) << "seed " << seed;
+  }
+  // The games got going: dice were rolled and roads were bought.
+  EXPECT_GT(rolls, 100);
+  EXPECT_GT(builds, 10);
+}
+
+TEST(GameProperty, PayloadsThatAreNotObjectsAreRefusedInEveryPhase) {
+  GameState state = seatedGame();
+  state.pendingTrade = PendingTrade{0, {{"wood", 1}}, {{"ore", 1}}, {1, 2}, 0, {}};
+  SeededRandom random(99);
+  for (const auto phase : kPhases) {
+    state.phase = std::string(phase);
+    for (const json::value& payload : {json::value(json::array{}), json::value("text"), json::value(7), json::value(true)})
+      for (auto type : gameActionTypes())
+        ASSERT_EQ(applyGameAction(state, type, payload, random), state) << type << " in " << phase;
+  }
+}
+
+}  // namespace
