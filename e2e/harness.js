@@ -57,8 +57,9 @@ export function closeWindow(display, id) {
   });
 }
 
-export function screenshot(display, file) {
-  execFileSync('import', ['-window', 'root', file], { env: { ...process.env, DISPLAY: display } });
+// The whole screen, or one window (its X id) at its own size.
+export function screenshot(display, file, windowId = 'root') {
+  execFileSync('import', ['-window', windowId, file], { env: { ...process.env, DISPLAY: display } });
 }
 
 export async function waitForWindow(display, title = 'Brennix') {

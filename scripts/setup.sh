@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   emscripten nodejs npm
   librsvg2-bin xvfb xauth x11-apps xdotool imagemagick python3
-  iproute2 util-linux fonts-dejavu-core
+  iproute2 util-linux fonts-dejavu-core fonts-noto-color-emoji
 )
 
 missing=()

@@ -11,9 +11,10 @@ import { BoardEditorView, GameOverView, GameSetupView, PlayScreenView } from './
 const defaultDeps: ControllerDeps = { engine: moduleEngine, store: db };
 
 // The page's one top-level component: holds the controller for its life and
-// draws the screen that the controller's state calls for.
-export function AppController({ deps = defaultDeps }: { deps?: ControllerDeps }) {
-  const [controller] = useState(() => new ControllerStore(deps));
+// draws the screen that the controller's state calls for. Tests may hand in
+// a controller they drive themselves.
+export function AppController({ deps = defaultDeps, controller: given }: { deps?: ControllerDeps; controller?: ControllerStore }) {
+  const [controller] = useState(() => given ?? new ControllerStore(deps));
   const state = useSyncExternalStore(controller.subscribe, controller.getState);
 
   useEffect(() => {
@@ -76,11 +77,6 @@ export function AppController({ deps = defaultDeps }: { deps?: ControllerDeps })
         </>
       );
     case 'play':
-      return (
-        <>
-          {notice}
-          <PlayScreenView state={state} controller={controller} />
-        </>
-      );
+      return <PlayScreenView state={state} controller={controller} notice={notice} />;
   }
 }

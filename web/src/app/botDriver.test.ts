@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { BotDriver, type Clock } from './botDriver';
-import type { BotCommand, BotEngine, Game, GameState } from './gameEngine';
+import type { GameState } from '../engine/gameState';
+import type { BotCommand, BotEngine, Game } from './gameEngine';
 
 // A clock that moves only when told to.
 class FakeClock implements Clock {
@@ -29,6 +30,7 @@ class FakeClock implements Clock {
 }
 
 let revision = 0;
+// A game holding only the members the driver reads.
 function game(state: Partial<GameState>): Game {
   revision += 1;
   return {
@@ -45,7 +47,7 @@ function game(state: Partial<GameState>): Game {
       pendingTrade: null,
       pendingGoldChoice: null,
       ...state,
-    },
+    } as unknown as GameState,
   };
 }
 

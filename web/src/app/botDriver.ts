@@ -1,3 +1,4 @@
+import { holdsAtLeast } from '../board/resources';
 import type { BotEngine, Game } from './gameEngine';
 
 // The pauses before a computer player's step shows, each counted from the
@@ -28,10 +29,6 @@ export interface BotWatch {
 type Watcher = 'turn' | 'gold' | 'trade';
 
 const NO_BOT_TURN = new Set(['gameover', 'discard', 'choose_gold']);
-
-function holds(resources: Record<string, number> | undefined, asked: Record<string, number>): boolean {
-  return Object.entries(asked).every(([resource, count]) => (resources?.[resource] ?? 0) >= count);
-}
 
 // Computer players have no loop of their own: whenever the game changes, the
 // driver decides each owed move at once and applies it after its pause,
@@ -123,7 +120,7 @@ export class BotDriver {
       const accept = this.bots.acceptsTrade(game, responder.id);
       if (accept === null) return;
       this.schedule('trade', BOT_TRADE_ANSWER_MS, () => this.bots.respondTrade(game, accept));
-    } else if (game.state.autoDeclineTrades || !holds(responder.resources, trade.get)) {
+    } else if (game.state.autoDeclineTrades || !holdsAtLeast(responder.resources, trade.get)) {
       this.schedule('trade', AUTO_DECLINE_MS, () => this.bots.respondTrade(game, false));
     }
   }

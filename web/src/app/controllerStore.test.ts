@@ -1,7 +1,7 @@
 import { beforeAll, describe, expect, it, vi } from 'vitest';
-import { loadEngine } from '../engine/engine';
+import { callEngine, loadEngine } from '../engine/engine';
 import type { DbReply, MatchRecord, UserRecord } from '../db/DbClient';
-import { ControllerStore, deriveScreen, type ControllerState, type ControllerStoreClient, type RoomLink } from './controllerStore';
+import { ControllerStore, deriveScreen, mayActFor, type ControllerState, type ControllerStoreClient, type RoomLink } from './controllerStore';
 import { moduleEngine, type Game } from './gameEngine';
 
 const ann: UserRecord = {
@@ -32,6 +32,7 @@ function storeStub(overrides: Partial<ControllerStoreClient> = {}) {
       updated_at: '2026-02-02T00:00:00.000Z',
     })),
     listOpenMatches: vi.fn(async (): Promise<MatchRecord[]> => []),
+    deleteMatch: vi.fn(async (): Promise<DbReply> => ({ ok: true })),
     recordFinishedMatch: vi.fn(async (): Promise<DbReply> => ({ ok: true, user: { ...ann, stats: { ...ann.stats, gamesPlayed: 1 } } })),
     ...overrides,
   };
@@ -57,6 +58,7 @@ function finished(c: ControllerStore, winner: number): Game {
 }
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+const live = () => callEngine<number>('liveStates');
 
 beforeAll(async () => {
   await loadEngine();
@@ -162,13 +164,67 @@ describe('starting, stamping and committing', () => {
       room: { role: 'guest', code: 'ABCD', base: 'http://127.0.0.1:17422', guestToken: 'g'.repeat(24), seats: [], phase: 'play' },
     });
     c.dispatchAction('rollDice');
+    const held = live();
     c.commitState(moduleEngine.withFields(mirror, { phase: 'gameover' }));
+    expect(live()).toBe(held);
     expect(link.postAction).toHaveBeenCalledWith(expect.objectContaining({ code: 'ABCD' }), {
       token: 'g'.repeat(24),
       name: 'rollDice',
       args: {},
     });
     expect(c.getState().game).toBe(mirror);
+  });
+});
+
+describe('engine handles', () => {
+  it('releases every game the controller drops, and the last one when disposed', async () => {
+    const before = live();
+    const c = playing();
+    await c.saveGame('Friday', false);
+    c.commitState(finished(c, 0));
+    const save: MatchRecord = { game_id: 'g', userid: 7, title: 'Old', status: 'open', state: c.getState().game!.state, updated_at: '' };
+    c.loadSave(save);
+    c.leaveGame();
+    expect(live()).toBe(before);
+    c.continueSave(save);
+    expect(live()).toBe(before + 1);
+    c.dispose();
+    expect(live()).toBe(before);
+    expect(c.getState().game).toBeNull();
+  });
+});
+
+describe('who this screen acts for', () => {
+  const state = { players: [{ isBot: false }, { isBot: true }, { isBot: false }] } as unknown as Game['state'];
+  it.each([
+    [null, [true, false, true, false]],
+    [1, [false, true, false, false]],
+    [2, [false, false, true, false]],
+  ])('with viewer %s', (viewer, expected) => {
+    expect([0, 1, 2, 3].map((id) => mayActFor(state, viewer, id))).toEqual(expected);
+  });
+});
+
+describe('the load dialog\'s saves', () => {
+  it.each<[string, ControllerStoreClient['deleteMatch'], boolean]>([
+    ['ok', async () => ({ ok: true }), true],
+    ['a refusal', async () => ({ ok: false, error: 'not yours' }), false],
+    ['a rejected call', async () => Promise.reject('database is locked'), false],
+  ])('destroying answers the store\'s %s', async (_case, deleteMatch, ok) => {
+    const store = storeStub({ deleteMatch: vi.fn(deleteMatch) });
+    const c = playing(store);
+    expect(await c.destroySave({ game_id: 'g-1' } as MatchRecord)).toBe(ok);
+    expect(store.deleteMatch).toHaveBeenCalledWith(7, 'g-1');
+  });
+
+  it('lists the session\'s saves and rejects with nobody logged in', async () => {
+    const store = storeStub({ listOpenMatches: vi.fn(async () => [{ title: 'Friday' } as MatchRecord]) });
+    const c = playing(store);
+    expect(await c.listSaves()).toEqual([{ title: 'Friday' }]);
+    c.leaveGame();
+    c.backToModes();
+    c.logout();
+    await expect(c.listSaves()).rejects.toThrow();
   });
 });
 

@@ -1,7 +1,8 @@
 import type { DbReply, MatchRecord, StatsDelta, UserRecord } from '../db/DbClient';
 import { errorText } from '../db/transport';
 import { BotDriver, realClock, type Clock } from './botDriver';
-import type { Game, GameEngine, GameState } from './gameEngine';
+import type { GameState, PlayerId } from '../engine/gameState';
+import type { Game, GameEngine } from './gameEngine';
 
 export type AppMode = 'device' | 'wifi';
 
@@ -17,6 +18,8 @@ export interface RoomSession {
   hostToken?: string;
   guestToken?: string;
   viewerPlayer?: number | null;
+  addresses?: string[];
+  port?: number;
   seats: { guestToken?: string; [key: string]: unknown }[];
   options?: Record<string, unknown>;
   phase: string;
@@ -53,7 +56,6 @@ export interface ControllerState {
   setupPick: unknown;
   boardHint: string | null;
   saveDialog: SaveDialog | null;
-  loadDialog: { saves: MatchRecord[] } | null;
   battle: unknown;
   room: RoomSession | null;
   notice: Notice | null;
@@ -73,10 +75,24 @@ export function deriveScreen(state: ControllerState): Screen {
   return 'play';
 }
 
+// This screen's player: on a LAN host or guest the room's seat, else none.
+export function viewerPlayer(state: ControllerState): PlayerId | null {
+  return state.room?.viewerPlayer ?? null;
+}
+
+// Whether this screen may act for a player: with no viewer (this device)
+// every player that is not a bot, else only the viewer.
+export function mayActFor(game: GameState, viewer: PlayerId | null, player: PlayerId): boolean {
+  if (viewer !== null) return player === viewer;
+  const seat = game.players[player];
+  return seat !== undefined && !seat.isBot;
+}
+
 export interface ControllerStoreClient {
   ensureDatabase(): Promise<DbReply>;
   saveMatch(userid: number, save: { gameId: string; state: unknown; title?: string }): Promise<MatchRecord | DbReply>;
   listOpenMatches(userid: number): Promise<MatchRecord[]>;
+  deleteMatch(userid: number, gameId: string): Promise<DbReply>;
   recordFinishedMatch(userid: number, gameId: string, statsDelta: StatsDelta): Promise<DbReply>;
 }
 
@@ -120,7 +136,6 @@ const initialState: ControllerState = {
   setupPick: null,
   boardHint: null,
   saveDialog: null,
-  loadDialog: null,
   battle: null,
   room: null,
   notice: null,
@@ -181,11 +196,16 @@ export class ControllerStore {
   }
 
   // The page leaving the route: pending bot moves stop, the room's stream
-  // closes and the engine may drop the game it kept.
+  // closes and the engine drops the game it kept. The game leaves the state
+  // too, so nothing can reach its released handle afterwards.
   dispose(): void {
     this.bots.dispose();
     if (this.state.room) this.room.close(this.state.room);
-    if (this.state.game) this.engine.release(this.state.game);
+    const game = this.state.game;
+    if (game) {
+      this.state = { ...this.state, game: null };
+      this.engine.release(game);
+    }
   }
 
   private set(change: Partial<ControllerState>): void {
@@ -327,9 +347,14 @@ export class ControllerStore {
     return stamped;
   };
 
+  // Takes over the game it is given: a state it does not install is released.
   commitState = (game: Game | null | undefined): void => {
-    if (!game || this.isGuest()) return;
     const current = this.state.game;
+    if (!game) return;
+    if (this.isGuest()) {
+      if (game !== current) this.engine.release(game);
+      return;
+    }
     let installed = game;
     if (current && game.handle !== current.handle && game.revision === current.revision) {
       // The engine changed nothing: keep the drawn state and its handle.
@@ -425,18 +450,32 @@ export class ControllerStore {
     else void this.requestSave('quit');
   };
 
-  openLoadDialog = async (): Promise<void> => {
+  // The player's saves for the play screen's load dialog, which keeps its
+  // own list; a failure rejects and the dialog stays closed.
+  listSaves = async (): Promise<MatchRecord[]> => {
     const session = this.state.session;
-    if (!session) return;
+    if (!session) throw new Error('Nobody is logged in.');
+    return this.store.listOpenMatches(session.userid);
+  };
+
+  // Deletes a save (the dialog asked first); true when the store said ok.
+  destroySave = async (save: MatchRecord): Promise<boolean> => {
+    const session = this.state.session;
+    if (!session) return false;
     try {
-      const saves = await this.store.listOpenMatches(session.userid);
-      this.set({ loadDialog: { saves } });
-    } catch (error) {
-      this.set({ notice: { tone: 'error', text: `The saves could not be listed: ${errorText(error)}` } });
+      return (await this.store.deleteMatch(session.userid, save.game_id)).ok;
+    } catch {
+      return false;
     }
   };
 
-  closeLoadDialog = (): void => this.set({ loadDialog: null });
+  // The header's "Resign": a guest leaves (a bot takes its seat in the
+  // host's game); a host hands its own seat to a bot and stays.
+  resign = (): void => {
+    const viewer = this.state.room?.viewerPlayer;
+    if (this.isGuest()) this.leaveGame();
+    else if (viewer != null) this.dispatchAction('resignToBot', { playerId: viewer });
+  };
 
   // Installed as it is, not committed: a host's guests receive it with the
   // next committed change.
@@ -453,7 +492,6 @@ export class ControllerStore {
       customBoardStep: null,
       buildMode: null,
       selectedUnit: null,
-      loadDialog: null,
       saveDialog: null,
     });
   };

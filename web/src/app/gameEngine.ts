@@ -1,38 +1,13 @@
+import { bindStateHandle, unbindStateHandle } from '../engine/askEngine';
 import { callEngine, engine } from '../engine/engine';
+import type { GameState } from '../engine/gameState';
 
-// The parts of a game document that the controller and the bot driver read.
-// The rest travels untouched (saves, room posts, views).
-export interface PlayerState {
-  id: number;
-  name: string;
-  isBot: boolean;
-  brennixUserId?: unknown;
-  resources?: Record<string, number>;
-  [key: string]: unknown;
-}
-
-export interface PendingTrade {
-  proposer: number;
-  give: Record<string, number>;
-  get: Record<string, number>;
-  responders: number[];
-  currentResponder: number;
-}
-
-export interface GameState {
-  phase: string;
-  currentPlayer: number;
-  setupIndex?: number;
-  players: PlayerState[];
-  winner?: number | null;
-  pendingTrade?: PendingTrade | null;
-  pendingGoldChoice?: { queue: number[] } | null;
-  autoDeclineTrades?: boolean;
-  brennixMatchId?: string;
-  brennixUserId?: unknown;
-  brennixSaveName?: string;
-  [key: string]: unknown;
-}
+// Who releases a handle: a `Game` returned by this engine belongs to its
+// caller until it is released or handed to the controller, which holds at
+// most one (its running game) and releases it when the game is replaced,
+// left or the controller is disposed. While a game is held, the views' own
+// engine questions go to its handle (lent through askEngine for its state
+// object), and the loan ends before the handle is released.
 
 // One kept engine state: its handle, its revision (equal for states the
 // engine reports as unchanged) and the document the views draw.
@@ -82,20 +57,27 @@ function failure(what: string): Error {
 }
 
 function wrap(handle: number): Game {
-  const text = callEngine<string>('stateJson', handle);
-  return {
-    handle,
-    revision: callEngine<number>('stateRevision', handle),
-    state: JSON.parse(text) as GameState,
-  };
+  const state = JSON.parse(callEngine<string>('stateJson', handle)) as GameState;
+  bindStateHandle(state, handle);
+  return { handle, revision: callEngine<number>('stateRevision', handle), state };
 }
 
-// Runs a handle operation when the engine offers it; null otherwise or when
-// it fails (the game then stays as it was).
-function handleOp(name: string, ...args: unknown[]): Game | null {
+function release(game: Game): void {
+  unbindStateHandle(game.state);
+  callEngine('releaseState', game.handle);
+}
+
+// An operation on a game: a result the engine reports as unchanged (a
+// refused action) gives the same game back without reading the state again.
+function gameOp(game: Game, name: string, ...args: unknown[]): Game | null {
   if (!offers(name)) return null;
-  const handle = callEngine<number>(name, ...args);
-  return handle ? wrap(handle) : null;
+  const handle = callEngine<number>(name, game.handle, ...args);
+  if (!handle) return null;
+  if (callEngine<number>('stateRevision', handle) === game.revision) {
+    callEngine('releaseState', handle);
+    return game;
+  }
+  return wrap(handle);
 }
 
 export const moduleBots: BotEngine = {
@@ -106,17 +88,19 @@ export const moduleBots: BotEngine = {
     if (!command || typeof (command as BotCommand).type !== 'string') return null;
     return command as BotCommand;
   },
-  apply: (game, command) => handleOp('applyBotCommandAt', game.handle, JSON.stringify(command)),
+  apply: (game, command) => gameOp(game, 'applyBotCommandAt', JSON.stringify(command)),
   goldPick(game, player) {
     if (!offers('leastHeldResourceAt')) return null;
-    return callEngine<string>('leastHeldResourceAt', game.handle, player) || null;
+    const answer = JSON.parse(callEngine<string>('leastHeldResourceAt', game.handle, player)) as unknown;
+    return typeof answer === 'string' && answer ? answer : null;
   },
-  resolveGold: (game, player, resource) => handleOp('resolveGoldChoiceOpAt', game.handle, player, resource),
+  resolveGold: (game, player, resource) => gameOp(game, 'resolveGoldChoiceOpAt', player, resource),
   acceptsTrade(game, responder) {
     if (!offers('botAcceptsTradeAt')) return null;
-    return callEngine<boolean>('botAcceptsTradeAt', game.handle, responder);
+    // Blank text: the trade the state holds.
+    return callEngine<boolean>('botAcceptsTradeAt', game.handle, '', responder);
   },
-  respondTrade: (game, accept) => handleOp('respondTradeOpAt', game.handle, accept),
+  respondTrade: (game, accept) => gameOp(game, 'respondTradeOpAt', accept),
 };
 
 export const moduleEngine: GameEngine = {
@@ -135,10 +119,8 @@ export const moduleEngine: GameEngine = {
     return wrap(handle);
   },
   applyAction(game, type, payload) {
-    return handleOp('applyGameActionAt', game.handle, type, JSON.stringify(payload)) ?? game;
+    return gameOp(game, 'applyGameActionAt', type, JSON.stringify(payload)) ?? game;
   },
-  release(game) {
-    callEngine('releaseState', game.handle);
-  },
+  release,
   bots: moduleBots,
 };

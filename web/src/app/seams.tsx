@@ -1,11 +1,12 @@
 // Where the screens built beside this folder plug in. Each placeholder has
 // the props its real screen takes; replacing one is a change of import.
-import type { ReactNode } from 'react';
-import type { GameState as DrawnGameState } from '../engine/gameState';
+import { useEffect, type ReactNode } from 'react';
+import type { BattleRecord, PlayerId } from '../engine/gameState';
 import { GameSetup } from '../setup/GameSetup';
+import { DIALOG_BOX } from '../board/dialogs/ModalOverlay';
 import { GameOverScreen } from './play/GameOverScreen';
-import { SaveGameDialog } from './play/SaveDialogs';
-import type { ControllerState, ControllerStore } from './controllerStore';
+import { PlayScreen } from './play/PlayScreen';
+import { mayActFor, viewerPlayer, type ControllerState, type ControllerStore } from './controllerStore';
 import { BuildStamp, quietButtonClass } from './ScreenFrame';
 
 export interface GameSetupProps {
@@ -21,9 +22,10 @@ export interface BoardEditorProps {
   onBack(): void;
 }
 
-export interface PlayScreenProps {
+export interface PlayScreenViewProps {
   state: ControllerState;
   controller: ControllerStore;
+  notice?: ReactNode;
 }
 
 export interface GameOverScreenProps {
@@ -45,6 +47,23 @@ function Placeholder({ title, children, onBack }: { title: string; children?: Re
   );
 }
 
+// A small window standing in for one the play screen opens.
+function PlaceholderWindow({ title, children, onClose, closeLabel = '✕' }: { title: string; children: ReactNode; onClose(): void; closeLabel?: string }) {
+  return (
+    <div className="fixed inset-0 z-[95] flex items-center justify-center bg-black/60 p-4">
+      <div className={DIALOG_BOX} role="dialog" aria-label={title}>
+        <div className="mb-2 flex items-center justify-between">
+          <h2 className="text-lg font-bold">{title}</h2>
+          <button type="button" className={quietButtonClass} onClick={onClose}>
+            {closeLabel}
+          </button>
+        </div>
+        {children}
+      </div>
+    </div>
+  );
+}
+
 export function GameSetupView({ onStart, onBack }: GameSetupProps) {
   return <GameSetup onStart={(players, options) => onStart(players, options as unknown as Record<string, unknown>)} onBack={onBack} />;
 }
@@ -53,25 +72,63 @@ export function BoardEditorView({ onBack }: BoardEditorProps) {
   return <Placeholder title="Board editor" onBack={onBack} />;
 }
 
-export function PlayScreenView({ state, controller }: PlayScreenProps) {
+function RulesWindowView({ tab, onClose }: { tab: string; onClose(): void }) {
+  return (
+    <PlaceholderWindow title="Rules" onClose={onClose}>
+      <p className="text-sm text-slate-300">The rules of “{tab}” are not part of this build yet.</p>
+    </PlaceholderWindow>
+  );
+}
+
+// While a battle is on screen the controller knows it, so the bot whose
+// turn it is waits until the window closes.
+function BattleWindowView({ battle, controller, onClose }: { battle: BattleRecord; controller: ControllerStore; onClose(): void }) {
+  useEffect(() => {
+    controller.openBattle(battle);
+    return () => controller.closeBattle();
+  }, [battle, controller]);
+  return (
+    <PlaceholderWindow title="Battle" onClose={onClose} closeLabel="Continue">
+      <p className="text-sm text-slate-300">The battle dice are not part of this build yet.</p>
+    </PlaceholderWindow>
+  );
+}
+
+// The play screen, wired to the controller: the game flows in, intents flow
+// back through the controller's operations. The screen's own state (build
+// mode, set-up pick, windows) stays inside it.
+export function PlayScreenView({ state, controller, notice }: PlayScreenViewProps) {
+  const game = state.game!.state;
+  const viewer = viewerPlayer(state);
+  const room = state.room;
   const dialog = state.saveDialog;
   return (
-    <Placeholder title="Game" onBack={controller.quit}>
-      <p className="text-sm">Phase: {state.game?.state.phase}</p>
-      {dialog && (
-        <SaveGameDialog
-          kind={dialog.kind}
-          initialName={dialog.name}
-          saves={dialog.saves}
-          onSave={(name) => void controller.saveGame(name, dialog.kind === 'quit')}
-          onQuitWithoutSaving={controller.leaveGame}
-          onCancel={controller.closeSaveDialog}
-        />
-      )}
-    </Placeholder>
+    <PlayScreen
+      state={game}
+      viewerPlayerId={viewer}
+      mayActFor={(player: PlayerId) => mayActFor(game, viewer, player)}
+      onAction={controller.dispatchAction}
+      playMode={state.mode ?? 'device'}
+      isGuest={room?.role === 'guest'}
+      sessionName={state.session?.name ?? ''}
+      lan={room ? { code: room.code, addresses: room.addresses, port: room.port } : null}
+      notice={notice}
+      onSave={() => void controller.requestSave('stay')}
+      onQuit={controller.quit}
+      onResign={controller.resign}
+      onListSaves={controller.listSaves}
+      onLoadSave={controller.loadSave}
+      onDestroySave={controller.destroySave}
+      saveDialog={dialog && { kind: dialog.kind, initialName: dialog.name, saves: dialog.saves }}
+      onSaveDialogSave={(name, kind) => void controller.saveGame(name, kind === 'quit')}
+      onSaveDialogCancel={controller.closeSaveDialog}
+      onQuitWithoutSaving={controller.leaveGame}
+      renderRules={(tab, onClose) => <RulesWindowView tab={tab} onClose={onClose} />}
+      renderBattle={(battle, onClose) => <BattleWindowView key={battle.id} battle={battle} controller={controller} onClose={onClose} />}
+    />
   );
 }
 
 export function GameOverView({ game, onPlayAgain }: GameOverScreenProps) {
-  return <GameOverScreen state={game!.state as unknown as DrawnGameState} onPlayAgain={onPlayAgain} />;
+  return <GameOverScreen state={game!.state} onPlayAgain={onPlayAgain} />;
 }

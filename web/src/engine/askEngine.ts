@@ -26,26 +26,41 @@ export function engineOffers(name: string): boolean {
   return exported(name) !== undefined || exported(`${name}At`) !== undefined;
 }
 
-// Kept engine states by document identity. The controller replaces its
-// state object on every change, so identity is the cache key; a few recent
-// states are kept because a screen may draw an older state next to a newer.
+// Which engine handle answers for a state. The app controller owns the
+// handles of the games it holds: `bindStateHandle` lends one for its state
+// and `unbindStateHandle` takes it back before the handle is released, so a
+// question is never asked on a released handle. Only a state nobody lent a
+// handle for (a test's copy, a state drawn outside a game) is loaded here,
+// into a small cache of its own: the newest few by document identity,
+// because a screen may draw an older state next to a newer one.
+const lent = new WeakMap<GameState, number>();
 const KEPT = 6;
-const handles = new Map<GameState, number>();
+const loaded = new Map<GameState, number>();
+
+export function bindStateHandle(state: GameState, handle: number): void {
+  lent.set(state, handle);
+}
+
+export function unbindStateHandle(state: GameState): void {
+  lent.delete(state);
+}
 
 export function handleFor(state: GameState): number {
-  const known = handles.get(state);
+  const owned = lent.get(state);
+  if (owned !== undefined) return owned;
+  const known = loaded.get(state);
   if (known !== undefined) {
-    handles.delete(state);
-    handles.set(state, known);
+    loaded.delete(state);
+    loaded.set(state, known);
     return known;
   }
   const load = exported('loadState');
   const handle = load ? Number(load(JSON.stringify(state))) : 0;
   if (handle === 0) return 0;
-  handles.set(state, handle);
-  while (handles.size > KEPT) {
-    const [oldest, oldHandle] = handles.entries().next().value as [GameState, number];
-    handles.delete(oldest);
+  loaded.set(state, handle);
+  while (loaded.size > KEPT) {
+    const [oldest, oldHandle] = loaded.entries().next().value as [GameState, number];
+    loaded.delete(oldest);
     exported('releaseState')?.(oldHandle);
   }
   return handle;
