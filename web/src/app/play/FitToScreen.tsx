@@ -1,4 +1,5 @@
 import { useLayoutEffect, useRef, type ReactNode } from 'react';
+import { watchSize } from './watchSize';
 
 export const MIN_FIT_SCALE = 0.35;
 
@@ -32,15 +33,7 @@ export function FitToScreen({ children, resetKey, allowOverflowY = false }: { ch
       }
     };
     measure();
-    const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(measure);
-    if (outer.current) observer?.observe(outer.current);
-    window.addEventListener('resize', measure);
-    window.addEventListener('orientationchange', measure);
-    return () => {
-      observer?.disconnect();
-      window.removeEventListener('resize', measure);
-      window.removeEventListener('orientationchange', measure);
-    };
+    return watchSize(outer.current, measure);
   }, [resetKey, allowOverflowY]);
 
   return (

@@ -62,6 +62,7 @@ import { EnemyMidwayDialog, FishTradePrompt, owedPrompts, pickPromptText } from 
 import { destroyQuestion, LoadGameDialog, SaveGameDialog } from './SaveDialogs';
 import { TwoFingerScroll } from './TwoFingerScroll';
 import { useMediaFlag } from './useMediaFlag';
+import { watchSize } from './watchSize';
 
 export const HINT_MS = 3200;
 
@@ -210,15 +211,7 @@ export function PlayScreen(props: PlayScreenProps) {
       setPaneRect({ left: Math.round(box.left), top: Math.round(box.top), width: Math.round(box.width), height: Math.round(box.height) });
     };
     measure();
-    const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(measure);
-    if (playersPane.current) observer?.observe(playersPane.current);
-    window.addEventListener('resize', measure);
-    window.addEventListener('orientationchange', measure);
-    return () => {
-      observer?.disconnect();
-      window.removeEventListener('resize', measure);
-      window.removeEventListener('orientationchange', measure);
-    };
+    return watchSize(playersPane.current, measure);
   }, [state, fitCounter, wide, shortLandscape, layout, fishOpen]);
 
   const changeLayout = (next: PlayLayout) => {
