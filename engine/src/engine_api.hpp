@@ -174,6 +174,29 @@ class EngineApi {
   Handle reclaimFromBotOpAt(Handle handle, int player, std::string_view name);
   Handle setAutoDeclineAt(Handle handle, std::string_view valueJson);
 
+  // --- bots ---
+  // The current bot's next command as JSON, "null" when it has none; a
+  // state that cannot be read gives {"error": text}.
+  std::string decideBotCommand(std::string_view stateJson);
+  std::string decideBotCommandAt(Handle handle);
+  // A command that is not JSON fails; one that is malformed, of an unknown
+  // type or refused by its operation gives a state equal to the input.
+  std::string applyBotCommand(std::string_view stateJson, std::string_view commandJson);
+  Handle applyBotCommandAt(Handle handle, std::string_view commandJson);
+
+  // --- read-only questions in bulk (the table of engine_queries.hpp) ---
+  // askAll(At) takes a JSON array of queries [name, ...args] and answers a
+  // JSON array with one answer per query, in order: null for an unknown
+  // name or arguments that do not fit. Only a state that cannot be read or
+  // queries that are not a JSON array fail, with {"error": text}.
+  std::string askAll(std::string_view stateJson, std::string_view queriesJson);
+  std::string askAllAt(Handle handle, std::string_view queriesJson);
+  // One question of the table, its arguments a JSON array; the answer as JSON
+  // text, or the failure value of its kind (false, -1 or {"error": text}) when
+  // there is no state or the arguments do not fit; "null" for an unknown name.
+  std::string askOne(std::string_view stateJson, std::string_view name, std::string_view argsJson);
+  std::string askOneAt(Handle handle, std::string_view name, std::string_view argsJson);
+
   StateRegistry& states() { return states_; }
 
  private:

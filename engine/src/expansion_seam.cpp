@@ -5,6 +5,7 @@
 
 #include "board_geometry.hpp"
 #include "board_queries.hpp"
+#include "longest_route.hpp"
 #include "rules_catalogue.hpp"
 
 namespace brennix::engine {
@@ -173,6 +174,57 @@ void addRoadPressure(GameState& state, PlayerId bot, std::string_view edgeId) {
 bool isHexArmyProtected(const GameState&, std::string_view) { return false; }
 bool isHexFleetProtected(const GameState&, std::string_view) { return false; }
 bool isHexVisible(const GameState&, PlayerId, std::string_view) { return true; }
+bool isVertexVisible(const GameState&, PlayerId, std::string_view) { return true; }
+bool isEdgeVisible(const GameState& state, PlayerId, std::string_view edgeId) {
+  return state.findEdge(edgeId) != nullptr;
+}
+
+std::optional<PlayerId> fogViewerId(const GameState& state, std::optional<PlayerId> preferred) {
+  if (preferred && state.findPlayer(*preferred)) return preferred;
+  const PlayerState* current = state.findPlayer(state.currentPlayer);
+  if (current && !current->isBot) return current->id;
+  for (const auto& player : state.players)
+    if (!player.isBot && !player.retired) return player.id;
+  if (current) return current->id;
+  return std::nullopt;
+}
+
+bool hidesEnemyPieces(const GameState& state) { return state.fogOfWar.enabled && state.fogOfWar.fogEnemy; }
+
+// --- what the board asks about guards, balloons and units ---
+
+bool canPlaceGuard(const GameState&, PlayerId, std::string_view) { return false; }
+bool canLaunchBalloonAt(const GameState&, PlayerId, std::string_view) { return false; }
+bool canMoveBalloon(const GameState&, std::string_view, std::string_view) { return false; }
+bool canMoveUnit(const GameState&, std::string_view, const std::optional<std::string>&,
+                 const std::optional<std::string>&) {
+  return false;
+}
+bool canAttackStructure(const GameState&, std::string_view, std::string_view) { return false; }
+bool canAttackUnit(const GameState&, std::string_view, std::string_view) { return false; }
+bool canAttackMidway(const GameState&, std::string_view, std::string_view) { return false; }
+IdList unitCoveredHexes(const GameState&, const Unit&) { return {}; }
+bool isStackingAllowed(const GameState&, std::string_view, const std::optional<std::string>&,
+                       const std::optional<std::string>&, const std::optional<std::string>&) {
+  return true;
+}
+
+bool isOnOwnNetwork(const GameState& state, PlayerId player, const std::optional<std::string>& vertexId,
+                    const std::optional<std::string>& edgeId) {
+  const auto ownBuilding = [&](const std::string& id) {
+    const Vertex* vertex = state.findVertex(id);
+    return vertex && vertex->owner == player && isBuilding(*vertex);
+  };
+  if (vertexId && ownBuilding(*vertexId)) return true;
+  if (!vertexId && !edgeId) return false;
+  for (const auto& component : routeComponents(state, player)) {
+    const auto& ids = vertexId ? component.nodes : component.edges;
+    const std::string& wanted = vertexId ? *vertexId : *edgeId;
+    if (std::find(ids.begin(), ids.end(), wanted) == ids.end()) continue;
+    return std::any_of(component.nodes.begin(), component.nodes.end(), ownBuilding);
+  }
+  return false;
+}
 
 std::string rollEventDie(RandomSource& random) {
   static const char* const kFaces[] = {"coin", "cloth", "paper", "barbarian", "barbarian", "barbarian"};

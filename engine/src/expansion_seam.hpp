@@ -78,6 +78,39 @@ bool isHexArmyProtected(const GameState& state, std::string_view hexId);
 bool isHexFleetProtected(const GameState& state, std::string_view hexId);
 // What the fog of war hides from a player. Base: every tile is visible.
 bool isHexVisible(const GameState& state, PlayerId viewer, std::string_view hexId);
+// Base: every corner is visible, and every edge of the board.
+bool isVertexVisible(const GameState& state, PlayerId viewer, std::string_view vertexId);
+bool isEdgeVisible(const GameState& state, PlayerId viewer, std::string_view edgeId);
+// The player whose sight a screen shows: the preferred id when it names a
+// player; else the current player when human; else the first human, in seat
+// order, who is not retired; else the current player. None without players.
+std::optional<PlayerId> fogViewerId(const GameState& state, std::optional<PlayerId> preferred);
+// Fog of war is on and hides other players' pieces.
+bool hidesEnemyPieces(const GameState& state);
+
+// --- what the board asks about guards, balloons and units ---
+
+// Base: no guard is placed, no balloon launched or moved, no unit moves or
+// attacks, and a unit covers no tile.
+bool canPlaceGuard(const GameState& state, PlayerId player, std::string_view vertexId);
+bool canLaunchBalloonAt(const GameState& state, PlayerId player, std::string_view vertexId);
+bool canMoveBalloon(const GameState& state, std::string_view unitId, std::string_view vertexId);
+bool canMoveUnit(const GameState& state, std::string_view unitId, const std::optional<std::string>& vertexId,
+                 const std::optional<std::string>& edgeId);
+bool canAttackStructure(const GameState& state, std::string_view unitId, std::string_view vertexId);
+bool canAttackUnit(const GameState& state, std::string_view unitId, std::string_view targetUnitId);
+bool canAttackMidway(const GameState& state, std::string_view unitId, std::string_view edgeId);
+IdList unitCoveredHexes(const GameState& state, const Unit& unit);
+// Whether a unit of the kind may stand on the corner (or the edge), leaving
+// out the unit to ignore. Base: no unit stands in the way.
+bool isStackingAllowed(const GameState& state, std::string_view kind, const std::optional<std::string>& vertexId,
+                       const std::optional<std::string>& edgeId, const std::optional<std::string>& ignoreUnitId);
+// The player's network spreads from its towns and cities along every route
+// it owns, through any corner: a corner is on it when it holds the player's
+// building or is reached, an edge when the spread passes along it. False
+// with neither given.
+bool isOnOwnNetwork(const GameState& state, PlayerId player, const std::optional<std::string>& vertexId,
+                    const std::optional<std::string>& edgeId);
 // One face of the event die: "coin", "cloth", "paper" or, on three faces, "barbarian".
 std::string rollEventDie(RandomSource& random);
 // Progress cards dealt for an event-die face, and one drawn from a track's

@@ -18,6 +18,17 @@ bool touchesLand(const GameState& state, const Vertex& vertex) {
   });
 }
 
+// The adjacency list is kept in vertex order, so the entry at the vertex's
+// own position is tried before a search of the whole list.
+const IdList* neighboursOf(const GameState& state, const Vertex& vertex) {
+  const auto position = static_cast<std::size_t>(&vertex - state.vertices.data());
+  if (position < state.vertexAdj.size()) {
+    const auto& entry = *(state.vertexAdj.begin() + static_cast<std::ptrdiff_t>(position));
+    if (entry.first == vertex.id) return &entry.second;
+  }
+  return state.vertexAdj.find(vertex.id);
+}
+
 bool isRubble(const GameState& state, const Vertex& vertex) {
   return vertex.type == "rubble" || std::find(state.rubble.begin(), state.rubble.end(), vertex.id) != state.rubble.end();
 }
@@ -91,7 +102,7 @@ bool canPlaceTown(const GameState& state, PlayerId player, std::string_view vert
   if (!p || !vertex || vertex->owner || isRubble(state, *vertex)) return false;
   if (!state.expansions.waterSteam && !touchesLand(state, *vertex)) return false;
   if (isVertexBlockedByUnits(state, player, vertexId)) return false;
-  if (const IdList* neighbours = state.vertexAdj.find(vertexId))
+  if (const IdList* neighbours = neighboursOf(state, *vertex))
     for (const auto& id : *neighbours)
       if (const Vertex* near = state.findVertex(id); near && near->owner) return false;
   if (p->pieces.towns <= 0) return false;
@@ -142,6 +153,26 @@ void advanceSetup(GameState& state) {
   if (!state.turnOrder.empty()) state.currentPlayer = state.turnOrder.front();
   state.phase = std::string(phase::kRoll);
   state.message = currentName(state) + ", roll the dice";
+}
+
+GameState skipSetupStepOp(const GameState& input) {
+  const PlayerState* player = input.findPlayer(input.currentPlayer);
+  if (!player) return input;
+  if (input.phase == phase::kSetupTown) {
+    if (hasTownSpot(input, player->id)) return input;
+    GameState state = input;
+    appendLog(state, player->name + " has no room for a town; set-up moves on");
+    advanceSetup(state);
+    return state;
+  }
+  if (input.phase == phase::kSetupRoad) {
+    if (input.setupLastTown && hasRouteSpot(input, player->id, *input.setupLastTown)) return input;
+    GameState state = input;
+    appendLog(state, player->name + " has no room for a road; set-up moves on");
+    advanceSetup(state);
+    return state;
+  }
+  return input;
 }
 
 GameState placeTownOp(const GameState& input, std::string_view vertexId) {

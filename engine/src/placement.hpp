@@ -30,6 +30,12 @@ GameState placeTownOp(const GameState& state, std::string_view vertexId);
 GameState placeRoadOp(const GameState& state, std::string_view edgeId);
 GameState upgradeCityOp(const GameState& state, std::string_view vertexId);
 
+// A set-up seat with no legal place left for its town ("setup_town") or
+// its route ("setup_road") passes its turn in set-up, with a log line;
+// refused while a legal place exists. A bot's way on when set-up has
+// nothing for it.
+GameState skipSetupStepOp(const GameState& state);
+
 // Set-up moves on after a set-up route: the next seat of the set-up order
 // places a town, or the first player of the turn order rolls. A seat with no
 // legal town spot is skipped with a log line, so set-up never stalls.

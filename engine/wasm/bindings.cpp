@@ -26,6 +26,16 @@
 // Failures never throw into the caller: JSON-returning functions give
 // {"error": text}, handle functions give 0, counts give -1, predicates
 // false; lastError() holds the reason ("" after a call that succeeded).
+// Bots: decideBotCommand(At) gives the current bot's next command as JSON
+// text, or "null" when it has none; applyBotCommand(At) carries a command
+// (JSON text) out through its engine operation, a refused one giving the
+// input state back. botAcceptsTrade(At) answers a trade offer for a bot.
+//
+// Read-only questions in bulk (query_bindings.cpp): askAllAt(handle,
+// queriesJson) answers a JSON array of [name, ...args] with a JSON array,
+// one answer per query (null for an unknown name or bad arguments); the
+// table's questions that have no export here get their twins there.
+//
 // seedRandom(seed) makes the module's random choices repeatable for tests
 // and scripts; the product leaves it seeded from the operating system.
 #include <emscripten/bind.h>
@@ -36,6 +46,7 @@
 
 #include "engine_api.hpp"
 #include "engine_info.hpp"
+#include "module_engine.hpp"
 #include "random_source.hpp"
 
 namespace {
@@ -413,7 +424,27 @@ Handle setAutoDeclineAt(Handle handle, std::string value) {
   return guarded(Handle{0}, [&](EngineApi& a) { return a.setAutoDeclineAt(handle, value); });
 }
 
+
+// --- bots ---
+std::string decideBotCommand(std::string state) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.decideBotCommand(state); });
+}
+std::string decideBotCommandAt(Handle handle) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.decideBotCommandAt(handle); });
+}
+std::string applyBotCommand(std::string state, std::string command) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.applyBotCommand(state, command); });
+}
+Handle applyBotCommandAt(Handle handle, std::string command) {
+  return guarded(Handle{0}, [&](EngineApi& a) { return a.applyBotCommandAt(handle, command); });
+}
+
 }  // namespace
+
+std::string brennix::wasm::guardedText(std::string failure,
+                                       const std::function<std::string(EngineApi&)>& call) {
+  return guarded(std::move(failure), call);
+}
 
 EMSCRIPTEN_BINDINGS(brennix_engine) {
   using emscripten::function;
@@ -549,4 +580,9 @@ EMSCRIPTEN_BINDINGS(brennix_engine) {
   function("resignToBotOpAt", &resignToBotOpAt);
   function("reclaimFromBotOpAt", &reclaimFromBotOpAt);
   function("setAutoDeclineAt", &setAutoDeclineAt);
+
+  function("decideBotCommand", &decideBotCommand);
+  function("decideBotCommandAt", &decideBotCommandAt);
+  function("applyBotCommand", &applyBotCommand);
+  function("applyBotCommandAt", &applyBotCommandAt);
 }

@@ -1,0 +1,227 @@
+#include "simulator.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "bot_player.hpp"
+#include "expansion_seam.hpp"
+#include "game_core.hpp"
+#include "game_state_json.hpp"
+#include "rules_catalogue.hpp"
+#include "trading.hpp"
+#include "victory_points.hpp"
+
+namespace brennix::sim {
+namespace {
+
+using namespace engine;
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+int seatDifficulty(const SimOptions& options, PlayerId seat) {
+  if (seat >= 0 && seat < static_cast<int>(options.seatDifficulty.size())) return options.seatDifficulty[seat];
+  return options.difficulty;
+}
+
+GameOptions gameOptions(const SimOptions& o) {
+  GameOptions options;
+  options.radius = o.radius;
+  options.boardMode = o.mode == "classic" ? "classic" : "random";
+  if (o.mode == "island") options.mapGeography = "islands";
+  options.vpTarget = o.vpTarget;
+  options.botDifficulty = o.difficulty;
+  options.expansions = normalizeExpansions(o.expansions);
+  return options;
+}
+
+std::vector<PlayerEntry> botSeats(int players) {
+  std::vector<PlayerEntry> seats;
+  for (int i = 0; i < players; ++i)
+    seats.push_back({"Bot " + std::to_string(i + 1), std::nullopt, true, nullptr, nullptr, nullptr});
+  return seats;
+}
+
+// One step of the driver: the next state, or why there is none.
+struct Step {
+  std::optional<GameState> next;
+  std::string stall;
+  bool decided = false;
+  bool fallback = false;
+  bool rolled = false;
+};
+
+Step stalled(std::string why) {
+  Step step;
+  step.stall = std::move(why);
+  return step;
+}
+
+Step applied(GameState next) {
+  Step step;
+  step.next = std::move(next);
+  return step;
+}
+
+Step answerTrade(const GameState& state, RandomSource& random) {
+  const PendingTrade& trade = *state.pendingTrade;
+  if (trade.currentResponder < 0 || trade.currentResponder >= static_cast<int>(trade.responders.size()))
+    return stalled("trade without a responder");
+  const PlayerId responder = trade.responders[trade.currentResponder];
+  const PlayerState* player = state.findPlayer(responder);
+  // Every seat here is a bot; a human seat would be declined for, as the driver does.
+  const bool accept = player && player->isBot && botAcceptsTrade(state, trade, responder, random);
+  return applied(respondTradeOp(state, accept));
+}
+
+Step pickGold(const GameState& state) {
+  if (!state.pendingGoldChoice || state.pendingGoldChoice->queue.empty()) return stalled("gold pick without a queue");
+  const PlayerId player = state.pendingGoldChoice->queue.front();
+  return applied(resolveGoldChoiceOp(state, player, leastHeldResource(state, player)));
+}
+
+Step botMove(GameState& state, const SimOptions& options, RandomSource& random, double& decisionSeconds) {
+  // Every bot reads the game's one difficulty; a seat of its own level is
+  // played by setting it for that seat's decision only.
+  const std::optional<int> tableLevel = state.botDifficulty;
+  state.botDifficulty = seatDifficulty(options, state.currentPlayer);
+  const auto start = Clock::now();
+  const BotDecision decision = decideBotTurn(state, random);
+  decisionSeconds += since(start);
+  state.botDifficulty = tableLevel;
+  Step step;
+  step.decided = true;
+  if (!decision.command) {
+    step.stall = "no command in phase " + state.phase;
+    return step;
+  }
+  step.fallback = decision.fallback;
+  step.rolled = decision.command->type == "roll";
+  step.next = applyBotCommand(state, *decision.command, random);
+  if (*step.next == state) {
+    step.stall = decision.command->type + " changed nothing in phase " + state.phase;
+    step.next.reset();
+  }
+  return step;
+}
+
+}  // namespace
+
+std::uint64_t hashText(std::string_view text, std::uint64_t hash) {
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+std::string hex64(std::uint64_t value) {
+  static const char* const kDigits = "0123456789abcdef";
+  std::string out(16, '0');
+  for (int i = 15; i >= 0; --i, value >>= 4) out[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+  return out;
+}
+
+std::optional<std::string> validate(const SimOptions& o) {
+  if (o.games < 1) return "--games must be at least 1";
+  if (o.players < 2 || o.players > 10) return "--players must be between 2 and 10";
+  if (o.radius < 1 || o.radius > kMaxBoardRadius) return "--radius must be between 1 and " + std::to_string(kMaxBoardRadius);
+  if (o.mode != "random" && o.mode != "classic" && o.mode != "island") return "--mode must be random, classic or island";
+  if (o.mode == "island" && !hasSeaModule(o.expansions))
+    return "--mode island needs a sea module (Voyagers, Empires fleets or Water & Steam)";
+  if (o.vpTarget && *o.vpTarget < 1) return "--vp-target must be at least 1";
+  if (o.difficulty < 1 || o.difficulty > 5) return "--difficulty must be between 1 and 5";
+  if (!o.seatDifficulty.empty() && static_cast<int>(o.seatDifficulty.size()) != o.players)
+    return "--seat-difficulty needs one level per seat";
+  for (int level : o.seatDifficulty)
+    if (level < 1 || level > 5) return "--seat-difficulty levels must be between 1 and 5";
+  if (o.threads < 1) return "--threads must be at least 1";
+  if (o.turnCap < 1) return "--turn-cap must be at least 1";
+  return std::nullopt;
+}
+
+GameResult playGame(const SimOptions& options, int index) {
+  GameResult out;
+  out.index = index;
+  out.seed = options.seed + static_cast<std::uint64_t>(index);
+  SeededRandom random(out.seed);
+  Result<GameState> created = createGame(botSeats(options.players), gameOptions(options), random);
+  if (!created.ok()) {
+    out.result = "stalled";
+    out.stallReason = created.error();
+    return out;
+  }
+  GameState state = std::move(created).value();
+  int commandsThisTurn = 0;
+  while (true) {
+    if (state.isOver()) {
+      out.result = "finished";
+      break;
+    }
+    if (out.turns > options.turnCap) {
+      out.result = "capped";
+      break;
+    }
+    Step step;
+    if (state.pendingTrade) step = answerTrade(state, random);
+    else if (state.phase == phase::kChooseGold) step = pickGold(state);
+    else step = botMove(state, options, random, out.decisionSeconds);
+    if (step.decided) ++out.decisions;
+    if (!step.next) {
+      out.result = "stalled";
+      out.stallReason = step.stall;
+      break;
+    }
+    if (step.fallback) ++out.fallbacks;
+    ++out.commands;
+    if (step.rolled) {
+      ++out.turns;
+      commandsThisTurn = 0;
+    } else if (++commandsThisTurn > options.commandsPerTurnCap) {
+      out.result = "stalled";
+      out.stallReason = "more than " + std::to_string(options.commandsPerTurnCap) + " commands in one turn";
+      state = std::move(*step.next);
+      break;
+    }
+    state = std::move(*step.next);
+  }
+  out.winner = state.winner;
+  for (const auto& player : state.players) out.points.push_back(victoryPoints(state, player.id));
+  out.stateHash = hashText(printGameState(state));
+  return out;
+}
+
+BatchResult runBatch(const SimOptions& options, const std::function<void(int)>& progress) {
+  BatchResult batch;
+  batch.games.resize(static_cast<std::size_t>(options.games));
+  const auto start = Clock::now();
+  std::atomic<int> next{0};
+  std::atomic<int> done{0};
+  std::mutex reporting;
+  const auto work = [&] {
+    for (int i = next++; i < options.games; i = next++) {
+      batch.games[static_cast<std::size_t>(i)] = playGame(options, i);
+      const int finished = ++done;
+      if (progress) {
+        std::lock_guard lock(reporting);
+        progress(finished);
+      }
+    }
+  };
+  const int threads = std::min(options.threads, options.games);
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (auto& thread : pool) thread.join();
+  batch.seconds = since(start);
+  // In game order, so that the signature does not depend on the threads.
+  std::uint64_t signature = hashText("brennix-sim");
+  for (const auto& game : batch.games) signature = hashText(hex64(game.stateHash) + game.result, signature);
+  batch.signature = signature;
+  return batch;
+}
+
+}  // namespace brennix::sim

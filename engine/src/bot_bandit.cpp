@@ -1,0 +1,132 @@
+#include "bot_bandit.hpp"
+
+#include <algorithm>
+
+#include "board_queries.hpp"
+#include "bot_spots.hpp"
+#include "expansion_seam.hpp"
+#include "rules_catalogue.hpp"
+#include "state_helpers.hpp"
+
+namespace brennix::engine {
+namespace {
+
+bool remembered(const IdList& tiles, const std::string& id) {
+  return std::find(tiles.begin(), tiles.end(), id) != tiles.end();
+}
+
+double pressureOf(const GameState& state, PlayerId player) {
+  return state.banditPressure.get(std::to_string(player), 0);
+}
+
+// The noise a bot of this level adds to the bandit's tile scores.
+double banditNoise(int difficulty) {
+  switch (difficulty) {
+    case 5: return 0.08;
+    case 4: return 0.25;
+    case 3: return 0.55;
+    default: return 0.9;
+  }
+}
+
+bool isRival(const GameState& state, PlayerId owner) {
+  return owner != state.currentPlayer;
+}
+
+double banditScore(const GameState& state, const Hex& hex, int difficulty, RandomSource& random) {
+  const PlayerId me = state.currentPlayer;
+  double base = 0;
+  std::vector<PlayerId> victims;
+  for (int corner : cornersOfHex(state, hex.id)) {
+    const Vertex& vertex = state.vertices[corner];
+    if (!vertex.owner || !isRival(state, *vertex.owner)) continue;
+    const int pips = hex.number ? pipCount(*hex.number) : 0;
+    base += (pips > 0 ? pips : 1) * (vertex.type == "city" ? 2 : 1);
+    if (std::find(victims.begin(), victims.end(), *vertex.owner) == victims.end()) victims.push_back(*vertex.owner);
+  }
+  if (victims.empty()) {
+    base = 0.15;
+  } else {
+    double threat = 0;
+    for (PlayerId victim : victims) threat += threatScore(state, me, victim);
+    base += 2 * static_cast<double>(victims.size()) + 0.15 * threat;
+  }
+  if (remembered(state.lastBanditHexes, hex.id)) base *= 0.12;
+  double spread = 1;
+  for (PlayerId victim : victims) {
+    if (pressureOf(state, victim) >= 2) base *= 0.35;
+    spread *= pressureFactor(state, victim);
+  }
+  const double y = banditNoise(difficulty);
+  return std::max(0.05, base * spread) * (1 - y + 2 * y * random.next());
+}
+
+}  // namespace
+
+std::string chooseBanditHex(const GameState& state, RandomSource& random) {
+  const int difficulty = gameDifficulty(state);
+  std::vector<ScoredItem<std::string>> candidates;
+  for (const auto& hex : state.hexes) {
+    if (!hex.resource || state.banditHex == hex.id || isSeaHex(hex) || *hex.resource == terrain::kDesert) continue;
+    if (isHexArmyProtected(state, hex.id)) continue;
+    candidates.push_back({hex.id, banditScore(state, hex, difficulty, random)});
+  }
+  if (auto chosen = pickScored(candidates, difficulty, random)) return *chosen;
+  for (const auto& hex : state.hexes)
+    if (!isSeaHex(hex) && state.banditHex != hex.id) return hex.id;
+  return state.banditHex.value_or(std::string());
+}
+
+std::string choosePirateHex(const GameState& state, RandomSource& random) {
+  const int difficulty = gameDifficulty(state);
+  // Rival maritime routes with the tiles their two ends share.
+  std::vector<std::pair<PlayerId, IdList>> routes;
+  for (const auto& edge : state.edges) {
+    if (!edge.owner || !isRival(state, *edge.owner) || !edge.isMaritime.value_or(false)) continue;
+    if (!state.findVertex(edge.v1) || !state.findVertex(edge.v2)) continue;
+    routes.emplace_back(*edge.owner, sharedHexes(state, edge));
+  }
+  std::vector<ScoredItem<std::string>> candidates;
+  for (const auto& hex : state.hexes) {
+    if (!isSeaHex(hex) || state.pirateHex == hex.id || isHexFleetProtected(state, hex.id)) continue;
+    double score = 0.4;
+    for (const auto& [owner, tiles] : routes)
+      if (remembered(tiles, hex.id)) score += 4 / (1 + pressureOf(state, owner));
+    if (remembered(state.lastPirateHexes, hex.id)) score *= 0.3;
+    candidates.push_back({hex.id, score * (0.5 + random.next())});
+  }
+  if (auto chosen = pickScored(candidates, difficulty, random)) return *chosen;
+  for (const auto& hex : state.hexes)
+    if (isSeaHex(hex) && state.pirateHex != hex.id) return hex.id;
+  return state.pirateHex.value_or(std::string());
+}
+
+BotCommand chooseBanditOrPirate(const GameState& state, RandomSource& random) {
+  if (!hasSeaModule(state.expansions)) return bot_command::atHex("moveBandit", chooseBanditHex(state, random));
+  const bool rivalsSail = std::any_of(state.edges.begin(), state.edges.end(), [&](const Edge& edge) {
+    return edge.owner && isRival(state, *edge.owner) && edge.isMaritime.value_or(false);
+  });
+  if (random.next() < (rivalsSail ? 0.55 : 0.35))
+    return bot_command::atHex("movePirate", choosePirateHex(state, random));
+  return bot_command::atHex("moveBandit", chooseBanditHex(state, random));
+}
+
+std::optional<PlayerId> chooseStealTarget(const GameState& state, RandomSource& random) {
+  if (!state.pendingBanditTargets || state.pendingBanditTargets->empty()) return std::nullopt;
+  const PlayerId me = state.currentPlayer;
+  std::optional<PlayerId> best;
+  double bestScore = 0;
+  for (PlayerId target : *state.pendingBanditTargets) {
+    const PlayerState* victim = state.findPlayer(target);
+    const double cards = victim ? cardCount(*victim) : 0;
+    const double score =
+        (cards + 0.35 * threatScore(state, me, target)) * pressureFactor(state, target) + 1.5 * random.next();
+    if (!best || score > bestScore) {
+      best = target;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+}  // namespace brennix::engine

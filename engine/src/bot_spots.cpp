@@ -1,0 +1,165 @@
+#include "bot_spots.hpp"
+
+#include <algorithm>
+
+#include "board_queries.hpp"
+#include "expansion_seam.hpp"
+#include "placement.hpp"
+#include "rules_catalogue.hpp"
+#include "state_helpers.hpp"
+
+namespace brennix::engine {
+namespace {
+
+bool ownsRouteAt(const GameState& state, PlayerId player, int vertex) {
+  const auto& edges = state.boardIndex().edgesAtVertex[vertex];
+  return std::any_of(edges.begin(), edges.end(), [&](int e) { return state.edges[e].owner == player; });
+}
+
+bool ownsBuildingNear(const GameState& state, PlayerId player, const IdList* neighbours) {
+  return neighbours && std::any_of(neighbours->begin(), neighbours->end(), [&](const std::string& id) {
+           const Vertex* v = state.findVertex(id);
+           return v && v->owner == player && isBuilding(*v);
+         });
+}
+
+template <class Legal>
+IdList edgesWhere(const GameState& state, Legal legal) {
+  IdList ids;
+  for (const auto& edge : state.edges)
+    if (legal(edge.id)) ids.push_back(edge.id);
+  return ids;
+}
+
+}  // namespace
+
+IdList legalTownSpots(const GameState& state, PlayerId player, bool setup) {
+  IdList ids;
+  const PlayerState* p = state.findPlayer(player);
+  if (!p || p->pieces.towns <= 0) return ids;
+  for (std::size_t i = 0; i < state.vertices.size(); ++i) {
+    const Vertex& vertex = state.vertices[i];
+    // Cheap necessary conditions first; the rule itself decides.
+    if (vertex.owner) continue;
+    if (!setup && !ownsRouteAt(state, player, static_cast<int>(i))) continue;
+    if (canPlaceTown(state, player, vertex.id, setup)) ids.push_back(vertex.id);
+  }
+  return ids;
+}
+
+IdList legalRoadEdges(const GameState& state, PlayerId player, const std::optional<std::string>& setupTown) {
+  IdList ids;
+  const PlayerState* p = state.findPlayer(player);
+  if (!p || p->pieces.roads <= 0) return ids;
+  const auto& index = state.boardIndex();
+  // A road must touch the set-up town, or outside set-up end where the
+  // player builds or another of its routes ends: cheap tests that skip
+  // most of a large board before the rule itself decides.
+  const auto touches = [&](int vertex) {
+    if (vertex < 0) return false;
+    if (setupTown) return state.vertices[vertex].id == *setupTown;
+    return state.vertices[vertex].owner == player || ownsRouteAt(state, player, vertex);
+  };
+  for (std::size_t e = 0; e < state.edges.size(); ++e) {
+    const Edge& edge = state.edges[e];
+    if (edge.owner) continue;
+    const auto [a, b] = index.edgeEnds[e];
+    if (!touches(a) && !touches(b)) continue;
+    if (canPlaceRoad(state, player, edge.id, setupTown)) ids.push_back(edge.id);
+  }
+  return ids;
+}
+
+IdList legalCityUpgrades(const GameState& state, PlayerId player) {
+  IdList ids;
+  for (const auto& vertex : state.vertices)
+    if (vertex.owner == player && canUpgradeCity(state, player, vertex.id)) ids.push_back(vertex.id);
+  return ids;
+}
+
+IdList legalMaritimeEdges(const GameState& state, PlayerId player, const std::optional<std::string>& setupTown) {
+  if (!hasSeaModule(state.expansions)) return {};
+  return edgesWhere(state, [&](const std::string& id) { return canPlaceMaritime(state, player, id, setupTown); });
+}
+
+double vertexValue(const GameState& state, std::string_view vertexId) {
+  const Vertex* vertex = state.findVertex(vertexId);
+  if (!vertex) return -99;
+  const auto& base = baseResources();
+  double value = 0;
+  bool producing = false;
+  std::vector<std::string_view> kinds;
+  const auto count = [&](std::string_view kind) {
+    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+    producing = true;
+  };
+  for (const auto& hexId : vertex->hexes) {
+    const Hex* hex = state.findHex(hexId);
+    if (!hex || !hex->resource) continue;
+    const std::string& terrainName = *hex->resource;
+    const double pips = hex->number ? pipCount(*hex->number) : 0;
+    if (terrainName == terrain::kDesert || terrainName == terrain::kSea) {
+      if (hex->overlay == "oil" || hex->overlay == "fish") value += 0.35 * pips;
+    } else if (terrainName == terrain::kLake) {
+      value += 1.25 * pips;
+      count(terrain::kLake);
+    } else if (terrainName == terrain::kGold) {
+      value += 2.4 * pips;
+      count(terrain::kGold);
+    } else if (std::find(base.begin(), base.end(), terrainName) != base.end()) {
+      value += 2 * pips;
+      count(terrainName);
+    }
+  }
+  value += 1.5 * static_cast<double>(kinds.size());
+  return producing ? value : value * 0.12 - 10;
+}
+
+bool isFleetCoastSpot(const GameState& state, std::string_view vertexId) {
+  if (!state.expansions.empires || !state.expansions.empiresMaritime) return false;
+  const Vertex* vertex = state.findVertex(vertexId);
+  if (!vertex) return false;
+  bool sea = false;
+  for (const auto& hexId : vertex->hexes) {
+    const Hex* hex = state.findHex(hexId);
+    if (!hex || !hex->resource) continue;
+    if (*hex->resource == terrain::kSea) sea = true;
+    else if (*hex->resource != terrain::kDesert) return false;
+  }
+  return sea;
+}
+
+std::vector<double> rivalThreats(const GameState& state, PlayerId bot) {
+  std::vector<double> threats(state.players.size(), 0);
+  for (const auto& player : state.players) threats[player.id] = threatScore(state, bot, player.id);
+  return threats;
+}
+
+double roadBlockValue(const GameState& state, PlayerId bot, std::string_view edgeId) {
+  if (!state.findEdge(edgeId)) return 0;
+  return roadBlockValue(state, bot, edgeId, rivalThreats(state, bot));
+}
+
+double roadBlockValue(const GameState& state, PlayerId bot, std::string_view edgeId,
+                      const std::vector<double>& threats) {
+  const Edge* edge = state.findEdge(edgeId);
+  if (!edge) return 0;
+  const auto& index = state.boardIndex();
+  double value = 0;
+  for (const std::string* end : {&edge->v1, &edge->v2}) {
+    const Vertex* corner = state.findVertex(*end);
+    if (!corner || corner->owner) continue;
+    const double f = std::max(0.0, vertexValue(state, *end));
+    const int at = index.vertexById.at(*end);
+    const IdList* neighbours = state.vertexAdj.find(*end);
+    for (const auto& rival : state.players) {
+      if (rival.id == bot || rival.retired) continue;
+      if (!ownsRouteAt(state, rival.id, at) && !ownsBuildingNear(state, rival.id, neighbours)) continue;
+      const double threat = rival.id < static_cast<int>(threats.size()) ? threats[rival.id] : 0;
+      value += (1.15 + 0.4 * threat + 0.3 * f) * pressureFactor(state, rival.id);
+    }
+  }
+  return value;
+}
+
+}  // namespace brennix::engine

@@ -1,0 +1,59 @@
+#include "bot_trading.hpp"
+
+#include "rules_catalogue.hpp"
+#include "trading.hpp"
+
+namespace brennix::engine {
+namespace {
+
+// The prices a bot trades towards, in the order it wants them.
+std::vector<const ResourceCounts*> wantedPrices() {
+  const Prices& p = prices();
+  return {&p.city, &p.town, &p.road, &p.devcard};
+}
+
+// The one kind the holding lacks for the price; none when it lacks no kind
+// or more than one (how much is lacking does not matter).
+std::optional<std::string> singleLack(const ResourceCounts& held, const ResourceCounts& price) {
+  std::optional<std::string> lacking;
+  for (const auto& [resource, amount] : price) {
+    if (countOf(held, resource) >= amount) continue;
+    if (lacking) return std::nullopt;
+    lacking = resource;
+  }
+  return lacking;
+}
+
+// The first price one kind short, and the first other active resource
+// that `enough` accepts, in the order of the active resources.
+template <class Enough>
+std::optional<std::pair<std::string, std::string>> firstTrade(const GameState& state, PlayerId player, Enough enough) {
+  const PlayerState* p = state.findPlayer(player);
+  if (!p) return std::nullopt;
+  const auto resources = activeResources(state);
+  for (const ResourceCounts* price : wantedPrices()) {
+    const auto lacking = singleLack(p->resources, *price);
+    if (!lacking) continue;
+    for (const auto& give : resources)
+      if (give != *lacking && enough(give, countOf(p->resources, give))) return std::pair{give, *lacking};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<TradeOffer> pickTradeOffer(const GameState& state, PlayerId player) {
+  const auto trade = firstTrade(state, player, [](const std::string&, int held) { return held >= 2; });
+  if (!trade) return std::nullopt;
+  return TradeOffer{ResourceCounts{{trade->first, 1}}, ResourceCounts{{trade->second, 1}}};
+}
+
+std::optional<BankTrade> pickBankTrade(const GameState& state, PlayerId player) {
+  const auto trade = firstTrade(state, player, [&](const std::string& give, int held) {
+    return held >= bankRate(state, player, give);
+  });
+  if (!trade) return std::nullopt;
+  return BankTrade{trade->first, trade->second};
+}
+
+}  // namespace brennix::engine

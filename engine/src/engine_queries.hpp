@@ -1,0 +1,38 @@
+#pragma once
+// The read-only questions a screen asks about one state, by name: the
+// predicates and readings of the module's surface in one table, so that a
+// redraw can ask thousands of them in a single call. Each entry hands its
+// arguments to the engine function that answers the single question.
+#include <boost/json/array.hpp>
+#include <boost/json/value.hpp>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "game_state.hpp"
+
+namespace brennix::engine {
+
+// How a question answers: true or false, a number, or a JSON list or object.
+enum class AnswerKind { predicate, count, json };
+
+struct QueryInfo {
+  std::string_view name;
+  AnswerKind kind;
+  std::size_t arity;  // arguments after the state
+};
+
+// Every question of the table, in table order.
+const std::vector<QueryInfo>& queryTable();
+const QueryInfo* findQuery(std::string_view name);
+
+// The answer to one question, its arguments as JSON values (null stands for
+// "none"); empty for an unknown name or arguments that do not fit.
+std::optional<boost::json::value> askQuery(const GameState& state, std::string_view name,
+                                           const boost::json::array& args);
+
+// One answer per query [name, ...args], in order; null where askQuery has none
+// or the query is not such a list.
+boost::json::array askAll(const GameState& state, const boost::json::array& queries);
+
+}  // namespace brennix::engine
