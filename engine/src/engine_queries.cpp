@@ -1,6 +1,7 @@
 #include "engine_queries.hpp"
 
 #include <algorithm>
+#include <boost/json.hpp>
 #include <functional>
 #include <limits>
 #include <span>
@@ -9,8 +10,6 @@
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
-
-#include <boost/json.hpp>
 
 #include "action_cards.hpp"
 #include "action_dispatch.hpp"
@@ -100,9 +99,12 @@ json::value answer(json::value value) { return value; }
 
 template <class T>
 constexpr AnswerKind kindOf() {
-  if constexpr (std::is_same_v<T, bool>) return AnswerKind::predicate;
-  else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, std::optional<int>>) return AnswerKind::count;
-  else return AnswerKind::json;
+  if constexpr (std::is_same_v<T, bool>)
+    return AnswerKind::predicate;
+  else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, std::optional<int>>)
+    return AnswerKind::count;
+  else
+    return AnswerKind::json;
 }
 
 struct Entry {
@@ -156,8 +158,10 @@ std::vector<Entry> buildTable() {
       entry<>("gameDifficulty", [](S s) { return gameDifficulty(s); }),
       entry<>("isSetupPhase", [](S s) { return isSetupPhase(s); }),
       // building
-      entry<Player, Text, Flag>("canPlaceTown", [](S s, int p, V v, bool setup) { return canPlaceTown(s, p, v, setup); }),
-      entry<Player, Text, MaybeText>("canPlaceRoad", [](S s, int p, V e, O town) { return canPlaceRoad(s, p, e, town); }),
+      entry<Player, Text, Flag>("canPlaceTown",
+                                [](S s, int p, V v, bool setup) { return canPlaceTown(s, p, v, setup); }),
+      entry<Player, Text, MaybeText>("canPlaceRoad",
+                                     [](S s, int p, V e, O town) { return canPlaceRoad(s, p, e, town); }),
       entry<Player, Text, MaybeText>("canPlaceMaritime",
                                      [](S s, int p, V e, O town) { return canPlaceMaritime(s, p, e, town); }),
       entry<Player, Text>("canUpgradeCity", [](S s, int p, V v) { return canUpgradeCity(s, p, v); }),
@@ -168,9 +172,10 @@ std::vector<Entry> buildTable() {
       // cards and actions
       entry<Text>("canPlayActionCard", [](S s, V type) { return canPlayActionCard(s, type); }),
       entry<>("canPlayGuard", [](S s) { return canPlayGuard(s); }),
-      entry<Text, Any, MaybePlayer>("canActorSendAction", [](S s, V type, const json::value& payload, int actor) {
-        return canActorSendAction(s, type, payload, someone(actor));
-      }),
+      entry<Text, Any, MaybePlayer>("canActorSendAction",
+                                    [](S s, V type, const json::value& payload, int actor) {
+                                      return canActorSendAction(s, type, payload, someone(actor));
+                                    }),
       // bandit, pirate and trading
       entry<>("fogTilesOn", [](S s) { return fogTilesOn(s); }),
       entry<>("canSendBanditToFog", [](S s) { return canSendBanditToFog(s); }),
@@ -185,21 +190,23 @@ std::vector<Entry> buildTable() {
       entry<MaybePlayer>("fogViewerId", [](S s, int preferred) { return fogViewerId(s, someone(preferred)); }),
       entry<>("hidesEnemyPieces", [](S s) { return hidesEnemyPieces(s); }),
       entry<MaybePlayer, Text>("isHexVisible", [](S s, int viewer, V hex) { return isHexVisible(s, viewer, hex); }),
-      entry<MaybePlayer, Text>("isVertexVisible",
-                               [](S s, int viewer, V v) { return isVertexVisible(s, viewer, v); }),
+      entry<MaybePlayer, Text>("isVertexVisible", [](S s, int viewer, V v) { return isVertexVisible(s, viewer, v); }),
       entry<MaybePlayer, Text>("isEdgeVisible", [](S s, int viewer, V e) { return isEdgeVisible(s, viewer, e); }),
       // guards, balloons and units
       entry<Player, Text>("canPlaceGuard", [](S s, int p, V v) { return canPlaceGuard(s, p, v); }),
       entry<Player, Text>("canLaunchBalloonAt", [](S s, int p, V v) { return canLaunchBalloonAt(s, p, v); }),
       entry<Text, Text>("canMoveBalloon", [](S s, V unit, V v) { return canMoveBalloon(s, unit, v); }),
-      entry<Text, MaybeText, MaybeText>("canMoveUnit", [](S s, V unit, O v, O e) { return canMoveUnit(s, unit, v, e); }),
+      entry<Text, MaybeText, MaybeText>("canMoveUnit",
+                                        [](S s, V unit, O v, O e) { return canMoveUnit(s, unit, v, e); }),
       entry<Text, Text>("canAttackStructure", [](S s, V unit, V v) { return canAttackStructure(s, unit, v); }),
       entry<Text, Text>("canAttackUnit", [](S s, V unit, V target) { return canAttackUnit(s, unit, target); }),
       entry<Text, Text>("canAttackMidway", [](S s, V unit, V e) { return canAttackMidway(s, unit, e); }),
       entry<Text>("unitCoveredHexes", [](S s, V unit) { return coveredBy(s, unit); }),
       entry<Text, MaybeText, MaybeText, MaybeText>(
-          "isStackingAllowed", [](S s, V kind, O v, O e, O ignore) { return isStackingAllowed(s, kind, v, e, ignore); }),
-      entry<Player, MaybeText, MaybeText>("isOnOwnNetwork", [](S s, int p, O v, O e) { return isOnOwnNetwork(s, p, v, e); }),
+          "isStackingAllowed",
+          [](S s, V kind, O v, O e, O ignore) { return isStackingAllowed(s, kind, v, e, ignore); }),
+      entry<Player, MaybeText, MaybeText>("isOnOwnNetwork",
+                                          [](S s, int p, O v, O e) { return isOnOwnNetwork(s, p, v, e); }),
   };
 }
 

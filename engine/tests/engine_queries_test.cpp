@@ -149,17 +149,17 @@ TEST_F(EngineQueriesTest, BadQueriesGiveNullEntriesAndChangeNothing) {
   const int live = api.liveStates();
   const json::array queries = {
       json::array{"noSuchQuestion", 0},
-      json::array{"canPlaceTown", 0, board.roadEnd},              // an argument short
-      json::array{"canPlaceTown", 0, board.roadEnd, false, 1},    // one too many
-      json::array{"canPlaceTown", "0", board.roadEnd, false},     // a player id as text
-      json::array{"canPlaceTown", 0, board.roadEnd, "false"},     // a flag as text
-      json::array{"canPlaceTown", 0.5, board.roadEnd, false},     // no whole number
-      json::array{"victoryPoints", nullptr},                      // no player where one is needed
-      json::array{"canPlaceRoad", 0, 12, nullptr},                // an id that is no text
+      json::array{"canPlaceTown", 0, board.roadEnd},            // an argument short
+      json::array{"canPlaceTown", 0, board.roadEnd, false, 1},  // one too many
+      json::array{"canPlaceTown", "0", board.roadEnd, false},   // a player id as text
+      json::array{"canPlaceTown", 0, board.roadEnd, "false"},   // a flag as text
+      json::array{"canPlaceTown", 0.5, board.roadEnd, false},   // no whole number
+      json::array{"victoryPoints", nullptr},                    // no player where one is needed
+      json::array{"canPlaceRoad", 0, 12, nullptr},              // an id that is no text
       json::array{},
       json::array{7, 0},
       json::value("canPlayGuard"),
-      json::array{"canPlaceTown", 0, board.roadEnd, false},       // the one good question
+      json::array{"canPlaceTown", 0, board.roadEnd, false},  // the one good question
   };
   const json::array answers = askAll(queries);
   for (std::size_t i = 0; i + 1 < answers.size(); ++i) EXPECT_TRUE(answers[i].is_null()) << queries[i];
@@ -175,7 +175,8 @@ TEST_F(EngineQueriesTest, BadQueriesGiveNullEntriesAndChangeNothing) {
   }
   EXPECT_TRUE(json::parse(api.askAllAt(handle + 100, "[]")).as_object().contains("error"));
   EXPECT_TRUE(json::parse(api.askAll("{", "[]")).as_object().contains("error"));
-  EXPECT_EQ(api.askAll(before, R"([["canPlayGuard"],["nope"]])"), api.askAllAt(handle, R"([["canPlayGuard"],["nope"]])"));
+  EXPECT_EQ(api.askAll(before, R"([["canPlayGuard"],["nope"]])"),
+            api.askAllAt(handle, R"([["canPlayGuard"],["nope"]])"));
 
   // Alone, a question with bad arguments gives its kind's failure value.
   EXPECT_EQ(api.askOneAt(handle, "canPlaceGuard", "[0]"), "false");
