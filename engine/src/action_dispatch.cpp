@@ -44,14 +44,6 @@ GameState withOptionalText(const GameState& state, const ActionPayload& p, std::
   return op(field.value);
 }
 
-// The award and win checks that the expansions' operations leave to the
-// dispatcher; a refused operation stays refused.
-GameState thenCheck(const GameState& before, GameState after, bool routes) {
-  if (after == before) return before;
-  if (routes) updateLongestRoute(after);
-  checkWinner(after);
-  return after;
-}
 
 // A tile the mover names must exist; naming none lets the operation fall
 // back to the first legal tile.
@@ -129,14 +121,14 @@ const std::vector<ActionRule>& rules() {
        [](const GameState& s, const ActionPayload& p, RandomSource& r) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withText(s, p, "vertexId",
-                           [&](const std::string& v) { return thenCheck(s, assaultStructure(s, unit, v, r), false); });
+                           [&](const std::string& v) { return checkAfterOperation(s, assaultStructure(s, unit, v, r), false); });
          });
        }},
       {"attackUnit", Offered::InPhases, build,
        [](const GameState& s, const ActionPayload& p, RandomSource& r) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withText(s, p, "targetUnitId",
-                           [&](const std::string& t) { return thenCheck(s, fightUnit(s, unit, t, r), true); });
+                           [&](const std::string& t) { return checkAfterOperation(s, fightUnit(s, unit, t, r), true); });
          });
        }},
       {"clearRubble", Offered::InPhases, build,
@@ -149,14 +141,14 @@ const std::vector<ActionRule>& rules() {
        [](const GameState& s, const ActionPayload& p, RandomSource& r) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withText(s, p, "edgeId",
-                           [&](const std::string& e) { return thenCheck(s, conquerMidwayAttack(s, unit, e, r), true); });
+                           [&](const std::string& e) { return checkAfterOperation(s, conquerMidwayAttack(s, unit, e, r), true); });
          });
        }},
       {"destroyEnemyMidway", Offered::InPhases, build,
        [](const GameState& s, const ActionPayload& p, RandomSource& r) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withText(s, p, "edgeId",
-                           [&](const std::string& e) { return thenCheck(s, destroyMidwayAttack(s, unit, e, r), true); });
+                           [&](const std::string& e) { return checkAfterOperation(s, destroyMidwayAttack(s, unit, e, r), true); });
          });
        }},
       {"moveBandit", Offered::InPhases, {kBandit},
@@ -201,7 +193,7 @@ const std::vector<ActionRule>& rules() {
        [](const GameState& s, const ActionPayload& p, RandomSource& r) {
          const auto index = p.index("cardIndex");
          if (!index.ok || !index.value) return s;
-         return thenCheck(s, resolveProgressCard(s, *index.value, r), false);
+         return checkAfterOperation(s, resolveProgressCard(s, *index.value, r), false);
        }},
       {"bankTrade", Offered::InPhases, build,
        [](const GameState& s, const ActionPayload& p, RandomSource&) {
@@ -239,12 +231,12 @@ const std::vector<ActionRule>& rules() {
        }},
       {"buyImprovement", Offered::InPhases, build,
        [](const GameState& s, const ActionPayload& p, RandomSource&) {
-         return withText(s, p, "trackId", [&](const std::string& t) { return thenCheck(s, improveTrack(s, t), false); });
+         return withText(s, p, "trackId", [&](const std::string& t) { return checkAfterOperation(s, improveTrack(s, t), false); });
        }},
       {"tradeFish", Offered::InPhases, build,
        [](const GameState& s, const ActionPayload& p, RandomSource&) {
          return withText(s, p, "benefitType",
-                         [&](const std::string& b) { return thenCheck(s, spendFish(s, b), false); });
+                         [&](const std::string& b) { return checkAfterOperation(s, spendFish(s, b), false); });
        }},
       {"tradeFishForResource", Offered::InPhases, build,
        [](const GameState& s, const ActionPayload& p, RandomSource&) {

@@ -19,14 +19,6 @@ namespace {
 
 using Apply = std::function<GameState(const GameState&, const BotCommand&, RandomSource&)>;
 
-// The award and win checks that the expansions' operations leave to their
-// caller, as the action dispatcher runs them; a refusal stays a refusal.
-GameState thenCheck(const GameState& before, GameState after, bool routes) {
-  if (after == before) return before;
-  if (routes) updateLongestRoute(after);
-  checkWinner(after);
-  return after;
-}
 
 template <class Op>
 GameState with(const GameState& s, const std::optional<std::string>& field, Op op) {
@@ -81,7 +73,7 @@ const std::vector<std::pair<std::string_view, Apply>>& mapping() {
        [](const S& s, const C& c, R&) { return with(s, c.resource, [&](auto& res) { return resolveActionPickOp(s, res); }); }},
       {"playProgress",
        [](const S& s, const C& c, R& r) {
-         return c.cardIndex ? thenCheck(s, resolveProgressCard(s, *c.cardIndex, r), false) : s;
+         return c.cardIndex ? checkAfterOperation(s, resolveProgressCard(s, *c.cardIndex, r), false) : s;
        }},
       {"proposeTrade",
        [](const S& s, const C& c, R&) { return c.give && c.get ? proposeTradeOp(s, *c.give, *c.get) : s; }},
@@ -91,7 +83,7 @@ const std::vector<std::pair<std::string_view, Apply>>& mapping() {
        }},
       {"buyImprovement",
        [](const S& s, const C& c, R&) {
-         return with(s, c.trackId, [&](auto& t) { return thenCheck(s, improveTrack(s, t), false); });
+         return with(s, c.trackId, [&](auto& t) { return checkAfterOperation(s, improveTrack(s, t), false); });
        }},
       {"placeGuard",
        [](const S& s, const C& c, R&) { return with(s, c.vertexId, [&](auto& v) { return placeGuardOp(s, v); }); }},
@@ -103,7 +95,7 @@ const std::vector<std::pair<std::string_view, Apply>>& mapping() {
        }},
       {"tradeFish",
        [](const S& s, const C& c, R&) {
-         return with(s, c.benefitType, [&](auto& b) { return thenCheck(s, spendFish(s, b), false); });
+         return with(s, c.benefitType, [&](auto& b) { return checkAfterOperation(s, spendFish(s, b), false); });
        }},
       {"placeArmy", [](const S& s, const C& c, R&) { return placeUnit(s, c, "army"); }},
       {"placeFleet", [](const S& s, const C& c, R&) { return placeUnit(s, c, "fleet"); }},
@@ -114,22 +106,22 @@ const std::vector<std::pair<std::string_view, Apply>>& mapping() {
       {"attackStructure",
        [](const S& s, const C& c, R& r) {
          if (!c.unitId || !c.vertexId) return s;
-         return thenCheck(s, assaultStructure(s, *c.unitId, *c.vertexId, r), false);
+         return checkAfterOperation(s, assaultStructure(s, *c.unitId, *c.vertexId, r), false);
        }},
       {"destroyMidway",
        [](const S& s, const C& c, R& r) {
          if (!c.unitId || !c.edgeId) return s;
-         return thenCheck(s, destroyMidwayAttack(s, *c.unitId, *c.edgeId, r), true);
+         return checkAfterOperation(s, destroyMidwayAttack(s, *c.unitId, *c.edgeId, r), true);
        }},
       {"conquerMidway",
        [](const S& s, const C& c, R& r) {
          if (!c.unitId || !c.edgeId) return s;
-         return thenCheck(s, conquerMidwayAttack(s, *c.unitId, *c.edgeId, r), true);
+         return checkAfterOperation(s, conquerMidwayAttack(s, *c.unitId, *c.edgeId, r), true);
        }},
       {"attackUnit",
        [](const S& s, const C& c, R& r) {
          if (!c.unitId || !c.targetUnitId) return s;
-         return thenCheck(s, fightUnit(s, *c.unitId, *c.targetUnitId, r), true);
+         return checkAfterOperation(s, fightUnit(s, *c.unitId, *c.targetUnitId, r), true);
        }},
       {"endTurn",
        [](const S& s, const C&, R&) { return isSetupPhase(s) ? skipSetupStepOp(s) : endTurnOp(s); }},

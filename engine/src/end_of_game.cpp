@@ -231,4 +231,11 @@ GameState endTurnOp(const GameState& input) {
   return state;
 }
 
+GameState checkAfterOperation(const GameState& before, GameState after, bool routes) {
+  if (after == before) return before;
+  if (routes) updateLongestRoute(after);
+  checkWinner(after);
+  return after;
+}
+
 }  // namespace brennix::engine

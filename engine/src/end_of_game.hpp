@@ -24,6 +24,11 @@ void retireEliminated(GameState& state);
 // Retirement, orphans and the awards, then a win by conquest or points.
 void checkWinner(GameState& state);
 
+// The award and win checks that the expansions' operations leave to their
+// caller (the action dispatcher and the bots' command mapping): run them on
+// `after` when the operation changed the state; a refusal stays a refusal.
+GameState checkAfterOperation(const GameState& before, GameState after, bool routes);
+
 // Ends the current player's turn and prompts the next one to roll. A game
 // that is over, or still in set-up, is returned unchanged.
 GameState endTurnOp(const GameState& state);

@@ -1,6 +1,7 @@
 import type { GameState, PlayerId } from '../../engine/gameState';
 import { ModalOverlay } from '../../board/dialogs/ModalOverlay';
-import { RESOURCE_EMOJI, holdsAtLeast } from '../../board/resources';
+import { ResourceChooser } from '../../board/dialogs/ResourceChooser';
+import { holdsAtLeast } from '../../board/resources';
 
 // Which decision the game owes a player who may act on this screen now.
 export type Prompt =
@@ -47,23 +48,7 @@ export function pickPromptText(kind: string, remaining: number): { title: string
 }
 
 export function FishTradePrompt({ resources, onChoose, onCancel }: { resources: string[]; onChoose: (resource: string) => void; onCancel: () => void }) {
-  return (
-    <ModalOverlay>
-      <h2 className="text-lg font-bold">🐟 Fish Trade</h2>
-      <p className="mb-2 text-sm">Choose a resource (2🐟):</p>
-      <div className={`grid gap-1 ${resources.length > 5 ? 'grid-cols-3' : 'grid-cols-5'}`}>
-        {resources.map((r) => (
-          <button key={r} type="button" className="flex flex-col items-center rounded-md bg-slate-700 p-2 text-xs" onClick={() => onChoose(r)}>
-            <span className="text-xl">{RESOURCE_EMOJI[r] ?? r}</span>
-            {r}
-          </button>
-        ))}
-      </div>
-      <button type="button" className="mt-3 w-full rounded-md bg-slate-600 py-2" onClick={onCancel}>
-        Cancel
-      </button>
-    </ModalOverlay>
-  );
+  return <ResourceChooser title="🐟 Fish Trade" subtitle="Choose a resource (2🐟):" resources={resources} onChoose={onChoose} onCancel={onCancel} />;
 }
 
 export function EnemyMidwayDialog({ onConquer, onDestroy, onCancel }: { onConquer: () => void; onDestroy: () => void; onCancel: () => void }) {
