@@ -1,7 +1,9 @@
-import { describe, expect, it } from 'vitest';
-import { BotDriver, type Clock } from './botDriver';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { loadEngine } from '../engine/engine';
+import { BOT_MOVE_MS, BotDriver, type Clock } from './botDriver';
+import { ControllerStore } from './controllerStore';
 import type { GameState } from '../engine/gameState';
-import type { BotCommand, BotEngine, Game } from './gameEngine';
+import { moduleEngine, type BotCommand, type BotEngine, type Game } from './gameEngine';
 
 // A clock that moves only when told to.
 class FakeClock implements Clock {
@@ -191,5 +193,119 @@ describe('gold choices and trade answers', () => {
     driver.update(owner(game({ currentPlayer: 1, pendingTrade, autoDeclineTrades })));
     clock.advance(5000);
     expect(applied.map((a) => [a.at, a.what])).toEqual(expected);
+  });
+});
+
+// The same driver with the real engine module deciding and applying the moves.
+describe('bots of the real engine', () => {
+  beforeAll(async () => {
+    await loadEngine();
+  });
+
+  const botSeats = [
+    { name: 'Bot X', isBot: true },
+    { name: 'Bot A', isBot: true },
+    { name: 'Bot B', isBot: true },
+  ];
+
+  function botGame() {
+    const clock = new FakeClock();
+    const store = {
+      ensureDatabase: async () => ({ ok: true }),
+      saveMatch: async () => ({ ok: true }),
+      listOpenMatches: async () => [],
+      deleteMatch: async () => ({ ok: true }),
+      recordFinishedMatch: async () => ({ ok: true }),
+    };
+    const c = new ControllerStore({ engine: moduleEngine, store, clock, randomId: () => 'bots-1' });
+    c.onLoggedIn({ userid: 1, name: 'watcher', first_name: '', last_name: '', stats: undefined } as never, 'pw');
+    c.chooseMode('device');
+    c.newGame();
+    c.startGame(botSeats, { radius: 2, vpTarget: 5 });
+    return { c, clock };
+  }
+
+  // Steps the clock one bot pause at a time until the game reaches a phase.
+  function runUntil(c: ControllerStore, clock: FakeClock, done: (state: GameState) => boolean, limit = 200) {
+    const seen: { phase: string; player: number; at: number }[] = [];
+    for (let step = 0; step < limit && !done(c.getState().game!.state); step += 1) {
+      const before = c.getState().game!.revision;
+      clock.advance(BOT_MOVE_MS - 1);
+      expect(c.getState().game!.revision, 'no bot moves before its pause is over').toBe(before);
+      clock.advance(1);
+      const state = c.getState().game!.state;
+      expect(c.getState().game!.revision, `a bot moved 750 ms after ${seen.at(-1)?.phase ?? 'the start'}`).not.toBe(before);
+      seen.push({ phase: state.phase, player: state.currentPlayer, at: clock.now });
+    }
+    return seen;
+  }
+
+  it('plays a bot-only game through set-up to rolling, one move per pause', () => {
+    const { c, clock } = botGame();
+    expect(c.getState().game!.state.phase).toBe('setup_town');
+    const seen = runUntil(c, clock, (s) => s.phase === 'roll');
+    const state = c.getState().game!.state;
+    expect(state.phase).toBe('roll');
+    // Two rounds of a town and a road for each of the three bots.
+    expect(seen.filter((s) => s.phase === 'setup_road')).toHaveLength(6);
+    expect(seen).toHaveLength(12);
+    for (const player of state.players) {
+      expect(state.vertices.filter((v) => v.owner === player.id && v.type === 'town')).toHaveLength(2);
+      expect(state.edges.filter((e) => e.owner === player.id)).toHaveLength(2);
+    }
+    // And the bot whose turn it is rolls after the next pause.
+    clock.advance(BOT_MOVE_MS);
+    expect(c.getState().game!.state.phase).not.toBe('roll');
+    expect(c.getState().game!.state.dice.some((d) => d > 0)).toBe(true);
+    c.dispose();
+  });
+
+  // A bot-only game after set-up, with one seat turned human, so that a
+  // pending trade or gold choice can be owed to someone who is not a bot.
+  function rollingWithHuman() {
+    const { c, clock } = botGame();
+    runUntil(c, clock, (s) => s.phase === 'roll');
+    const game = c.getState().game!;
+    const current = game.state.currentPlayer;
+    const human = (current + 1) % 3;
+    const players = game.state.players.map((p) => (p.id === human ? { ...p, isBot: false, resources: { ...p.resources, wood: 2 } } : p));
+    return { c, clock, game, current, human, players };
+  }
+
+  it.each([
+    ['a trade offer waits for a human who can pay', (current: number, human: number) => ({
+      pendingTrade: { proposer: current, give: { ore: 1 }, get: { wood: 1 }, responders: [human], currentResponder: 0 },
+    })],
+    ['a gold choice waits for a human', (_current: number, human: number) => ({ pendingGoldChoice: { queue: [human] } })],
+  ])('the bot whose turn it is does not move while %s', (_case, pending) => {
+    const { c, clock, game, current, human, players } = rollingWithHuman();
+    const held = moduleEngine.withFields(game, { players, ...pending(current, human) } as Partial<GameState>);
+    c.commitState(held);
+    clock.advance(10_000);
+    expect(c.getState().game!.revision).toBe(held.revision);
+    expect(c.getState().game!.state.phase).toBe('roll');
+
+    // With nothing pending, the same bot rolls after its pause.
+    c.commitState(moduleEngine.withFields(c.getState().game!, { pendingTrade: null, pendingGoldChoice: null }));
+    clock.advance(BOT_MOVE_MS);
+    expect(c.getState().game!.state.phase).not.toBe('roll');
+    c.dispose();
+  });
+
+  it('moves no bot on a device that does not own the game', () => {
+    const clock = new FakeClock();
+    const committed: Game[] = [];
+    const driver = new BotDriver(moduleEngine.bots, (g) => committed.push(g), clock);
+    const game = moduleEngine.create(botSeats, { radius: 2 });
+    driver.update({ game, owner: false, battleOpen: false });
+    clock.advance(10_000);
+    expect(committed).toEqual([]);
+    // The same game on its owner's device: the first bot places its town.
+    driver.update({ game, owner: true, battleOpen: false });
+    clock.advance(BOT_MOVE_MS);
+    expect(committed).toHaveLength(1);
+    expect(committed[0].state.vertices.filter((v) => v.owner !== null)).toHaveLength(1);
+    driver.dispose();
+    for (const g of [game, ...committed]) moduleEngine.release(g);
   });
 });

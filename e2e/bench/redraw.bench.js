@@ -1,0 +1,123 @@
+// Times a redraw of the largest board (radius 10) in the real program's web
+// view, and prints the median and 99th percentile in milliseconds. Run by
+// hand inside the loopback-only namespace, for example:
+//   bash ../scripts/in-netns.sh env BRENNIX_BINARY=... node bench/redraw.bench.js
+//
+// One redraw is one new state of the game, made the way a person makes one:
+// a click on the header's trades button (it switches automatic decline on or
+// off, which the engine applies as an action). Timed inside the page from
+// the click until the next task has run with the layout brought up to date:
+// the engine's action, the engine's answers for the board (its bulk queries),
+// the render of every pane and the browser's style and layout. Measured at
+// the person's first set-up turn, when every legal town corner glows.
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { BINARY, startDisplay, startSession } from '../harness.js';
+
+const SAMPLES = Number(process.env.BRENNIX_BENCH_SAMPLES ?? 200);
+const WARMUP = 20;
+
+const root = mkdtempSync(join(tmpdir(), 'brennix-redraw-bench-'));
+const binary = join(root, 'bin', 'brennix');
+const env = { HOME: join(root, 'home'), XDG_DATA_HOME: join(root, 'data'), DBUS_SESSION_BUS_ADDRESS: '' };
+
+function percentile(sorted, p) {
+  const at = Math.min(sorted.length - 1, Math.max(0, Math.ceil((p / 100) * sorted.length) - 1));
+  return sorted[at];
+}
+
+// Runs in the page: clicks the trades button `count` times and times each
+// redraw; checks each click drew the new state (the button's text flips).
+function timeRedraws(count, done) {
+  const next = () =>
+    new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => resolve();
+      channel.port2.postMessage(null);
+    });
+  const button = () => [...document.querySelectorAll('[data-testid="play-header"] button')].find((b) => /Trades|Auto-decline/.test(b.textContent));
+  const board = document.querySelector('[data-testid="board"]');
+  (async () => {
+    const times = [];
+    for (let i = 0; i < count; i += 1) {
+      const before = button().textContent;
+      const t0 = performance.now();
+      button().click();
+      await next();
+      board.getBoundingClientRect();
+      void document.body.offsetHeight;
+      const t1 = performance.now();
+      if (button().textContent === before) throw new Error(`redraw ${i} did not show the new state`);
+      times.push(t1 - t0);
+      // Let the view paint and settle before the next sample.
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    }
+    return times;
+  })().then(
+    (times) => done({ times }),
+    (failure) => done({ error: String(failure) }),
+  );
+}
+
+async function main() {
+  mkdirSync(join(root, 'bin'), { recursive: true });
+  mkdirSync(env.HOME, { recursive: true });
+  copyFileSync(BINARY, binary);
+  const display = await startDisplay();
+  const session = await startSession(display.display, { binary, env });
+  const { browser } = session;
+  try {
+    await browser.$('[data-testid="build-stamp"]').waitForExist({ timeout: 15000 });
+    const field = (label) => browser.$(`//label[span[normalize-space()="${label}"]]//input`);
+    await browser.$('button[role="tab"]=New player').click();
+    await (await field('Name')).setValue('bench-kit');
+    await (await field('Password')).setValue('bench pass');
+    await (await field('First name')).setValue('Kit');
+    await (await field('Last name')).setValue('Fern');
+    await browser.$('button=Create player').click();
+    await browser.$('//*[normalize-space()="Logged in as bench-kit"]').waitForExist({ timeout: 10000 });
+    await browser.$('button=This device').click();
+    await browser.$('button=New game').click();
+    await browser.$('button*=Max').click();
+    await browser.$('button=Start Game').click();
+    await browser.$('[data-testid="play-screen"]').waitForExist({ timeout: 120000 });
+
+    // The bots before the person place first; then the board waits for them.
+    await browser.waitUntil(
+      () =>
+        browser.execute(() => {
+          const panel = document.querySelector('[data-testid="action-panel"]');
+          return !!panel && panel.textContent.includes('select your town spot');
+        }),
+      { timeout: 60000, timeoutMsg: 'the person never got a set-up turn' },
+    );
+    const board = await browser.execute(() => ({
+      tiles: document.querySelectorAll('[data-layer="tiles"] [data-hex]').length,
+      corners: document.querySelectorAll('[data-layer="corners"] [data-vertex]').length,
+      glowing: document.querySelectorAll('[data-layer="corners"] [data-glow]').length,
+      size: (({ width, height }) => `${Math.round(width)}x${Math.round(height)}`)(document.querySelector('[data-testid="board"]').getBoundingClientRect()),
+    }));
+
+    await browser.setTimeout({ script: 600000 });
+    const answer = await browser.executeAsync(timeRedraws, WARMUP + SAMPLES);
+    if (answer.error) throw new Error(answer.error);
+    const times = answer.times.slice(WARMUP).sort((a, b) => a - b);
+    const mean = times.reduce((s, t) => s + t, 0) / times.length;
+    console.log(`radius-10 board: ${board.tiles} tiles, ${board.corners} corners drawn, ${board.glowing} glowing, view ${board.size} px`);
+    console.log(`redraw of a new state, ${times.length} samples (after ${WARMUP} warm-up):`);
+    console.log(
+      `  median ${percentile(times, 50).toFixed(2)} ms   p99 ${percentile(times, 99).toFixed(2)} ms   ` +
+        `min ${times[0].toFixed(2)} ms   max ${times.at(-1).toFixed(2)} ms   mean ${mean.toFixed(2)} ms`,
+    );
+  } finally {
+    await session.stop();
+    display.stop();
+    rmSync(root, { recursive: true, force: true });
+  }
+}
+
+main().catch((failure) => {
+  console.error(failure);
+  process.exitCode = 1;
+});
