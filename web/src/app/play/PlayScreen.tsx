@@ -174,12 +174,25 @@ export function PlayScreen(props: PlayScreenProps) {
     if (outcome.midway) setMidway(outcome.midway);
   };
   const input = { mode, selectedUnit, setupPick };
-  const board = {
-    vertex: (id: string) => boardLive && apply(onVertexClick(state, input, id, ask)),
-    edge: (id: string) => boardLive && apply(onEdgeClick(state, input, id, ask, sea)),
-    unit: (id: string) => boardLive && apply(onUnitClick(state, input, id)),
-    hex: (id: string) => boardLive && apply(onHexClick(state, id, ask)),
+  const handlers = useRef({ vertex: (_id: string) => {}, edge: (_id: string) => {}, unit: (_id: string) => {}, hex: (_id: string) => {} });
+  handlers.current = {
+    vertex: (id) => boardLive && apply(onVertexClick(state, input, id, ask)),
+    edge: (id) => boardLive && apply(onEdgeClick(state, input, id, ask, sea)),
+    unit: (id) => boardLive && apply(onUnitClick(state, input, id)),
+    hex: (id) => boardLive && apply(onHexClick(state, id, ask)),
   };
+  // The board is memoised: it gets handlers that never change and always act
+  // on the latest state, so a render that changes nothing on the board does
+  // not redraw it.
+  const board = useMemo(
+    () => ({
+      vertex: (id: string) => handlers.current.vertex(id),
+      edge: (id: string) => handlers.current.edge(id),
+      unit: (id: string) => handlers.current.unit(id),
+      hex: (id: string) => handlers.current.hex(id),
+    }),
+    [],
+  );
 
   const prompts = owedPrompts(state, mayActFor);
   const promptShown = prompts.length > 0 || fishOpen;
