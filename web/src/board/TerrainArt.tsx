@@ -1,3 +1,4 @@
+import { memo } from 'react';
 // The terrain pictures drawn inside each tile, in board units about the
 // tile centre (the tile scales them by 1.5).
 
@@ -49,7 +50,7 @@ export function SheepArt({ flip = 1 }: { flip?: 1 | -1 }) {
   );
 }
 
-export function TerrainArt({ resource }: { resource: string | null }) {
+function TerrainArtImpl({ resource }: { resource: string | null }) {
   switch (resource) {
     case 'wood':
       return (
@@ -160,3 +161,7 @@ export function TerrainArt({ resource }: { resource: string | null }) {
       return null;
   }
 }
+
+// The drawing depends on the terrain alone; every new game state would
+// otherwise redraw the art of every tile.
+export const TerrainArt = memo(TerrainArtImpl);
