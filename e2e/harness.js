@@ -2,7 +2,10 @@
 // WebKitWebDriver, and a WebDriver session that launches Brennix with
 // --automation. Meant to run inside a loopback-only network namespace.
 import { spawn, execFileSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { remote } from 'webdriverio';
 
@@ -118,4 +121,45 @@ export async function callCommand(browser, command, args) {
     command,
     args,
   );
+}
+
+// A private copy of the program with its own home and data directories, so
+// its store (beside the executable) and its page data start empty and no
+// keyring is reached.
+export function makeSandbox(name) {
+  const root = mkdtempSync(join(tmpdir(), `brennix-${name}-e2e-`));
+  const binary = join(root, 'bin', 'brennix');
+  const env = { HOME: join(root, 'home'), XDG_DATA_HOME: join(root, 'data'), DBUS_SESSION_BUS_ADDRESS: '' };
+  return {
+    root,
+    binary,
+    env,
+    prepare() {
+      mkdirSync(join(root, 'bin'), { recursive: true });
+      mkdirSync(env.HOME, { recursive: true });
+      copyFileSync(BINARY, binary);
+    },
+    remove: () => rmSync(root, { recursive: true, force: true }),
+  };
+}
+
+// Where screenshots kept for review go.
+export const ARTIFACTS =
+  process.env.BRENNIX_E2E_ARTIFACTS ?? fileURLToPath(new URL('../build/e2e-artifacts/', import.meta.url));
+
+// The input inside the form label that reads `label`.
+export const field = (browser, label) => browser.$(`//label[span[normalize-space()="${label}"]]//input`);
+export const waitText = (browser, text) =>
+  browser.$(`//*[normalize-space()="${text}"]`).waitForExist({ timeout: 10000 });
+
+// Creates a player on the login screen, as a person would, and waits until
+// the program says who is logged in.
+export async function createPlayer(browser, { name, password, first, last }) {
+  await browser.$('button[role="tab"]=New player').click();
+  await (await field(browser, 'Name')).setValue(name);
+  await (await field(browser, 'Password')).setValue(password);
+  await (await field(browser, 'First name')).setValue(first);
+  await (await field(browser, 'Last name')).setValue(last);
+  await browser.$('button=Create player').click();
+  await waitText(browser, `Logged in as ${name}`);
 }

@@ -1,20 +1,25 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { BINARY, screenshot, startDisplay, startSession, waitForWindow } from '../harness.js';
+import {
+  ARTIFACTS,
+  createPlayer,
+  makeSandbox,
+  screenshot,
+  startDisplay,
+  startSession,
+  waitForWindow,
+  waitText as harnessWaitText,
+} from '../harness.js';
 
 // One person and two bots play a whole game on the smallest board to five
 // points. The test acts only as a person at the screen would: it looks at
 // what the screen shows and clicks highlighted corners and sides, the turn
 // panel's buttons and the dialogs' buttons.
-const root = mkdtempSync(join(tmpdir(), 'brennix-fullgame-e2e-'));
-const binary = join(root, 'bin', 'brennix');
-const env = { HOME: join(root, 'home'), XDG_DATA_HOME: join(root, 'data'), DBUS_SESSION_BUS_ADDRESS: '' };
-const artifacts = process.env.BRENNIX_E2E_ARTIFACTS ?? fileURLToPath(new URL('../../build/e2e-artifacts/', import.meta.url));
+const sandbox = makeSandbox('fullgame');
+const artifacts = ARTIFACTS;
 
 // Generous bounds: the bots pause 750 ms before each of their moves.
 const MAX_STEPS = 4000;
@@ -65,8 +70,7 @@ describe('a whole game against two bots', () => {
   let session;
   let browser;
 
-  const field = (label) => browser.$(`//label[span[normalize-space()="${label}"]]//input`);
-  const waitText = (text) => browser.$(`//*[normalize-space()="${text}"]`).waitForExist({ timeout: 10000 });
+  const waitText = (text) => harnessWaitText(browser, text);
   const slide = async (label, key, times) => {
     const control = await browser.$(`input[type="range"][aria-label="${label}"]`);
     await browser.execute((el) => el.focus(), control);
@@ -104,12 +108,10 @@ describe('a whole game against two bots', () => {
   let playedBefore;
 
   before(async () => {
-    mkdirSync(join(root, 'bin'), { recursive: true });
-    mkdirSync(env.HOME, { recursive: true });
+    sandbox.prepare();
     mkdirSync(artifacts, { recursive: true });
-    copyFileSync(BINARY, binary);
     display = await startDisplay();
-    session = await startSession(display.display, { binary, env });
+    session = await startSession(display.display, { binary: sandbox.binary, env: sandbox.env });
     browser = session.browser;
     await browser.$('[data-testid="build-stamp"]').waitForExist({ timeout: 15000 });
   });
@@ -117,17 +119,11 @@ describe('a whole game against two bots', () => {
   after(async () => {
     await session?.stop();
     display?.stop();
-    rmSync(root, { recursive: true, force: true });
+    sandbox.remove();
   });
 
   it('starts a game on the smallest board with two bots and five points to win', async () => {
-    await browser.$('button[role="tab"]=New player').click();
-    await (await field('Name')).setValue('e2e-rue');
-    await (await field('Password')).setValue('whole game');
-    await (await field('First name')).setValue('Rue');
-    await (await field('Last name')).setValue('Oak');
-    await browser.$('button=Create player').click();
-    await waitText('Logged in as e2e-rue');
+    await createPlayer(browser, { name: 'e2e-rue', password: 'whole game', first: 'Rue', last: 'Oak' });
     await browser.$('button=This device').click();
     await browser.$('[data-testid="stat-Played"]').waitForExist({ timeout: 10000 });
     playedBefore = await played();

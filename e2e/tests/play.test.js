@@ -1,26 +1,30 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { BINARY, screenshot, startDisplay, startSession, waitForWindow } from '../harness.js';
+import {
+  ARTIFACTS,
+  createPlayer,
+  makeSandbox,
+  screenshot,
+  startDisplay,
+  startSession,
+  waitForWindow,
+  waitText as harnessWaitText,
+} from '../harness.js';
 
 // Its own copy of the program and its own home, as in the login test, so
 // the store and the page data start empty.
-const root = mkdtempSync(join(tmpdir(), 'brennix-play-e2e-'));
-const binary = join(root, 'bin', 'brennix');
-const env = { HOME: join(root, 'home'), XDG_DATA_HOME: join(root, 'data'), DBUS_SESSION_BUS_ADDRESS: '' };
+const sandbox = makeSandbox('play');
 // The play screen's picture is kept for review.
-const artifacts = process.env.BRENNIX_E2E_ARTIFACTS ?? fileURLToPath(new URL('../../build/e2e-artifacts/', import.meta.url));
+const artifacts = ARTIFACTS;
 
 describe('starting a game on this device', () => {
   let display;
   let session;
   let browser;
 
-  const field = (label) => browser.$(`//label[span[normalize-space()="${label}"]]//input`);
-  const waitText = (text) => browser.$(`//*[normalize-space()="${text}"]`).waitForExist({ timeout: 10000 });
+  const waitText = (text) => harnessWaitText(browser, text);
   // A range control moved with the keyboard, one step per key.
   const slide = async (label, key, times) => {
     const control = await browser.$(`input[type="range"][aria-label="${label}"]`);
@@ -29,12 +33,10 @@ describe('starting a game on this device', () => {
   };
 
   before(async () => {
-    mkdirSync(join(root, 'bin'), { recursive: true });
-    mkdirSync(env.HOME, { recursive: true });
+    sandbox.prepare();
     mkdirSync(artifacts, { recursive: true });
-    copyFileSync(BINARY, binary);
     display = await startDisplay();
-    session = await startSession(display.display, { binary, env });
+    session = await startSession(display.display, { binary: sandbox.binary, env: sandbox.env });
     browser = session.browser;
     await browser.$('[data-testid="build-stamp"]').waitForExist({ timeout: 15000 });
   });
@@ -42,17 +44,11 @@ describe('starting a game on this device', () => {
   after(async () => {
     await session?.stop();
     display?.stop();
-    rmSync(root, { recursive: true, force: true });
+    sandbox.remove();
   });
 
   it('creates a player and opens the set-up screen', async () => {
-    await browser.$('button[role="tab"]=New player').click();
-    await (await field('Name')).setValue('e2e-pia');
-    await (await field('Password')).setValue('board pass');
-    await (await field('First name')).setValue('Pia');
-    await (await field('Last name')).setValue('Moss');
-    await browser.$('button=Create player').click();
-    await waitText('Logged in as e2e-pia');
+    await createPlayer(browser, { name: 'e2e-pia', password: 'board pass', first: 'Pia', last: 'Moss' });
     await browser.$('button=This device').click();
     await browser.$('button=New game').click();
     await browser.$('button=Start Game').waitForExist({ timeout: 10000 });
