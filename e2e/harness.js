@@ -9,6 +9,11 @@ import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { remote } from 'webdriverio';
 
+// Xvfb has only Mesa's software GL, whose GPU painting path crashes WebKit's
+// painting threads now and then; paint on the CPU, as a virtual display
+// gains nothing from GL anyway. Every process started below inherits this.
+process.env.WEBKIT_SKIA_ENABLE_CPU_RENDERING ??= '1';
+
 export const BINARY = process.env.BRENNIX_BINARY ?? new URL('../build/native/bin/brennix', import.meta.url).pathname;
 const DRIVER_PORT = 4444;
 

@@ -11,6 +11,8 @@ if [[ -z ${DISPLAY:-} ]]; then
     [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || { DISPLAY_NUMBER=$n; break; }
   done
   export DISPLAY=:$DISPLAY_NUMBER
+  # Software GL on a virtual display: WebKit paints on the CPU instead.
+  export WEBKIT_SKIA_ENABLE_CPU_RENDERING=1
   echo "No display is available: running Brennix on the virtual display $DISPLAY (Xvfb)."
   Xvfb "$DISPLAY" -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 &
   XVFB_PID=$!
