@@ -118,6 +118,29 @@ void ApplyBuildActionByHandle(benchmark::State& bench) {
 }
 BENCHMARK(ApplyBuildActionByHandle)->Arg(2)->Arg(10)->Unit(benchmark::kMicrosecond);
 
+// What the frontend reads after an action: the changes from the state before
+// to the new one (the new state's document is made afresh each round).
+void StateChangesAfterABuild(benchmark::State& bench) {
+  const RoadBuild build(static_cast<int>(bench.range(0)));
+  SeededRandom random(5);
+  EngineApi api(random);
+  const auto handle = api.states().keep(build.state);
+  api.stateJson(handle);
+  const std::string payload = boost::json::serialize(build.payload);
+  std::size_t bytes = 0;
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    const auto next = api.applyGameActionAt(handle, "placeRoad", payload);
+    bench.ResumeTiming();
+    bytes = api.stateChanges(handle, next).size();
+    bench.PauseTiming();
+    api.releaseState(next);
+    bench.ResumeTiming();
+  }
+  bench.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(StateChangesAfterABuild)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

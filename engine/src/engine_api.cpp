@@ -7,6 +7,7 @@
 #include "expansion_seam.hpp"
 #include "game_core.hpp"
 #include "game_state_json.hpp"
+#include "json_changes.hpp"
 #include "json_io.hpp"
 #include "longest_route.hpp"
 #include "rules_catalogue.hpp"
@@ -295,6 +296,16 @@ std::string EngineApi::stateJson(Handle handle) {
   if (!text) return failText("No kept state has handle " + std::to_string(handle) + ".");
   succeed();
   return *text;
+}
+
+std::string EngineApi::stateChanges(Handle from, Handle to) {
+  const boost::json::value* before = states_.document(from);
+  const boost::json::value* after = states_.document(to);
+  for (const auto& [handle, doc] : {std::pair{from, before}, std::pair{to, after}}) {
+    if (!doc) return failText("No kept state has handle " + std::to_string(handle) + ".");
+  }
+  succeed();
+  return toJsonText(jsonChanges(*before, *after));
 }
 
 bool EngineApi::releaseState(Handle handle) {

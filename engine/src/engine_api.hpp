@@ -64,6 +64,10 @@ class EngineApi {
   // --- kept states; failures give handle 0, -1, false or {"error": text} ---
   Handle loadState(std::string_view stateJson);
   std::string stateJson(Handle handle);
+  // What changed from one kept state to another, as a JSON array of changes
+  // (see json_changes.hpp): a caller holding the first document builds the
+  // second from it without reading the whole text.
+  std::string stateChanges(Handle from, Handle to);
   bool releaseState(Handle handle);
   int liveStates() const { return static_cast<int>(states_.size()); }
   // Equal for handles that hold the same state object: an operation that

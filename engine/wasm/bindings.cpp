@@ -9,6 +9,9 @@
 //                                    (a save, a LAN host); 0 if it is malformed
 //   createGameState(players, options) -> handle
 //   stateJson(handle) -> json        printed once per state, then reused
+//   stateChanges(from, to) -> json   the changes from one kept state's
+//                                    document to another's, far smaller than
+//                                    the text when little changed
 //   stateRevision(handle) -> number  equal for handles holding the same state
 //   releaseState(handle) -> bool     drop a handle no longer needed
 //   liveStates() -> number           handles held, for leak checks
@@ -166,6 +169,9 @@ bool isSetupPhase(std::string state) { return guarded(false, [&](EngineApi& a) {
 // --- kept states ---
 Handle loadState(std::string state) { return guarded(Handle{0}, [&](EngineApi& a) { return a.loadState(state); }); }
 std::string stateJson(Handle h) { return guarded(errorJson(), [&](EngineApi& a) { return a.stateJson(h); }); }
+std::string stateChanges(Handle from, Handle to) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.stateChanges(from, to); });
+}
 bool releaseState(Handle h) { return guarded(false, [&](EngineApi& a) { return a.releaseState(h); }); }
 int liveStates() { return guarded(-1, [](EngineApi& a) { return a.liveStates(); }); }
 double stateRevision(Handle h) { return guarded(-1.0, [&](EngineApi& a) { return a.stateRevision(h); }); }
@@ -486,6 +492,7 @@ EMSCRIPTEN_BINDINGS(brennix_engine) {
 
   function("loadState", &loadState);
   function("stateJson", &stateJson);
+  function("stateChanges", &stateChanges);
   function("releaseState", &releaseState);
   function("liveStates", &liveStates);
   function("stateRevision", &stateRevision);

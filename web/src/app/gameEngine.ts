@@ -1,6 +1,7 @@
 import { bindStateHandle, unbindStateHandle } from '../engine/askEngine';
 import { callEngine, engine } from '../engine/engine';
 import type { GameState } from '../engine/gameState';
+import { applyStateChanges, type StateChange } from '../engine/stateChanges';
 
 // Who releases a handle: a `Game` returned by this engine belongs to its
 // caller until it is released or handed to the controller, which holds at
@@ -56,8 +57,14 @@ function failure(what: string): Error {
   return new Error(reason ? `${what}: ${reason}` : what);
 }
 
-function wrap(handle: number): Game {
-  const state = JSON.parse(callEngine<string>('stateJson', handle)) as GameState;
+// A kept state read back as the views' document. A state that follows
+// `previous` is built from the engine's changes to it, so it shares every
+// unchanged record and views redraw only what changed.
+function wrap(handle: number, previous?: Game): Game {
+  const changes = previous && offers('stateChanges') ? (JSON.parse(callEngine<string>('stateChanges', previous.handle, handle)) as unknown) : null;
+  const state = Array.isArray(changes)
+    ? applyStateChanges(previous!.state, changes as StateChange[])
+    : (JSON.parse(callEngine<string>('stateJson', handle)) as GameState);
   bindStateHandle(state, handle);
   return { handle, revision: callEngine<number>('stateRevision', handle), state };
 }
@@ -77,7 +84,7 @@ function gameOp(game: Game, name: string, ...args: unknown[]): Game | null {
     callEngine('releaseState', handle);
     return game;
   }
-  return wrap(handle);
+  return wrap(handle, game);
 }
 
 export const moduleBots: BotEngine = {
@@ -116,7 +123,7 @@ export const moduleEngine: GameEngine = {
   withFields(game, fields) {
     const handle = callEngine<number>('loadState', JSON.stringify({ ...game.state, ...fields }));
     if (!handle) throw failure('The game could not be updated');
-    return wrap(handle);
+    return wrap(handle, game);
   },
   applyAction(game, type, payload) {
     return gameOp(game, 'applyGameActionAt', type, JSON.stringify(payload)) ?? game;

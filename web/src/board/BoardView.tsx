@@ -1,11 +1,11 @@
-import { memo, useMemo, type PointerEvent as ReactPointerEvent } from 'react';
+import { memo, useMemo } from 'react';
 import { askAll } from '../engine/askEngine';
 import type { EdgeId, GameState, HexId, PlayerId, Unit, VertexId } from '../engine/gameState';
 import { hasSeaModule, rulesCatalogue } from '../engine/play';
-import { harborBadgePoint, indexBoard, insetSegment, shadeColor, unitAnchor, type Point } from './drawingRules';
+import { AMBER, clickable, CornerCell, HarborCell, PICKED, release, SideCell, TileCell, TileClip } from './boardCells';
+import { indexBoard, shadeColor, unitAnchor, type Point } from './drawingRules';
 import { fogView, type FogView } from './fog';
-import { HexTile } from './HexTile';
-import { Building, GuardBadge, HarborBadge, PirateMarker, RouteStroke, UnitDisc } from './pieces';
+import { PirateMarker, UnitDisc } from './pieces';
 import { targetSets, type Asker, type TargetSets } from './targets';
 import type { SetupPick, UiMode } from './uiMode';
 import './board.css';
@@ -25,18 +25,6 @@ export interface BoardViewProps {
   ask?: Asker;
 }
 
-const AMBER = '#f59e0b';
-const PICKED = '#fbbf24';
-
-// Releases over a clickable element report it and go no further.
-function release(report: () => void) {
-  return (event: ReactPointerEvent) => {
-    event.stopPropagation();
-    report();
-  };
-}
-
-const clickable = { cursor: 'pointer', pointerEvents: 'auto' as const };
 
 export interface BoardPicture {
   targets: TargetSets;
@@ -73,7 +61,8 @@ function BoardViewImpl({
   viewerPlayerId = null,
   ask,
 }: BoardViewProps) {
-  const index = useMemo(() => indexBoard(state), [state]);
+  const { hexes, vertices, edges } = state;
+  const index = useMemo(() => indexBoard({ hexes, vertices, edges }), [hexes, vertices, edges]);
   const asker = useMemo<Asker>(() => ask ?? ((queries) => askAll(state, queries)), [ask, state]);
   const { targets, fog, seaModule } = useMemo(
     () => boardPicture(state, mode, selectedUnit, viewerPlayerId, asker),
@@ -132,56 +121,31 @@ function BoardViewImpl({
           </linearGradient>
         ))}
         {state.hexes.map((hex) => (
-          <clipPath key={hex.id} id={`clip-${hex.id}`}>
-            <polygon points={cornersOf(hex.id).map((c) => `${c.x},${c.y}`).join(' ')} />
-          </clipPath>
+          <TileClip key={hex.id} hexId={hex.id} corners={cornersOf(hex.id)} />
         ))}
       </defs>
 
       <g data-layer="tiles">
-        {state.hexes.map((hex) => {
-          const corners = cornersOf(hex.id);
-          const points = corners.map((c) => `${c.x},${c.y}`).join(' ');
-          if (fog.fogTiles && fog.hiddenHexes.has(hex.id)) {
-            return (
-              <g key={hex.id} data-fogged={hex.id} style={{ pointerEvents: 'none' }}>
-                <polygon points={points} fill="#0f172a" stroke="rgba(51,65,85,0.9)" strokeWidth={2} />
-                <text x={hex.x} y={hex.y} fontSize={14} fill="#475569" textAnchor="middle">
-                  ?
-                </text>
-              </g>
-            );
-          }
-          return (
-            <g key={hex.id}>
-              <HexTile
-                hex={hex}
-                corners={corners}
-                isBandit={state.sevenMode === 'normal' && state.banditHex === hex.id}
-                onClick={hexClicks ? () => onHexClick(hex.id) : undefined}
-                wireframe={wireframe}
-              />
-              {targets.coveredHexes.has(hex.id) && <polygon data-covered={hex.id} points={points} fill={glowColor} opacity={0.18} style={{ pointerEvents: 'none' }} />}
-            </g>
-          );
-        })}
+        {state.hexes.map((hex) => (
+          <TileCell
+            key={hex.id}
+            hex={hex}
+            corners={cornersOf(hex.id)}
+            fogged={fog.fogTiles && fog.hiddenHexes.has(hex.id)}
+            isBandit={state.sevenMode === 'normal' && state.banditHex === hex.id}
+            covered={targets.coveredHexes.has(hex.id)}
+            coverColor={glowColor}
+            wireframe={wireframe}
+            onHexClick={hexClicks ? onHexClick : undefined}
+          />
+        ))}
       </g>
 
       <g data-layer="harbors">
         {state.vertices.map((vertex) => {
           if (!vertex.port || (fog.fogPorts && fog.hiddenVertices.has(vertex.id))) return null;
           const fill = vertex.port.resource ? colors[vertex.port.resource] ?? '#475569' : '#475569';
-          return (
-            <HarborBadge
-              key={vertex.id}
-              corner={vertex}
-              badge={harborBadgePoint(vertex, index.hexes)}
-              port={vertex.port}
-              owned={vertex.owner !== null}
-              fill={fill}
-              wireframe={wireframe}
-            />
-          );
+          return <HarborCell key={vertex.id} vertex={vertex} hexes={index.hexes} fill={fill} wireframe={wireframe} />;
         })}
       </g>
 
@@ -195,43 +159,22 @@ function BoardViewImpl({
           const glow = targets.glowEdges.has(edge.id);
           const amber = targets.amberEdges.has(edge.id);
           const picked = pickedEdge === edge.id;
-          const hiddenRoute = fog.hidesEnemyPieces && edge.owner !== null && edge.owner !== fog.viewer && fog.hiddenEdges.has(edge.id);
-          const [p, q] = insetSegment(a, b, 10);
-          const inset = { x1: p.x, y1: p.y, x2: q.x, y2: q.y };
-          const report = release(() => onEdgeClick(edge.id));
           if (edge.owner === null && !glow && !amber && !picked) return null;
+          const hiddenRoute = fog.hidesEnemyPieces && edge.owner !== null && edge.owner !== fog.viewer && fog.hiddenEdges.has(edge.id);
           return (
-            <g key={edge.id} data-edge={edge.id}>
-              {edge.owner !== null && !hiddenRoute && <RouteStroke a={a} b={b} edge={edge} color={colorOf(edge.owner)} />}
-              {picked && <line {...inset} stroke={PICKED} strokeWidth={8} strokeLinecap="round" opacity={0.95} style={{ pointerEvents: 'none' }} />}
-              {glow && (
-                <line
-                  data-glow=""
-                  {...inset}
-                  stroke={picked ? PICKED : glowColor}
-                  strokeDasharray={picked ? undefined : '4 4'}
-                  strokeWidth={5}
-                  strokeLinecap="round"
-                  opacity={0.9}
-                  style={clickable}
-                  onPointerUp={report}
-                />
-              )}
-              {amber && (
-                <line data-amber="" {...inset} stroke={AMBER} strokeDasharray="3 3" strokeWidth={5} strokeLinecap="round" opacity={0.75} style={clickable} onPointerUp={report} />
-              )}
-              <line
-                data-hit=""
-                x1={a.x}
-                y1={a.y}
-                x2={b.x}
-                y2={b.y}
-                stroke="transparent"
-                strokeWidth={wideHits ? 26 : 16}
-                style={glow || amber ? clickable : { pointerEvents: 'none' }}
-                onPointerUp={glow || amber ? report : undefined}
-              />
-            </g>
+            <SideCell
+              key={edge.id}
+              edge={edge}
+              a={a}
+              b={b}
+              routeColor={edge.owner !== null && !hiddenRoute ? colorOf(edge.owner) : null}
+              glow={glow}
+              amber={amber}
+              picked={picked}
+              glowColor={glowColor}
+              wideHit={wideHits}
+              onEdgeClick={onEdgeClick}
+            />
           );
         })}
       </g>
@@ -246,17 +189,18 @@ function BoardViewImpl({
           const picked = pickedVertex === vertex.id;
           const building = vertex.type === 'rubble' || (vertex.owner !== null && (vertex.type === 'town' || vertex.type === 'city'));
           if (!building && !glow && !amber && !picked && !vertex.guard) return null;
-          const report = release(() => onVertexClick(vertex.id));
-          const { x, y } = vertex;
           return (
-            <g key={vertex.id} data-vertex={vertex.id}>
-              {building && <Building vertex={vertex} color={colorOf(vertex.owner)} />}
-              {picked && <circle data-picked="" cx={x} cy={y} r={16} fill={PICKED} stroke="#0f172a" strokeWidth={2} opacity={0.9} style={clickable} onPointerUp={report} />}
-              {glow && !picked && <circle data-glow="" cx={x} cy={y} r={14} fill="none" stroke={glowColor} strokeWidth={2.5} strokeDasharray="2 2" style={clickable} onPointerUp={report} />}
-              {amber && !picked && <circle data-amber="" cx={x} cy={y} r={14} fill="none" stroke={AMBER} strokeWidth={2.5} strokeDasharray="3 3" style={clickable} onPointerUp={report} />}
-              {(glow || amber || picked) && <circle data-hit="" cx={x} cy={y} r={18} fill="transparent" style={clickable} onPointerUp={report} />}
-              {vertex.guard && <GuardBadge at={vertex} guard={vertex.guard} color={colorOf(vertex.guard.owner)} />}
-            </g>
+            <CornerCell
+              key={vertex.id}
+              vertex={vertex}
+              buildingColor={building ? colorOf(vertex.owner) : null}
+              guardColor={vertex.guard ? colorOf(vertex.guard.owner) : null}
+              glow={glow}
+              amber={amber}
+              picked={picked}
+              glowColor={glowColor}
+              onVertexClick={onVertexClick}
+            />
           );
         })}
       </g>

@@ -54,7 +54,9 @@ export function BoardViewport({ children, fitKey }: { children: ReactNode; fitKe
 
   const apply = () => {
     const { x, y, s } = live.current;
-    if (inner.current) inner.current.style.transform = `translate(${x}px, ${y}px) scale(${s})`;
+    const transform = `translate(${x}px, ${y}px) scale(${s})`;
+    // Writing even an equal transform makes the browser restyle the board.
+    if (inner.current && inner.current.style.transform !== transform) inner.current.style.transform = transform;
   };
   const commit = () => setCommitted({ ...live.current });
 
@@ -149,45 +151,50 @@ export function BoardViewport({ children, fitKey }: { children: ReactNode; fitKe
     setGrabbing(false);
   };
 
+  // The frame lies out of the flow in a box of its own size: text changing
+  // elsewhere on screen then never makes the browser lay the whole board out
+  // again, which on a large board costs more than a frame.
   return (
-    <div
-      ref={outer}
-      className="relative h-full w-full overflow-hidden select-none"
-      style={{ cursor: grabbing ? 'grabbing' : 'grab', touchAction: 'none' }}
-      data-testid="board-viewport"
-      data-scale={committed.s}
-      onPointerDownCapture={() => {
-        panned.current = false;
-      }}
-      onPointerUpCapture={(event) => {
-        // The content reports on release; a release that ends a pan is no click.
-        if (panned.current) {
-          event.stopPropagation();
+    <div className="relative h-full w-full">
+      <div
+        ref={outer}
+        className="absolute inset-0 overflow-hidden select-none"
+        style={{ cursor: grabbing ? 'grabbing' : 'grab', touchAction: 'none' }}
+        data-testid="board-viewport"
+        data-scale={committed.s}
+        onPointerDownCapture={() => {
           panned.current = false;
-        }
-      }}
-      onMouseDown={(event) => {
-        if (event.button !== 0 || isControl(event.target)) return;
-        const { x, y } = live.current;
-        drag.current = { startX: event.clientX, startY: event.clientY, fromX: x, fromY: y, moved: false };
-        setGrabbing(true);
-      }}
-      onMouseMove={(event) => {
-        const d = drag.current;
-        if (!d) return;
-        const dx = event.clientX - d.startX;
-        const dy = event.clientY - d.startY;
-        if (!d.moved && Math.hypot(dx, dy) < MOUSE_THRESHOLD) return;
-        d.moved = true;
-        panned.current = true;
-        live.current = { ...live.current, x: d.fromX + dx, y: d.fromY + dy };
-        apply();
-      }}
-      onMouseUp={endDrag}
-      onMouseLeave={endDrag}
-    >
-      <div ref={inner} className="flex h-full w-full items-center justify-center" style={{ transformOrigin: 'center center' }}>
-        {children}
+        }}
+        onPointerUpCapture={(event) => {
+          // The content reports on release; a release that ends a pan is no click.
+          if (panned.current) {
+            event.stopPropagation();
+            panned.current = false;
+          }
+        }}
+        onMouseDown={(event) => {
+          if (event.button !== 0 || isControl(event.target)) return;
+          const { x, y } = live.current;
+          drag.current = { startX: event.clientX, startY: event.clientY, fromX: x, fromY: y, moved: false };
+          setGrabbing(true);
+        }}
+        onMouseMove={(event) => {
+          const d = drag.current;
+          if (!d) return;
+          const dx = event.clientX - d.startX;
+          const dy = event.clientY - d.startY;
+          if (!d.moved && Math.hypot(dx, dy) < MOUSE_THRESHOLD) return;
+          d.moved = true;
+          panned.current = true;
+          live.current = { ...live.current, x: d.fromX + dx, y: d.fromY + dy };
+          apply();
+        }}
+        onMouseUp={endDrag}
+        onMouseLeave={endDrag}
+      >
+        <div ref={inner} className="flex h-full w-full items-center justify-center" style={{ transformOrigin: 'center center' }}>
+          {children}
+        </div>
       </div>
     </div>
   );

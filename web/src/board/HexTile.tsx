@@ -8,7 +8,8 @@ export interface HexTileProps {
   hex: Hex;
   corners: Point[];
   isBandit: boolean;
-  onClick?: () => void;
+  // Given only while tiles take clicks (placing the bandit or the pirate).
+  onClick?: (hexId: string) => void;
   wireframe?: boolean;
 }
 
@@ -32,7 +33,7 @@ export function HexTile({ hex, corners, isBandit, onClick, wireframe = false }: 
           onClick &&
           ((event) => {
             event.stopPropagation();
-            onClick();
+            onClick(hex.id);
           })
         }
       />

@@ -217,11 +217,18 @@ export function PlayScreen(props: PlayScreenProps) {
   // The players pane's place on screen, for the copy that floats over prompts.
   const playersPane = useRef<HTMLDivElement>(null);
   const [paneRect, setPaneRect] = useState<Rect | null>(null);
+  const measuredRect = useRef<Rect | null>(null);
   useLayoutEffect(() => {
+    // Only a moved or resized pane is news: an equal rectangle would redraw
+    // the whole screen again after every new state.
     const measure = () => {
       const box = playersPane.current?.getBoundingClientRect();
       if (!box || box.width < 4 || box.height < 4) return;
-      setPaneRect({ left: Math.round(box.left), top: Math.round(box.top), width: Math.round(box.width), height: Math.round(box.height) });
+      const rect = { left: Math.round(box.left), top: Math.round(box.top), width: Math.round(box.width), height: Math.round(box.height) };
+      const last = measuredRect.current;
+      if (last && last.left === rect.left && last.top === rect.top && last.width === rect.width && last.height === rect.height) return;
+      measuredRect.current = rect;
+      setPaneRect(rect);
     };
     measure();
     return watchSize(playersPane.current, measure);

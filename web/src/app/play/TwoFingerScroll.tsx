@@ -31,7 +31,9 @@ export function TwoFingerScroll({ children, fitKey }: { children: ReactNode; fit
     const c = content.current;
     if (!v || !c) return;
     y.current = clampTranslation(y.current, v.clientHeight, c.scrollHeight);
-    c.style.transform = `translateY(${y.current}px)`;
+    const transform = `translateY(${y.current}px)`;
+    // Writing even an equal transform makes the browser restyle the screen.
+    if (c.style.transform !== transform) c.style.transform = transform;
   };
 
   useLayoutEffect(apply);
