@@ -36,7 +36,7 @@ describe('BoardView', () => {
 
   it('reports a release on a glowing corner and keeps other corners silent', () => {
     const legal = game.vertices[5].id;
-    const { container, onVertexClick } = draw({ state: game, ask: fakeAsk({ canPlaceTown: (_p: number, v: string) => v === legal }) });
+    const { container, onVertexClick } = draw({ state: game, ask: fakeAsk({ legalTownSpots: () => [legal] }) });
     const glows = container.querySelectorAll('[data-layer="corners"] [data-glow]');
     expect(glows).toHaveLength(1);
     fireEvent.pointerUp(glows[0]);
@@ -45,7 +45,7 @@ describe('BoardView', () => {
 
   it('shows the picked corner as a filled disc instead of its ring', () => {
     const legal = game.vertices[5].id;
-    const { container } = draw({ state: game, setupPick: { kind: 'town', id: legal }, ask: fakeAsk({ canPlaceTown: () => true }) });
+    const { container } = draw({ state: game, setupPick: { kind: 'town', id: legal }, ask: fakeAsk({ legalTownSpots: () => [legal] }) });
     const corner = container.querySelector(`[data-vertex="${legal}"]`)!;
     expect(corner.querySelector('[data-picked]')).not.toBeNull();
     expect(corner.querySelector('[data-glow]')).toBeNull();
@@ -85,7 +85,7 @@ describe('BoardView', () => {
 
   it('a drag that pans and is released over a glowing corner builds nothing; a plain release does', () => {
     const legal = game.vertices[5].id;
-    const { container, getByTestId, onVertexClick } = draw({ state: game, ask: fakeAsk({ canPlaceTown: (_p: number, v: string) => v === legal }) });
+    const { container, getByTestId, onVertexClick } = draw({ state: game, ask: fakeAsk({ legalTownSpots: () => [legal] }) });
     const frame = getByTestId('board-viewport');
     const glow = container.querySelector('[data-layer="corners"] [data-glow]')!;
     fireEvent.pointerDown(frame, { clientX: 100, clientY: 100 });

@@ -1,6 +1,7 @@
 import { beforeAll, describe, expect, it } from 'vitest';
-import type { Query } from '../engine/askEngine';
+import { askAll, type Query } from '../engine/askEngine';
 import type { GameState, Unit } from '../engine/gameState';
+import { callEngine } from '../engine/engine';
 import { targetSets } from './targets';
 import { engineGame, fakeAsk, withState } from './testSupport';
 import type { UiMode } from './uiMode';
@@ -11,8 +12,31 @@ const building = (s: GameState) => {
   s.phase = 'build';
   s.currentPlayer = 0;
 };
+// States the bots reached in a seeded game: the first set-up town and road,
+// and a state in each main turn.
+let setupTown: GameState;
+let setupRoad: GameState;
+const mainTurns: GameState[] = [];
 beforeAll(async () => {
   game = await engineGame();
+  callEngine('seedRandom', 3);
+  const players = JSON.stringify(['Ann', 'Bob', 'Cy'].map((name) => ({ name, isBot: true })));
+  let handle = callEngine<number>('createGameState', players, JSON.stringify({ radius: 3, unlimitedBank: true }));
+  const read = () => JSON.parse(callEngine<string>('stateJson', handle)) as GameState;
+  setupTown = read();
+  let state = setupTown;
+  for (let step = 0; step < 3000 && mainTurns.length < 80; step += 1) {
+    // Offers between bots are declined, as a person away from the screen would.
+    const next = state.pendingTrade
+      ? callEngine<number>('respondTradeOpAt', handle, false)
+      : callEngine<number>('applyBotCommandAt', handle, callEngine<string>('decideBotCommandAt', handle));
+    callEngine('releaseState', handle);
+    handle = next;
+    state = read();
+    if (!setupRoad && state.phase === 'setup_road') setupRoad = state;
+    if (state.phase === 'build' && mainTurns.at(-1)?.currentPlayer !== state.currentPlayer) mainTurns.push(state);
+  }
+  callEngine('releaseState', handle);
 });
 
 const sets = (state: GameState, mode: UiMode, rules: Parameters<typeof fakeAsk>[0], selectedUnit: string | null = null, seaModule = false) =>
@@ -28,18 +52,18 @@ const army = (id: string, owner: number, at: { vertexId?: string; edgeId?: strin
 });
 
 describe('target sets', () => {
-  it('glows the set-up town spots whatever the mode, asking with the set-up flag', () => {
-    const legal = new Set(game.vertices.slice(0, 3).map((v) => v.id));
+  it('glows the set-up town spots whatever the mode, in one question with the set-up flag', () => {
+    const legal = game.vertices.slice(0, 3).map((v) => v.id);
     const asked: Query[] = [];
     const result = targetSets({
       state: game,
       mode: 'city',
       selectedUnit: null,
       seaModule: false,
-      ask: fakeAsk({ canPlaceTown: (_p: number, v: string, setup: boolean) => setup && legal.has(v) }, asked),
+      ask: fakeAsk({ legalTownSpots: (_p: number, setup: boolean) => (setup ? legal : []) }, asked),
     });
-    expect(result.glowVertices).toEqual(legal);
-    expect(asked).toHaveLength(game.vertices.length);
+    expect(result.glowVertices).toEqual(new Set(legal));
+    expect(asked).toEqual([['legalTownSpots', game.currentPlayer, true]]);
     expect(result.glowEdges.size).toBe(0);
   });
 
@@ -50,27 +74,57 @@ describe('target sets', () => {
       s.setupLastTown = roadEdge.v1;
     });
     const rules = {
-      canPlaceRoad: (_p: number, e: string, town: string) => e === roadEdge.id && town === roadEdge.v1,
-      canPlaceMaritime: (_p: number, e: string) => e === seaEdge.id,
+      legalRoadEdges: (_p: number, town: string) => (town === roadEdge.v1 ? [roadEdge.id] : []),
+      legalMaritimeEdges: (_p: number, town: string) => (town === roadEdge.v1 ? [seaEdge.id] : []),
     };
     expect(sets(state, null, rules, null, true).glowEdges).toEqual(new Set([roadEdge.id, seaEdge.id]));
     expect(sets(state, null, rules, null, false).glowEdges).toEqual(new Set([roadEdge.id]));
   });
 
-  it.each<[string, UiMode, string]>([
-    ['town', 'town', 'canPlaceTown'],
-    ['city', 'city', 'canUpgradeCity'],
-    ['guard', 'guard_place', 'canPlaceGuard'],
-    ['balloon', 'balloon', 'canLaunchBalloonAt'],
-  ])('mode %s glows the corners its predicate allows', (_, mode, predicate) => {
+  it.each<[UiMode, string, 'glowVertices' | 'glowEdges']>([
+    ['town', 'legalTownSpots', 'glowVertices'],
+    ['city', 'legalCityUpgrades', 'glowVertices'],
+    ['road', 'legalRoadEdges', 'glowEdges'],
+    ['maritime', 'legalMaritimeEdges', 'glowEdges'],
+  ])('mode %s glows the spots of the engine’s list %s', (mode, list, into) => {
+    const state = withState(game, building);
+    const spot = into === 'glowVertices' ? game.vertices[4].id : game.edges[4].id;
+    const result = sets(state, mode, { [list]: (...args: unknown[]) => (args.includes(true) ? [] : [spot]) });
+    expect(result[into]).toEqual(new Set([spot]));
+  });
+
+  it.each<[UiMode, string]>([
+    ['guard_place', 'canPlaceGuard'],
+    ['balloon', 'canLaunchBalloonAt'],
+  ])('mode %s glows the corners its predicate allows', (mode, predicate) => {
     const state = withState(game, building);
     const spot = game.vertices[4].id;
-    const result = sets(state, mode, { [predicate]: (...args: unknown[]) => args.includes(spot) && !args.includes(true) });
+    const result = sets(state, mode, { [predicate]: (...args: unknown[]) => args.includes(spot) });
     expect(result.glowVertices).toEqual(new Set([spot]));
   });
 
+  it.each<[string, UiMode, 'vertices' | 'edges', (player: number, spot: string, town: string | null) => Query]>([
+    ['set-up town', null, 'vertices', (p, v) => ['canPlaceTown', p, v, true]],
+    ['set-up road', null, 'edges', (p, e, town) => ['canPlaceRoad', p, e, town]],
+    ['town', 'town', 'vertices', (p, v) => ['canPlaceTown', p, v, false]],
+    ['city', 'city', 'vertices', (p, v) => ['canUpgradeCity', p, v]],
+    ['road', 'road', 'edges', (p, e) => ['canPlaceRoad', p, e, null]],
+  ])('%s: the engine’s list agrees with its own rule for every spot', (name, mode, on, rule) => {
+    const legalByRule = (state: GameState) => {
+      const spots = state[on].map((s) => s.id);
+      const answers = askAll(state, spots.map((id) => rule(state.currentPlayer, id, state.setupLastTown)));
+      return spots.filter((_, i) => answers[i] === true);
+    };
+    const candidates = name === 'set-up town' ? [setupTown] : name === 'set-up road' ? [setupRoad] : mainTurns;
+    // The first state where the rule allows something.
+    const state = candidates.find((s) => legalByRule(s).length > 0);
+    expect(state, `no state of the game allows a ${name}`).toBeDefined();
+    const result = targetSets({ state: state!, mode, selectedUnit: null, seaModule: false, ask: (queries) => askAll(state!, queries) });
+    expect(on === 'vertices' ? result.glowVertices : result.glowEdges).toEqual(new Set(legalByRule(state!)));
+  });
+
   it('glows nothing in phase build without a mode, nor in other phases', () => {
-    const everything = { canPlaceTown: () => true, canPlaceRoad: () => true };
+    const everything = { legalTownSpots: () => [game.vertices[0].id], legalRoadEdges: () => [game.edges[0].id] };
     expect(sets(withState(game, building), null, everything).glowVertices.size).toBe(0);
     expect(sets(withState(game, (s) => void (s.phase = 'roll')), 'town', everything).glowVertices.size).toBe(0);
   });

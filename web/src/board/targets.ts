@@ -21,13 +21,12 @@ export type Asker = (queries: readonly Query[]) => unknown[];
 
 type Arg = string | number | boolean | null;
 
-// One predicate asked about many spots.
-interface SpotQuestion {
-  on: 'vertex' | 'edge' | 'unit' | 'hex';
-  spots: string[];
-  query: (spot: string) => Query;
-  into: 'glow' | 'attack';
-}
+// One predicate asked about many spots, or (`list`) one question whose
+// answer is the list of legal spots: the engine has those for the common
+// build modes, which spares a query per corner or side of a large board.
+type SpotQuestion =
+  | { on: 'vertex' | 'edge' | 'unit' | 'hex'; spots: string[]; query: (spot: string) => Query; into: 'glow' | 'attack' }
+  | { on: 'vertex' | 'edge'; list: Query; into: 'glow' };
 
 function emptySets(): TargetSets {
   return {
@@ -59,26 +58,26 @@ function questionsFor(state: GameState, mode: UiMode, selected: Unit | undefined
   const q = (...query: [string, ...Arg[]]) => query as unknown as Query;
 
   if (state.phase === 'setup_town') {
-    return [{ on: 'vertex', spots: vertices, into: 'glow', query: (v) => q('canPlaceTown', player, v, true) }];
+    return [{ on: 'vertex', into: 'glow', list: q('legalTownSpots', player, true) }];
   }
   if (state.phase === 'setup_road') {
     const town = state.setupLastTown;
-    const road: SpotQuestion = { on: 'edge', spots: edges, into: 'glow', query: (e) => q('canPlaceRoad', player, e, town) };
+    const road: SpotQuestion = { on: 'edge', into: 'glow', list: q('legalRoadEdges', player, town) };
     if (!seaModule) return [road];
-    return [road, { on: 'edge', spots: edges, into: 'glow', query: (e) => q('canPlaceMaritime', player, e, town) }];
+    return [road, { on: 'edge', into: 'glow', list: q('legalMaritimeEdges', player, town) }];
   }
   if (state.phase !== 'build' || mode === null) return [];
   if (UNIT_MODES.has(mode) && !selected) return [];
 
   switch (mode) {
     case 'town':
-      return [{ on: 'vertex', spots: vertices, into: 'glow', query: (v) => q('canPlaceTown', player, v, false) }];
+      return [{ on: 'vertex', into: 'glow', list: q('legalTownSpots', player, false) }];
     case 'city':
-      return [{ on: 'vertex', spots: vertices, into: 'glow', query: (v) => q('canUpgradeCity', player, v) }];
+      return [{ on: 'vertex', into: 'glow', list: q('legalCityUpgrades', player) }];
     case 'road':
-      return [{ on: 'edge', spots: edges, into: 'glow', query: (e) => q('canPlaceRoad', player, e, null) }];
+      return [{ on: 'edge', into: 'glow', list: q('legalRoadEdges', player, null) }];
     case 'maritime':
-      return [{ on: 'edge', spots: edges, into: 'glow', query: (e) => q('canPlaceMaritime', player, e, null) }];
+      return [{ on: 'edge', into: 'glow', list: q('legalMaritimeEdges', player, null) }];
     case 'guard_place':
       return [{ on: 'vertex', spots: vertices, into: 'glow', query: (v) => q('canPlaceGuard', player, v) }];
     case 'army':
@@ -159,19 +158,24 @@ export function targetSets({ state, mode, selectedUnit, seaModule, ask }: Target
 
   const questions = questionsFor(state, mode, selected, seaModule);
   const covered = selected && selected.kind !== 'balloon' ? [['unitCoveredHexes', selected.id] as Query] : [];
-  const flat = questions.flatMap((question) => question.spots.map(question.query));
+  const flat = questions.flatMap((question) => ('list' in question ? [question.list] : question.spots.map(question.query)));
   const answers = ask([...covered, ...flat]);
   const coveredAnswer = covered.length ? answers[0] : undefined;
   if (Array.isArray(coveredAnswer)) for (const id of coveredAnswer) sets.coveredHexes.add(String(id));
 
   let at = covered.length;
+  const mark = (question: SpotQuestion, spot: string) => {
+    if (question.into === 'attack') sets.attackTargets.add(spot);
+    else if (question.on === 'vertex') sets.glowVertices.add(spot);
+    else if (question.on === 'edge') sets.glowEdges.add(spot);
+  };
   for (const question of questions) {
-    for (const spot of question.spots) {
-      if (answers[at++] !== true) continue;
-      if (question.into === 'attack') sets.attackTargets.add(spot);
-      else if (question.on === 'vertex') sets.glowVertices.add(spot);
-      else if (question.on === 'edge') sets.glowEdges.add(spot);
+    if ('list' in question) {
+      const legal = answers[at++];
+      if (Array.isArray(legal)) for (const spot of legal) mark(question, String(spot));
+      continue;
     }
+    for (const spot of question.spots) if (answers[at++] === true) mark(question, spot);
   }
 
   if ((mode === 'army' || mode === 'fleet') && state.phase === 'build') {

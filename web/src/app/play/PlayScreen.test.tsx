@@ -38,7 +38,7 @@ describe('PlayScreen', () => {
   it('sets up a town in two steps: pick on the board, then confirm', () => {
     const state = withState(game, (s) => Object.assign(s, { currentPlayer: 0, phase: 'setup_town' }));
     const spot = game.vertices[7].id;
-    const onAction = show(state, { ask: fakeAsk({ canPlaceTown: (_p: number, v: string) => v === spot }) });
+    const onAction = show(state, { ask: fakeAsk({ legalTownSpots: () => [spot], canPlaceTown: (_p: number, v: string) => v === spot }) });
     fireEvent.pointerUp(document.querySelector('[data-layer="corners"] [data-glow]')!);
     expect(onAction).not.toHaveBeenCalled();
     fireEvent.click(screen.getByRole('button', { name: 'Confirm town' }));
