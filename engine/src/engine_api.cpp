@@ -7,7 +7,6 @@
 #include "expansion_seam.hpp"
 #include "game_core.hpp"
 #include "game_state_json.hpp"
-#include "json_changes.hpp"
 #include "json_io.hpp"
 #include "longest_route.hpp"
 #include "rules_catalogue.hpp"
@@ -299,13 +298,13 @@ std::string EngineApi::stateJson(Handle handle) {
 }
 
 std::string EngineApi::stateChanges(Handle from, Handle to) {
-  const boost::json::value* before = states_.document(from);
-  const boost::json::value* after = states_.document(to);
-  for (const auto& [handle, doc] : {std::pair{from, before}, std::pair{to, after}}) {
-    if (!doc) return failText("No kept state has handle " + std::to_string(handle) + ".");
+  const GameState* before = states_.find(from);
+  const GameState* after = states_.find(to);
+  for (const auto& [handle, state] : {std::pair{from, before}, std::pair{to, after}}) {
+    if (!state) return failText("No kept state has handle " + std::to_string(handle) + ".");
   }
   succeed();
-  return toJsonText(jsonChanges(*before, *after));
+  return toJsonText(engine::stateChanges(*before, *after));
 }
 
 bool EngineApi::releaseState(Handle handle) {

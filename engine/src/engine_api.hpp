@@ -65,8 +65,8 @@ class EngineApi {
   Handle loadState(std::string_view stateJson);
   std::string stateJson(Handle handle);
   // What changed from one kept state to another, as a JSON array of changes
-  // (see json_changes.hpp): a caller holding the first document builds the
-  // second from it without reading the whole text.
+  // (see stateChanges in game_state_json.hpp): a caller holding the first
+  // document builds the second from it without reading the whole text.
   std::string stateChanges(Handle from, Handle to);
   bool releaseState(Handle handle);
   int liveStates() const { return static_cast<int>(states_.size()); }

@@ -1,6 +1,7 @@
 #pragma once
 // The one JSON form of the game document, both ways. Parse-then-print gives
 // back our own text unchanged; members this engine does not know are kept.
+#include <boost/json/array.hpp>
 #include <boost/json/value.hpp>
 #include <string>
 #include <string_view>
@@ -55,5 +56,14 @@ Result<T> fromJson(const boost::json::value& in) {
 
 Result<GameState> parseGameState(std::string_view text);
 std::string printGameState(const GameState& state);
+
+// The changes that turn `from`'s document into `to`'s, so a holder of the
+// first builds the second without reading it whole. Each change is an object
+// with `at`, a path of member names and array indices from the root, and
+// either `set` (the value to place there; an index one past the end
+// appends) or `length` (the array there is cut to that many items). Applied
+// in order they give the new document exactly, member order included: a
+// record whose members differ in which are present is set whole.
+boost::json::array stateChanges(const GameState& from, const GameState& to);
 
 }  // namespace brennix::engine

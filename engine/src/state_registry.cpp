@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "game_state_json.hpp"
-#include "json_io.hpp"
 
 namespace brennix::engine {
 
@@ -17,7 +16,7 @@ StateRegistry::Handle StateRegistry::nextHandle() {
 }
 
 StateRegistry::Handle StateRegistry::keep(GameState state) {
-  auto kept = std::make_shared<Kept>(Kept{std::move(state), ++lastRevision_, std::nullopt, std::nullopt});
+  auto kept = std::make_shared<Kept>(Kept{std::move(state), ++lastRevision_, std::nullopt});
   const Handle handle = nextHandle();
   entries_.emplace(handle, std::move(kept));
   return handle;
@@ -37,19 +36,11 @@ const GameState* StateRegistry::find(Handle handle) const {
   return it == entries_.end() ? nullptr : &it->second->state;
 }
 
-const boost::json::value* StateRegistry::document(Handle handle) {
+const std::string* StateRegistry::json(Handle handle) {
   auto it = entries_.find(handle);
   if (it == entries_.end()) return nullptr;
   Kept& kept = *it->second;
-  if (!kept.document) kept.document = writeJson(kept.state);
-  return &*kept.document;
-}
-
-const std::string* StateRegistry::json(Handle handle) {
-  const boost::json::value* doc = document(handle);
-  if (!doc) return nullptr;
-  Kept& kept = *entries_.find(handle)->second;
-  if (!kept.json) kept.json = toJsonText(*doc);
+  if (!kept.json) kept.json = printGameState(kept.state);
   return &*kept.json;
 }
 

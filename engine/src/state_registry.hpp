@@ -3,7 +3,6 @@
 // boundary holds a small integer instead of handing the whole document in
 // and out on every call. A state is immutable once kept; each distinct state
 // has a revision, and handles given to an unchanged result share it.
-#include <boost/json/value.hpp>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,10 +22,7 @@ class StateRegistry {
   Handle share(Handle handle);
   // The kept state, or null for an unknown or released handle.
   const GameState* find(Handle handle) const;
-  // The state's JSON document and its text, each made once per state and
-  // kept with it (the document is what later states' changes are found
-  // against).
-  const boost::json::value* document(Handle handle);
+  // The state's JSON text, printed once per state and kept with it.
   const std::string* json(Handle handle);
   std::optional<std::int64_t> revision(Handle handle) const;
   bool release(Handle handle);
@@ -36,7 +32,6 @@ class StateRegistry {
   struct Kept {
     GameState state;
     std::int64_t revision;
-    std::optional<boost::json::value> document;
     std::optional<std::string> json;
   };
   Handle nextHandle();

@@ -2,10 +2,12 @@ import { memo, useMemo } from 'react';
 import { askAll } from '../engine/askEngine';
 import type { EdgeId, GameState, HexId, PlayerId, Unit, VertexId } from '../engine/gameState';
 import { hasSeaModule, rulesCatalogue } from '../engine/play';
-import { AMBER, clickable, CornerCell, HarborCell, PICKED, release, SideCell, TileCell, TileClip } from './boardCells';
-import { indexBoard, shadeColor, unitAnchor, type Point } from './drawingRules';
+import { AMBER, clickable, PICKED, release } from './boardCells';
+import { CornersLayer, HarborsLayer, SidesLayer, TileClips, TilesLayer } from './boardLayers';
+import { indexBoard, shadeColor, unitAnchor, type BoardIndex, type Point } from './drawingRules';
 import { fogView, type FogView } from './fog';
 import { PirateMarker, UnitDisc } from './pieces';
+import { sameFog, sameList, sameTargets, useSameIfEqual } from './sameIfEqual';
 import { targetSets, type Asker, type TargetSets } from './targets';
 import type { SetupPick, UiMode } from './uiMode';
 import './board.css';
@@ -48,6 +50,18 @@ export function boardPicture(
   };
 }
 
+// Each tile's corner points, in drawing order.
+function cornerLists(hexVertexIds: GameState['hexVertexIds'], index: BoardIndex): Map<string, Point[]> {
+  const lists = new Map<string, Point[]>();
+  for (const [hexId, ids] of Object.entries(hexVertexIds)) {
+    lists.set(
+      hexId,
+      ids.map((id) => index.vertices.get(id)).filter((v): v is NonNullable<typeof v> => !!v),
+    );
+  }
+  return lists;
+}
+
 function BoardViewImpl({
   state,
   onVertexClick,
@@ -63,15 +77,17 @@ function BoardViewImpl({
 }: BoardViewProps) {
   const { hexes, vertices, edges } = state;
   const index = useMemo(() => indexBoard({ hexes, vertices, edges }), [hexes, vertices, edges]);
+  const corners = useMemo(() => cornerLists(state.hexVertexIds, index), [state.hexVertexIds, index]);
   const asker = useMemo<Asker>(() => ask ?? ((queries) => askAll(state, queries)), [ask, state]);
-  const { targets, fog, seaModule } = useMemo(
-    () => boardPicture(state, mode, selectedUnit, viewerPlayerId, asker),
-    [state, mode, selectedUnit, viewerPlayerId, asker],
-  );
+  const picture = useMemo(() => boardPicture(state, mode, selectedUnit, viewerPlayerId, asker), [state, mode, selectedUnit, viewerPlayerId, asker]);
+  const targets = useSameIfEqual(picture.targets, sameTargets);
+  const fog = useSameIfEqual(picture.fog, sameFog);
+  const seaModule = picture.seaModule;
+  const playerColors = useSameIfEqual(state.players.map((p) => p.color), sameList);
   const colors = rulesCatalogue().terrainColors;
   const current = state.players[state.currentPlayer];
   const glowColor = current?.color ?? '#fbbf24';
-  const colorOf = (owner: PlayerId | null | undefined) => (owner === null || owner === undefined ? '#fff' : state.players[owner]?.color ?? '#fff');
+  const colorOf = (owner: PlayerId | null | undefined) => (owner === null || owner === undefined ? '#fff' : playerColors[owner] ?? '#fff');
   const pickedVertex = setupPick?.kind === 'town' ? setupPick.id : null;
   const pickedEdge = setupPick && setupPick.kind !== 'town' ? setupPick.id : null;
   const hexClicks = state.phase === 'bandit' || state.phase === 'pirate';
@@ -79,8 +95,6 @@ function BoardViewImpl({
   const discs =
     state.phase === 'build' && (mode === 'army' || mode === 'fleet' || ((mode === 'unit_move' || mode === 'break_route') && !!selectedUnit));
   const bounds = state.boardBounds;
-  const cornersOf = (hexId: string): Point[] =>
-    (state.hexVertexIds[hexId] ?? []).map((id) => index.vertices.get(id)).filter((v): v is NonNullable<typeof v> => !!v);
 
   const unitHidden = (unit: Unit) => {
     if (!fog.hidesEnemyPieces || unit.owner === fog.viewer) return false;
@@ -120,90 +134,47 @@ function BoardViewImpl({
             <stop offset="100%" stopColor={shadeColor(color, -0.12)} />
           </linearGradient>
         ))}
-        {state.hexes.map((hex) => (
-          <TileClip key={hex.id} hexId={hex.id} corners={cornersOf(hex.id)} />
-        ))}
+        <TileClips hexes={hexes} corners={corners} />
       </defs>
 
-      <g data-layer="tiles">
-        {state.hexes.map((hex) => (
-          <TileCell
-            key={hex.id}
-            hex={hex}
-            corners={cornersOf(hex.id)}
-            fogged={fog.fogTiles && fog.hiddenHexes.has(hex.id)}
-            isBandit={state.sevenMode === 'normal' && state.banditHex === hex.id}
-            covered={targets.coveredHexes.has(hex.id)}
-            coverColor={glowColor}
-            wireframe={wireframe}
-            onHexClick={hexClicks ? onHexClick : undefined}
-          />
-        ))}
-      </g>
+      <TilesLayer
+        hexes={hexes}
+        corners={corners}
+        fog={fog}
+        banditHex={state.sevenMode === 'normal' ? state.banditHex : null}
+        coveredHexes={targets.coveredHexes}
+        coverColor={glowColor}
+        wireframe={wireframe}
+        onHexClick={hexClicks ? onHexClick : undefined}
+      />
 
-      <g data-layer="harbors">
-        {state.vertices.map((vertex) => {
-          if (!vertex.port || (fog.fogPorts && fog.hiddenVertices.has(vertex.id))) return null;
-          const fill = vertex.port.resource ? colors[vertex.port.resource] ?? '#475569' : '#475569';
-          return <HarborCell key={vertex.id} vertex={vertex} hexes={index.hexes} fill={fill} wireframe={wireframe} />;
-        })}
-      </g>
+      <HarborsLayer vertices={vertices} hexes={index.hexes} fog={fog} terrainColors={colors} wireframe={wireframe} />
 
       {seaModule && state.pirateHex && index.hexes.has(state.pirateHex) && <PirateMarker at={index.hexes.get(state.pirateHex)!} />}
 
-      <g data-layer="sides">
-        {state.edges.map((edge) => {
-          const a = index.vertices.get(edge.v1);
-          const b = index.vertices.get(edge.v2);
-          if (!a || !b) return null;
-          const glow = targets.glowEdges.has(edge.id);
-          const amber = targets.amberEdges.has(edge.id);
-          const picked = pickedEdge === edge.id;
-          if (edge.owner === null && !glow && !amber && !picked) return null;
-          const hiddenRoute = fog.hidesEnemyPieces && edge.owner !== null && edge.owner !== fog.viewer && fog.hiddenEdges.has(edge.id);
-          return (
-            <SideCell
-              key={edge.id}
-              edge={edge}
-              a={a}
-              b={b}
-              routeColor={edge.owner !== null && !hiddenRoute ? colorOf(edge.owner) : null}
-              glow={glow}
-              amber={amber}
-              picked={picked}
-              glowColor={glowColor}
-              wideHit={wideHits}
-              onEdgeClick={onEdgeClick}
-            />
-          );
-        })}
-      </g>
+      <SidesLayer
+        edges={edges}
+        vertices={index.vertices}
+        fog={fog}
+        targets={targets}
+        pickedEdge={pickedEdge}
+        colors={playerColors}
+        glowColor={glowColor}
+        wideHits={wideHits}
+        onEdgeClick={onEdgeClick}
+      />
 
       <g data-layer="units">{passiveUnits.map(drawUnit)}</g>
 
-      <g data-layer="corners">
-        {state.vertices.map((vertex) => {
-          if (fog.hidesEnemyPieces && vertex.owner !== null && vertex.owner !== fog.viewer && fog.hiddenVertices.has(vertex.id)) return null;
-          const glow = targets.glowVertices.has(vertex.id);
-          const amber = targets.amberVertices.has(vertex.id);
-          const picked = pickedVertex === vertex.id;
-          const building = vertex.type === 'rubble' || (vertex.owner !== null && (vertex.type === 'town' || vertex.type === 'city'));
-          if (!building && !glow && !amber && !picked && !vertex.guard) return null;
-          return (
-            <CornerCell
-              key={vertex.id}
-              vertex={vertex}
-              buildingColor={building ? colorOf(vertex.owner) : null}
-              guardColor={vertex.guard ? colorOf(vertex.guard.owner) : null}
-              glow={glow}
-              amber={amber}
-              picked={picked}
-              glowColor={glowColor}
-              onVertexClick={onVertexClick}
-            />
-          );
-        })}
-      </g>
+      <CornersLayer
+        vertices={vertices}
+        fog={fog}
+        targets={targets}
+        pickedVertex={pickedVertex}
+        colors={playerColors}
+        glowColor={glowColor}
+        onVertexClick={onVertexClick}
+      />
 
       {discs && (
         <g data-layer="unit-targets">
