@@ -107,7 +107,8 @@ async function main() {
     console.log(`radius-10 board: ${board.tiles} tiles, ${board.corners} corners drawn, ${board.glowing} glowing, view ${board.size} px`);
     console.log(`redraw of a new state, ${times.length} samples (after ${WARMUP} warm-up):`);
     console.log(
-      `  median ${percentile(times, 50).toFixed(2)} ms   p99 ${percentile(times, 99).toFixed(2)} ms   ` +
+      `  median ${percentile(times, 50).toFixed(2)} ms   p90 ${percentile(times, 90).toFixed(2)} ms   ` +
+        `p99 ${percentile(times, 99).toFixed(2)} ms   ` +
         `min ${times[0].toFixed(2)} ms   max ${times.at(-1).toFixed(2)} ms   mean ${mean.toFixed(2)} ms`,
     );
   } finally {
