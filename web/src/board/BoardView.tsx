@@ -27,15 +27,14 @@ export interface BoardViewProps {
   ask?: Asker;
 }
 
-
-export interface BoardPicture {
+interface BoardPicture {
   targets: TargetSets;
   fog: FogView;
   seaModule: boolean;
 }
 
 // Everything the engine is asked for one draw, in a few batches.
-export function boardPicture(
+function boardPicture(
   state: GameState,
   mode: UiMode,
   selectedUnit: string | null,

@@ -15,7 +15,7 @@ export const clickable = { cursor: 'pointer', pointerEvents: 'auto' as const };
 const noPointer = { pointerEvents: 'none' as const };
 
 // Releases over a clickable element report it and go no further.
-function release(report: () => void) {
+export function release(report: () => void) {
   return (event: ReactPointerEvent) => {
     event.stopPropagation();
     report();
@@ -34,7 +34,7 @@ function sameExceptCorners<P extends { corners: Point[] }>(a: P, b: P): boolean 
   return Object.keys(a).length === Object.keys(b).length && samePoints(a.corners, b.corners);
 }
 
-export const polygonPoints = (corners: Point[]) => corners.map((c) => `${c.x},${c.y}`).join(' ');
+const polygonPoints = (corners: Point[]) => corners.map((c) => `${c.x},${c.y}`).join(' ');
 
 export const TileClip = memo(function TileClip({ hexId, corners }: { hexId: string; corners: Point[] }) {
   return (
@@ -167,4 +167,3 @@ export const CornerCell = memo(function CornerCell({ vertex, buildingColor, guar
   );
 });
 
-export { release };
