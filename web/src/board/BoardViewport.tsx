@@ -55,7 +55,7 @@ export function BoardViewport({ children, fitKey }: { children: ReactNode; fitKe
   const apply = () => {
     const { x, y, s } = live.current;
     const transform = `translate(${x}px, ${y}px) scale(${s})`;
-    // Writing even an equal transform makes the browser restyle the board.
+    // Only a changed transform is written: a redraw that moved nothing leaves the styles alone.
     if (inner.current && inner.current.style.transform !== transform) inner.current.style.transform = transform;
   };
   const commit = () => setCommitted({ ...live.current });

@@ -32,7 +32,7 @@ export function TwoFingerScroll({ children, fitKey }: { children: ReactNode; fit
     if (!v || !c) return;
     y.current = clampTranslation(y.current, v.clientHeight, c.scrollHeight);
     const transform = `translateY(${y.current}px)`;
-    // Writing even an equal transform makes the browser restyle the screen.
+    // Only a changed transform is written: a redraw that moved nothing leaves the styles alone.
     if (c.style.transform !== transform) c.style.transform = transform;
   };
 
