@@ -49,6 +49,7 @@ function readScreen() {
       })),
     },
     panel: panel && { text: text(panel), buttons: buttons(panel) },
+    view: document.querySelector('[data-testid="board-viewport"]')?.firstElementChild.style.transform,
     glowCorners: [...document.querySelectorAll('[data-layer="corners"] [data-vertex]')].filter((g) => g.querySelector('[data-glow]')).map(corner),
     glowSides: [...document.querySelectorAll('[data-layer="sides"] [data-edge]')].filter((g) => g.querySelector('[data-glow]')).map(side),
     numberedTiles: [...document.querySelectorAll('[data-layer="tiles"] [data-hex]')]
@@ -191,6 +192,11 @@ describe('a whole game against two bots', () => {
     await panelButton('Confirm town').waitForExist({ timeout: 5000 });
     await panelButton('Clear').click();
     await browser.$('[data-picked]').waitForExist({ reverse: true, timeout: 5000 });
+
+    // Fit screen brings the board back, so the game below sees all of it.
+    await browser.$('//*[@data-testid="play-header"]//button[normalize-space()="Fit screen"]').click();
+    await painted();
+    assert.equal(await transform(), before, 'Fit screen undid the pan');
   });
 
   it('plays to the end, answering whatever the game asks', { timeout: GAME_TIMEOUT_MS }, async (t) => {
@@ -203,6 +209,7 @@ describe('a whole game against two bots', () => {
     let midGameKept = false;
     let quietSince = Date.now();
     let seed = 0;
+    let view; // the board's pan and zoom, which only the person changes
     const answered = new Map(); // what the person was asked, for the report
     const note = (what) => answered.set(what, (answered.get(what) ?? 0) + 1);
 
@@ -215,6 +222,10 @@ describe('a whole game against two bots', () => {
         break;
       }
       assert.ok(!screen.elsewhere, 'the play screen stays until the game is over');
+      // Clicks never pan: not even the mouse moving on after a click that
+      // built something (its release lands on a spot the build removed).
+      view ??= screen.view;
+      assert.equal(screen.view, view, `the board moved by itself (step ${step})`);
       if (screen.players.length) names = screen.players.map((p) => p.name);
 
       const { dialog, panel } = screen;

@@ -90,14 +90,14 @@ describe('BoardView', () => {
     const glow = container.querySelector('[data-layer="corners"] [data-glow]')!;
     fireEvent.pointerDown(frame, { clientX: 100, clientY: 100 });
     fireEvent.mouseDown(frame, { button: 0, clientX: 100, clientY: 100 });
-    fireEvent.mouseMove(frame, { clientX: 140, clientY: 120 });
+    fireEvent.mouseMove(frame, { buttons: 1, clientX: 140, clientY: 120 });
     fireEvent.pointerUp(glow);
     fireEvent.mouseUp(frame);
     expect(onVertexClick).not.toHaveBeenCalled();
 
     fireEvent.pointerDown(glow);
     fireEvent.mouseDown(glow, { button: 0, clientX: 140, clientY: 120 });
-    fireEvent.mouseMove(frame, { clientX: 141, clientY: 121 });
+    fireEvent.mouseMove(frame, { buttons: 1, clientX: 141, clientY: 121 });
     fireEvent.pointerUp(glow);
     fireEvent.mouseUp(frame);
     expect(onVertexClick).toHaveBeenCalledWith(legal);
@@ -155,13 +155,29 @@ describe('BoardViewport', () => {
     const frame = getByTestId('board-viewport');
     const inner = frame.firstElementChild as HTMLElement;
     fireEvent.mouseDown(getByText('control'), { button: 0, clientX: 0, clientY: 0 });
-    fireEvent.mouseMove(frame, { clientX: 50, clientY: 0 });
+    fireEvent.mouseMove(frame, { buttons: 1, clientX: 50, clientY: 0 });
     expect(inner.style.transform).toBe('translate(0px, 0px) scale(1)');
     fireEvent.mouseUp(frame);
     fireEvent.mouseDown(frame, { button: 0, clientX: 0, clientY: 0 });
-    fireEvent.mouseMove(frame, { clientX: 2, clientY: 0 });
+    fireEvent.mouseMove(frame, { buttons: 1, clientX: 2, clientY: 0 });
     expect(inner.style.transform).toBe('translate(0px, 0px) scale(1)');
-    fireEvent.mouseMove(frame, { clientX: 3, clientY: 0 });
+    fireEvent.mouseMove(frame, { buttons: 1, clientX: 3, clientY: 0 });
     expect(inner.style.transform).toBe('translate(3px, 0px) scale(1)');
+  });
+
+  it('ends a drag whose release it never heard at the next move with the button up', () => {
+    const { getByTestId } = render(
+      <BoardViewport fitKey={0}>
+        <span>board</span>
+      </BoardViewport>,
+    );
+    const frame = getByTestId('board-viewport');
+    const inner = frame.firstElementChild as HTMLElement;
+    // A click whose release went to an element the click itself removed.
+    fireEvent.mouseDown(frame, { button: 0, clientX: 0, clientY: 0 });
+    fireEvent.mouseMove(frame, { buttons: 0, clientX: 80, clientY: 40 });
+    fireEvent.mouseMove(frame, { buttons: 0, clientX: 120, clientY: 60 });
+    expect(inner.style.transform).toBe('translate(0px, 0px) scale(1)');
+    expect(frame.style.cursor).toBe('grab');
   });
 });

@@ -45,6 +45,7 @@ export function BoardViewport({ children, fitKey }: { children: ReactNode; fitKe
   const outer = useRef<HTMLDivElement>(null);
   const inner = useRef<HTMLDivElement>(null);
   const live = useRef<View>({ x: 0, y: 0, s: 1 });
+  const written = useRef('');
   const [committed, setCommitted] = useState<View>({ x: 0, y: 0, s: 1 });
   const [grabbing, setGrabbing] = useState(false);
   const drag = useRef<{ startX: number; startY: number; fromX: number; fromY: number; moved: boolean } | null>(null);
@@ -55,8 +56,12 @@ export function BoardViewport({ children, fitKey }: { children: ReactNode; fitKe
   const apply = () => {
     const { x, y, s } = live.current;
     const transform = `translate(${x}px, ${y}px) scale(${s})`;
-    // Only a changed transform is written: a redraw that moved nothing leaves the styles alone.
-    if (inner.current && inner.current.style.transform !== transform) inner.current.style.transform = transform;
+    // Only a changed transform is written: a redraw that moved nothing leaves
+    // the styles alone. (The browser reads a transform back in its own form,
+    // so the last one written is kept here.)
+    if (!inner.current || written.current === transform) return;
+    inner.current.style.transform = transform;
+    written.current = transform;
   };
   const commit = () => setCommitted({ ...live.current });
 
@@ -181,6 +186,13 @@ export function BoardViewport({ children, fitKey }: { children: ReactNode; fitKe
         onMouseMove={(event) => {
           const d = drag.current;
           if (!d) return;
+          // A move with the button up ends a drag whose release the frame
+          // never heard: a click that built something removes the spot it
+          // landed on, and the release then goes to no element of ours.
+          if ((event.buttons & 1) === 0) {
+            endDrag();
+            return;
+          }
           const dx = event.clientX - d.startX;
           const dy = event.clientY - d.startY;
           if (!d.moved && Math.hypot(dx, dy) < MOUSE_THRESHOLD) return;

@@ -24,6 +24,7 @@ export function TwoFingerScroll({ children, fitKey }: { children: ReactNode; fit
   const viewport = useRef<HTMLDivElement>(null);
   const content = useRef<HTMLDivElement>(null);
   const y = useRef(0);
+  const written = useRef('');
   const gesture = useRef<Gesture | null>(null);
 
   const apply = () => {
@@ -32,8 +33,12 @@ export function TwoFingerScroll({ children, fitKey }: { children: ReactNode; fit
     if (!v || !c) return;
     y.current = clampTranslation(y.current, v.clientHeight, c.scrollHeight);
     const transform = `translateY(${y.current}px)`;
-    // Only a changed transform is written: a redraw that moved nothing leaves the styles alone.
-    if (c.style.transform !== transform) c.style.transform = transform;
+    // Only a changed transform is written: a redraw that moved nothing leaves
+    // the styles alone. (The browser reads a transform back in its own form,
+    // so the last one written is kept here.)
+    if (written.current === transform) return;
+    c.style.transform = transform;
+    written.current = transform;
   };
 
   useLayoutEffect(apply);
