@@ -168,3 +168,43 @@ export async function createPlayer(browser, { name, password, first, last }) {
   await browser.$('button=Create player').click();
   await waitText(browser, `Logged in as ${name}`);
 }
+
+// A sandbox's program on its own virtual display, its first screen drawn.
+// `close()` ends the session and the display and removes the sandbox; a
+// start that fails cleans up the same way before it rethrows.
+export async function openProgram(sandbox) {
+  sandbox.prepare();
+  let display;
+  let session;
+  const close = async () => {
+    await session?.stop();
+    display?.stop();
+    sandbox.remove();
+  };
+  try {
+    display = await startDisplay();
+    session = await startSession(display.display, { binary: sandbox.binary, env: sandbox.env });
+    await session.browser.$('[data-testid="build-stamp"]').waitForExist({ timeout: 15000 });
+  } catch (failure) {
+    await close();
+    throw failure;
+  }
+  return { display, browser: session.browser, close };
+}
+
+// A range control moved with the keyboard, one step per key.
+export async function slide(browser, label, key, times) {
+  const control = await browser.$(`input[type="range"][aria-label="${label}"]`);
+  await browser.execute((el) => el.focus(), control);
+  for (let i = 0; i < times; i += 1) await browser.keys(key);
+}
+
+// Two animation frames: the web view has painted the latest change.
+export const painted = (browser) => browser.executeAsync((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+
+// Keeps a picture of the program's window for review in ARTIFACTS.
+export async function keepPicture(program, name) {
+  mkdirSync(ARTIFACTS, { recursive: true });
+  await painted(program.browser);
+  screenshot(program.display.display, join(ARTIFACTS, name), await waitForWindow(program.display.display));
+}

@@ -10,17 +10,12 @@
 // the engine's action, the engine's answers for the board (its bulk queries),
 // the render of every pane and the browser's style and layout. Measured at
 // the person's first set-up turn, when every legal town corner glows.
-import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { BINARY, startDisplay, startSession } from '../harness.js';
+import { createPlayer, makeSandbox, openProgram } from '../harness.js';
 
 const SAMPLES = Number(process.env.BRENNIX_BENCH_SAMPLES ?? 200);
 const WARMUP = 20;
 
-const root = mkdtempSync(join(tmpdir(), 'brennix-redraw-bench-'));
-const binary = join(root, 'bin', 'brennix');
-const env = { HOME: join(root, 'home'), XDG_DATA_HOME: join(root, 'data'), DBUS_SESSION_BUS_ADDRESS: '' };
+const sandbox = makeSandbox('redraw-bench');
 
 function percentile(sorted, p) {
   const at = Math.min(sorted.length - 1, Math.max(0, Math.ceil((p / 100) * sorted.length) - 1));
@@ -61,22 +56,10 @@ function timeRedraws(count, done) {
 }
 
 async function main() {
-  mkdirSync(join(root, 'bin'), { recursive: true });
-  mkdirSync(env.HOME, { recursive: true });
-  copyFileSync(BINARY, binary);
-  const display = await startDisplay();
-  const session = await startSession(display.display, { binary, env });
-  const { browser } = session;
+  const program = await openProgram(sandbox);
+  const { browser } = program;
   try {
-    await browser.$('[data-testid="build-stamp"]').waitForExist({ timeout: 15000 });
-    const field = (label) => browser.$(`//label[span[normalize-space()="${label}"]]//input`);
-    await browser.$('button[role="tab"]=New player').click();
-    await (await field('Name')).setValue('bench-kit');
-    await (await field('Password')).setValue('bench pass');
-    await (await field('First name')).setValue('Kit');
-    await (await field('Last name')).setValue('Fern');
-    await browser.$('button=Create player').click();
-    await browser.$('//*[normalize-space()="Logged in as bench-kit"]').waitForExist({ timeout: 10000 });
+    await createPlayer(browser, { name: 'bench-kit', password: 'bench pass', first: 'Kit', last: 'Fern' });
     await browser.$('button=This device').click();
     await browser.$('button=New game').click();
     await browser.$('button*=Max').click();
@@ -112,9 +95,7 @@ async function main() {
         `min ${times[0].toFixed(2)} ms   max ${times.at(-1).toFixed(2)} ms   mean ${mean.toFixed(2)} ms`,
     );
   } finally {
-    await session.stop();
-    display.stop();
-    rmSync(root, { recursive: true, force: true });
+    await program.close();
   }
 }
 

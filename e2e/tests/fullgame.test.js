@@ -1,16 +1,13 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
-  ARTIFACTS,
   createPlayer,
+  keepPicture as harnessKeepPicture,
   makeSandbox,
-  screenshot,
-  startDisplay,
-  startSession,
-  waitForWindow,
+  openProgram,
+  painted as harnessPainted,
+  slide as harnessSlide,
   waitText as harnessWaitText,
 } from '../harness.js';
 
@@ -19,7 +16,6 @@ import {
 // what the screen shows and clicks highlighted corners and sides, the turn
 // panel's buttons and the dialogs' buttons.
 const sandbox = makeSandbox('fullgame');
-const artifacts = ARTIFACTS;
 
 // Generous bounds: the bots pause 750 ms before each of their moves.
 const MAX_STEPS = 4000;
@@ -67,16 +63,11 @@ const pick = (list, seed) => list[seed % list.length];
 const BUILDS = ['City', 'Town', 'Road'];
 
 describe('a whole game against two bots', () => {
-  let display;
-  let session;
+  let program;
   let browser;
 
   const waitText = (text) => harnessWaitText(browser, text);
-  const slide = async (label, key, times) => {
-    const control = await browser.$(`input[type="range"][aria-label="${label}"]`);
-    await browser.execute((el) => el.focus(), control);
-    for (let i = 0; i < times; i += 1) await browser.keys(key);
-  };
+  const slide = (label, key, times) => harnessSlide(browser, label, key, times);
   const played = async () => Number(await browser.$('[data-testid="stat-Played"]').getText());
   const panelButton = (label) => browser.$(`//*[@data-testid="action-panel"]//button[contains(normalize-space(), "${label}")]`);
   const dialogButtonAt = (index) => browser.$(`(//*[@role="dialog"]//button)[${index + 1}]`);
@@ -100,28 +91,17 @@ describe('a whole game against two bots', () => {
   const corner = (id) => `[data-layer="corners"] [data-vertex="${id}"] [data-hit]`;
   const side = (id) => `[data-layer="sides"] [data-edge="${id}"] [data-hit]`;
   const tile = (id) => `[data-layer="tiles"] [data-hex="${id}"] .brennix-hex-click`;
-  const painted = () => browser.executeAsync((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
-  const keepPicture = async (name) => {
-    await painted();
-    screenshot(display.display, join(artifacts, name), await waitForWindow(display.display));
-  };
+  const painted = () => harnessPainted(browser);
+  const keepPicture = (name) => harnessKeepPicture(program, name);
 
   let playedBefore;
 
   before(async () => {
-    sandbox.prepare();
-    mkdirSync(artifacts, { recursive: true });
-    display = await startDisplay();
-    session = await startSession(display.display, { binary: sandbox.binary, env: sandbox.env });
-    browser = session.browser;
-    await browser.$('[data-testid="build-stamp"]').waitForExist({ timeout: 15000 });
+    program = await openProgram(sandbox);
+    browser = program.browser;
   });
 
-  after(async () => {
-    await session?.stop();
-    display?.stop();
-    sandbox.remove();
-  });
+  after(() => program?.close());
 
   it('starts a game on the smallest board with two bots and five points to win', async () => {
     await createPlayer(browser, { name: 'e2e-rue', password: 'whole game', first: 'Rue', last: 'Oak' });

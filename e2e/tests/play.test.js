@@ -1,51 +1,24 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
-import {
-  ARTIFACTS,
-  createPlayer,
-  makeSandbox,
-  screenshot,
-  startDisplay,
-  startSession,
-  waitForWindow,
-  waitText as harnessWaitText,
-} from '../harness.js';
+import { createPlayer, keepPicture, makeSandbox, openProgram, slide as harnessSlide, waitText as harnessWaitText } from '../harness.js';
 
 // Its own copy of the program and its own home, as in the login test, so
 // the store and the page data start empty.
 const sandbox = makeSandbox('play');
-// The play screen's picture is kept for review.
-const artifacts = ARTIFACTS;
 
 describe('starting a game on this device', () => {
-  let display;
-  let session;
+  let program;
   let browser;
 
   const waitText = (text) => harnessWaitText(browser, text);
-  // A range control moved with the keyboard, one step per key.
-  const slide = async (label, key, times) => {
-    const control = await browser.$(`input[type="range"][aria-label="${label}"]`);
-    await browser.execute((el) => el.focus(), control);
-    for (let i = 0; i < times; i += 1) await browser.keys(key);
-  };
+  const slide = (label, key, times) => harnessSlide(browser, label, key, times);
 
   before(async () => {
-    sandbox.prepare();
-    mkdirSync(artifacts, { recursive: true });
-    display = await startDisplay();
-    session = await startSession(display.display, { binary: sandbox.binary, env: sandbox.env });
-    browser = session.browser;
-    await browser.$('[data-testid="build-stamp"]').waitForExist({ timeout: 15000 });
+    program = await openProgram(sandbox);
+    browser = program.browser;
   });
 
-  after(async () => {
-    await session?.stop();
-    display?.stop();
-    sandbox.remove();
-  });
+  after(() => program?.close());
 
   it('creates a player and opens the set-up screen', async () => {
     await createPlayer(browser, { name: 'e2e-pia', password: 'board pass', first: 'Pia', last: 'Moss' });
@@ -70,9 +43,7 @@ describe('starting a game on this device', () => {
     await waitText('to 8 VP');
     await waitText('This device');
 
-    // Two animation frames: the web view has painted the new screen.
-    await browser.executeAsync((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
-    const window = await waitForWindow(display.display);
-    screenshot(display.display, join(artifacts, 'play-screen.png'), window);
+    // The play screen's picture is kept for review.
+    await keepPicture(program, 'play-screen.png');
   });
 });
