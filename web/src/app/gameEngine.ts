@@ -61,7 +61,7 @@ function failure(what: string): Error {
 // `previous` is built from the engine's changes to it, so it shares every
 // unchanged record and views redraw only what changed.
 function wrap(handle: number, previous?: Game): Game {
-  const changes = previous && offers('stateChanges') ? (JSON.parse(callEngine<string>('stateChanges', previous.handle, handle)) as unknown) : null;
+  const changes = previous ? (JSON.parse(callEngine<string>('stateChanges', previous.handle, handle)) as unknown) : null;
   const state = Array.isArray(changes)
     ? applyStateChanges(previous!.state, changes as StateChange[])
     : (JSON.parse(callEngine<string>('stateJson', handle)) as GameState);
