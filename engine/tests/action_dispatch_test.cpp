@@ -42,17 +42,18 @@ GameState apply(const GameState& state, std::string_view type, const char* paylo
   return applyGameAction(state, type, json::parse(payload), random);
 }
 
-TEST(Dispatch, EveryActionIsRefusedOutsideThePhasesItIsOfferedIn) {
-  Ready ready;
+// Each base action with a payload it accepts in the first of its phases.
+struct Offer {
+  std::string type;
+  std::string payload;
+  std::vector<std::string> phases;  // the first is where it is known to apply
+  std::function<void(GameState&)> prepare;
+};
+
+std::vector<Offer> baseOffers(const Ready& ready) {
   const std::string far = ready.path[2], home = ready.path[0];
-  struct Offer {
-    std::string type;
-    std::string payload;
-    std::vector<std::string> phases;  // the first is where it is known to apply
-    std::function<void(GameState&)> prepare;
-  };
   const auto none = [](GameState&) {};
-  const std::vector<Offer> offers{
+  return {
       {"placeTown", R"({"vertexId":")" + far + "\"}", {"build", "setup_town"}, none},
       {"placeRoad", R"({"edgeId":")" + ready.nextEdge + "\"}", {"build", "setup_road"}, none},
       {"upgradeCity", R"({"vertexId":")" + home + "\"}", {"build"}, none},
@@ -79,6 +80,12 @@ TEST(Dispatch, EveryActionIsRefusedOutsideThePhasesItIsOfferedIn) {
       {"chooseBandit", "{}", {"choose_bandit_pirate"}, none},
       {"choosePirate", "{}", {"choose_bandit_pirate"}, none},
   };
+}
+
+TEST(Dispatch, EveryActionIsRefusedOutsideThePhasesItIsOfferedIn) {
+  Ready ready;
+  const std::vector<Offer> offers = baseOffers(ready);
+  const std::string far = ready.path[2];
   std::set<std::string> covered;
   for (const auto& offer : offers) {
     covered.insert(offer.type);
@@ -269,16 +276,23 @@ TEST(Seats, ADiscardOwedByAResigningSeatIsMadeAtOnce) {
 }
 
 TEST(Dispatch, AfterTheGameOnlySeatsAndTheSwitchRemain) {
-  GameState state = Ready().state;
-  state.phase = "gameover";
-  state.winner = 0;
-  for (auto type : gameActionTypes()) {
-    const bool open = type == "resignToBot" || type == "reclaimFromBot" || type == "setAutoDecline";
-    if (!open) {
-      EXPECT_EQ(apply(state, type, R"({"playerId":0,"vertexId":"x"})"), state) << type;
-    }
+  Ready ready;
+  for (const auto& offer : baseOffers(ready)) {
+    GameState state = ready.state;
+    offer.prepare(state);
+    state.phase = offer.phases.front();
+    state.rolled = false;
+    ASSERT_NE(apply(state, offer.type, offer.payload.c_str()), state) << offer.type << " before the end";
+    state.phase = "gameover";
+    state.winner = 0;
+    EXPECT_EQ(apply(state, offer.type, offer.payload.c_str()), state) << offer.type << " after the end";
   }
-  EXPECT_EQ(apply(state, "resignToBot", R"({"playerId":2})").phase, "gameover");
+  GameState over = ready.state;
+  over.phase = "gameover";
+  over.winner = 0;
+  over.pendingTrade = PendingTrade{0, {{"wood", 1}}, {{"ore", 1}}, {1, 2}, 0, {}};
+  EXPECT_EQ(apply(over, "respondTrade", R"({"accept":false})"), over);
+  EXPECT_EQ(apply(over, "resignToBot", R"({"playerId":2})").phase, "gameover");
 }
 
 }  // namespace

@@ -152,8 +152,20 @@ TEST(AddLakes, LeavesABoardThatHasOneUnlessForced) {
   EXPECT_EQ(terrainTally(hexes)["fish"], 3);
   addLakes(hexes, 3, false, random);
   EXPECT_EQ(terrainTally(hexes)["fish"], 3);
+  // Forced, new lakes are picked even though the board has some: the old ones
+  // stay, and at least one tile that was not a lake becomes one.
+  const std::vector<Hex> before = hexes;
   addLakes(hexes, 2, true, random);
-  EXPECT_GE(terrainTally(hexes)["fish"], 3);
+  int turned = 0;
+  for (std::size_t i = 0; i < hexes.size(); ++i) {
+    if (before[i].resource == "fish") {
+      EXPECT_EQ(hexes[i].resource, "fish") << hexes[i].id;
+    }
+    if (before[i].resource != "fish" && hexes[i].resource == "fish") ++turned;
+    EXPECT_EQ(hexes[i].number, before[i].number) << hexes[i].id;
+  }
+  EXPECT_GE(turned, 1);
+  EXPECT_LE(turned, 2);
 }
 
 TEST(ActionDeck, GrowsPastFourPlayers) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "placement.hpp"
 #include "trading.hpp"
 #include "victory_points.hpp"
@@ -65,22 +67,31 @@ TEST(SpotValue, TerrainPipsAndKinds) {
   EXPECT_EQ(vertexValue(playingGame(), "no-such-corner"), -99);
 }
 
+// Ann's town at the centre tile's first corner with a road along its next
+// two sides; Bob and Cy sit on the rim, far away. The spots are written out
+// from the board's shape, not from the placement rules.
 TEST(LegalPlaces, ListTheRulesChoicesInBoardOrder) {
   GameState state = botTurn(3);
   setHand(state, 0, {{"wood", 5}, {"brick", 5}, {"sheep", 5}, {"grain", 5}, {"ore", 5}});
-  const std::string home = cornerOf(state, "0,0", 0);
-  layRoute(state, 0, home, 3);
-  IdList towns, setupTowns, roads, cities;
+  const std::string home = cornerOf(state, "0,0", 0), next = cornerOf(state, "0,0", 1),
+                    end = cornerOf(state, "0,0", 2);
+  state.findEdge(edgeBetween(state, home, next))->owner = 0;
+  state.findEdge(edgeBetween(state, next, end))->owner = 0;
+
+  // Set-up towns: every corner that is neither built on nor next to a building.
+  std::set<std::string> crowded;
   for (const auto& v : state.vertices) {
-    if (canPlaceTown(state, 0, v.id, false)) towns.push_back(v.id);
-    if (canPlaceTown(state, 0, v.id, true)) setupTowns.push_back(v.id);
-    if (canUpgradeCity(state, 0, v.id)) cities.push_back(v.id);
+    if (!v.owner) continue;
+    crowded.insert(v.id);
+    for (const auto& neighbour : *state.vertexAdj.find(v.id)) crowded.insert(neighbour);
   }
-  for (const auto& e : state.edges)
-    if (canPlaceRoad(state, 0, e.id)) roads.push_back(e.id);
-  ASSERT_FALSE(towns.empty());
-  EXPECT_EQ(legalTownSpots(state, 0), towns);
-  EXPECT_EQ(legalRoadEdges(state, 0), roads);
+  IdList setupTowns;
+  for (const auto& v : state.vertices)
+    if (!crowded.count(v.id)) setupTowns.push_back(v.id);
+
+  EXPECT_EQ(legalTownSpots(state, 0), IdList{end});  // the far end of the road, two sides from home
+  EXPECT_EQ(legalRoadEdges(state, 0), freeSidesAt(state, {home, next, end}));
+  EXPECT_EQ(legalRoadEdges(state, 0).size(), 5u);  // two at home, one in the middle, two at the end
   EXPECT_EQ(legalCityUpgrades(state, 0), IdList{home});
   EXPECT_TRUE(legalMaritimeEdges(state, 0).empty());  // no sea module
   EXPECT_EQ(legalTownSpots(state, 0, true), setupTowns);

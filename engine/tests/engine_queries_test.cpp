@@ -19,11 +19,12 @@ namespace json = boost::json;
 // Bob (1) holds a town far from her. It is Ann's turn to build.
 struct Board {
   GameState state = fixtures::playingGame(3);
-  std::string annTown, roadEnd, annRoad, bobTown;
+  std::string annTown, roadMiddle, roadEnd, annRoad, bobTown;
   Board() {
     annTown = state.vertices[state.vertices.size() / 2].id;
     fixtures::placeBuilding(state, annTown, 0);
     const auto path = fixtures::layRoute(state, 0, annTown, 2);
+    roadMiddle = path[1];
     roadEnd = path.back();
     annRoad = fixtures::edgeBetween(state, path[0], path[1]);
     bobTown = state.vertices.front().id;
@@ -138,8 +139,12 @@ TEST_F(EngineQueriesTest, PerCornerAnswersMatchTheLegalSets) {
   const IdList legalTowns = legalTownSpots(board.state, 0), legalRoads = legalRoadEdges(board.state, 0);
   EXPECT_EQ(towns, std::set<std::string>(legalTowns.begin(), legalTowns.end()));
   EXPECT_EQ(roads, std::set<std::string>(legalRoads.begin(), legalRoads.end()));
-  EXPECT_TRUE(towns.count(board.roadEnd));
-  EXPECT_FALSE(roads.empty());
+  // Written out from the board's shape: only the road's far end takes a town,
+  // and a road may go from any free side at the three corners of Ann's route.
+  EXPECT_EQ(towns, std::set<std::string>{board.roadEnd});
+  const auto route = std::vector<std::string>{board.annTown, board.roadMiddle, board.roadEnd};
+  const auto free = fixtures::freeSidesAt(board.state, route);
+  EXPECT_EQ(roads, std::set<std::string>(free.begin(), free.end()));
 }
 
 // A query that cannot be answered is a null entry; the call and the state survive it.

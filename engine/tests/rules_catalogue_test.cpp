@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
+#include <algorithm>
+#include <numeric>
 
 #include "expansion_seam.hpp"
 #include "support/fixtures.hpp"
@@ -43,20 +45,47 @@ TEST(PickScored, MasterTakesTheFirstBestAndOneItemNeedsNoDraw) {
   EXPECT_EQ(pickScored(std::vector<ScoredItem<char>>{}, 3, random), std::nullopt);
 }
 
+// Ranks of `picks` draws of pickScored over `scores` (rank 0 is the best).
+std::vector<int> rankCounts(const std::vector<double>& scores, int level, int picks, unsigned seed) {
+  std::vector<ScoredItem<int>> items;
+  for (std::size_t i = 0; i < scores.size(); ++i) items.push_back({static_cast<int>(i), scores[i]});
+  std::vector<int> order(scores.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return scores[a] > scores[b]; });
+  std::vector<int> counts(scores.size(), 0);
+  SeededRandom random(seed);
+  for (int i = 0; i < picks; ++i) {
+    const int chosen = *pickScored(items, level, random);
+    ++counts[std::find(order.begin(), order.end(), chosen) - order.begin()];
+  }
+  return counts;
+}
+
 TEST(PickScored, VeryLowScoresShareTheFloorWeight) {
-  // At Standard three candidates weigh sqrt(0.05) e^(-i/2.8), flattened by
-  // 0.12 towards their mean; a draw just below the first share picks the best.
-  const std::vector<ScoredItem<int>> items{{0, -9}, {1, -20}, {2, -5}};
-  const double base = std::sqrt(0.05);
-  double w[3], sum = 0;
-  for (int i = 0; i < 3; ++i) sum += (w[i] = base * std::exp(-i / 2.8));
-  const double mean = sum / 3;
-  for (double& x : w) x = x * 0.88 + mean * 0.12;
-  const double total = w[0] + w[1] + w[2];
-  ScriptedRandom justBelow({(w[0] - 1e-9) / total});
-  EXPECT_EQ(pickScored(items, 3, justBelow), 2);  // -5 ranks first
-  ScriptedRandom justAbove({(w[0] + 1e-9) / total});
-  EXPECT_EQ(pickScored(items, 3, justAbove), 0);  // then -9
+  // At or below -5 every score weighs the same, so with the same draws the
+  // ranks chosen do not depend on how low the scores are.
+  const auto floor = rankCounts({-9, -20, -5}, 3, 3000, 21);
+  EXPECT_EQ(rankCounts({-5, -5.5, -400}, 3, 3000, 21), floor);
+  EXPECT_NE(rankCounts({4, 0, -4}, 3, 3000, 21), floor);  // above the floor the best weighs more
+}
+
+TEST(PickScored, EachLevelChoosesAmongItsTopItems) {
+  const std::vector<double> scores{10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+  const auto reached = [](const std::vector<int>& counts) {
+    int last = 0;
+    for (std::size_t i = 0; i < counts.size(); ++i)
+      if (counts[i] > 0) last = static_cast<int>(i);
+    return last;
+  };
+  struct Case {
+    int level;
+    int deepest;  // the lowest rank a choice can reach: the top k, plus 3 slips at levels 1 and 2
+  } cases[] = {{5, 0}, {4, 1}, {3, 2}, {2, 6}, {1, 8}};
+  for (const auto& c : cases) {
+    const auto counts = rankCounts(scores, c.level, 4000, 5);
+    EXPECT_EQ(reached(counts), c.deepest) << c.level;
+    EXPECT_EQ(*std::max_element(counts.begin(), counts.end()), counts[0]) << "the best is the likeliest at " << c.level;
+  }
 }
 
 TEST(PickScored, NoviceSlipsReachBeyondTheTopSix) {

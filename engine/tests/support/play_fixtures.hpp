@@ -51,6 +51,17 @@ inline std::string edgeBetween(const GameState& state, const std::string& a, con
   return {};
 }
 
+// The free sides that touch any of the corners, in board order.
+inline std::vector<std::string> freeSidesAt(const GameState& state, const std::vector<std::string>& corners) {
+  std::vector<std::string> sides;
+  const auto touches = [&](const std::string& id) {
+    return std::find(corners.begin(), corners.end(), id) != corners.end();
+  };
+  for (const auto& edge : state.edges)
+    if (!edge.owner && (touches(edge.v1) || touches(edge.v2))) sides.push_back(edge.id);
+  return sides;
+}
+
 // The lines `after` added to the log of `before` (the logs here stay short).
 inline std::vector<std::string> addedLog(const GameState& before, const GameState& after) {
   if (after.log.size() < before.log.size()) return after.log;

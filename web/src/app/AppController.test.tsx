@@ -2,7 +2,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { callEngine, loadEngine } from '../engine/engine';
-import { engineOffers } from '../engine/askEngine';
 import type { GameState } from '../engine/gameState';
 import type { DbReply, MatchRecord, UserRecord } from '../db/DbClient';
 import { AppController } from './AppController';
@@ -10,7 +9,6 @@ import { ControllerStore, deriveScreen, type ControllerStoreClient } from './con
 import { moduleEngine, type Game } from './gameEngine';
 
 await loadEngine();
-const applies = engineOffers('applyGameActionAt');
 
 const ann: UserRecord = {
   userid: 7,
@@ -94,7 +92,7 @@ describe('the play screen in the app', () => {
     expect(screen.queryByTestId('action-panel')).toBeNull();
   });
 
-  it.runIf(applies)('sends a confirmed set-up pick through dispatchAction to the engine', () => {
+  it('sends a confirmed set-up pick through dispatchAction to the engine', () => {
     const { controller, game } = openSetup();
     const dispatch = vi.spyOn(controller, 'dispatchAction');
     startFromSetup(/^Small\s*19$/, 3, 0, 10);
@@ -196,7 +194,7 @@ function nextStep(game: Game): [string, Record<string, unknown>] | null {
 }
 
 describe('engine handles', () => {
-  it.runIf(applies)('stay one per running game across a long game on screen, and none after the app is gone', () => {
+  it('stay one per running game across a long game on screen, and none after the app is gone', () => {
     const before = live();
     const { controller, view, game } = openSetup();
     startFromSetup(/^Medium\s*37$/, 3, 0, 10);

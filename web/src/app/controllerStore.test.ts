@@ -221,6 +221,7 @@ describe('the load dialog\'s saves', () => {
     const store = storeStub({ listOpenMatches: vi.fn(async () => [{ title: 'Friday' } as MatchRecord]) });
     const c = playing(store);
     expect(await c.listSaves()).toEqual([{ title: 'Friday' }]);
+    expect(store.listOpenMatches).toHaveBeenCalledWith(ann.userid);
     c.leaveGame();
     c.backToModes();
     c.logout();

@@ -190,14 +190,35 @@ describe('HomeScreen', () => {
     expect(onNewGame).toHaveBeenCalledWith('Den');
   });
 
-  it('cancels an import at the second question without touching the store', async () => {
-    const store = homeStore();
-    const answers = [false, false];
-    home({ store, confirm: () => answers.shift()! });
+  // Answers the import's questions in turn and records what was asked.
+  const importWith = async (answers: boolean[], store = homeStore()) => {
+    const asked: string[] = [];
+    home({ store, confirm: (question) => (asked.push(question), answers.shift()!) });
     fireEvent.change(screen.getByTestId('import-chooser'), { target: { files: [new File(['{}'], 'x.json')] } });
     await flush();
+    return { asked, store };
+  };
+
+  it('cancels an import at the second question without touching the store', async () => {
+    const { asked, store } = await importWith([false, false]);
+    expect(asked.map((q) => q.split('\n')[0])).toEqual([
+      'Import will change this device’s database.',
+      'Merge this file into the current database?',
+    ]);
     expect(screen.getByText('Import cancelled.')).toBeTruthy();
     expect(store.importDatabase).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    [true, 'overwrite'],
+    [false, 'skip'],
+  ])('merges when the third answer is %s, with conflicts %s, and reloads the saves', async (third, onConflict) => {
+    const { asked, store } = await importWith([false, true, third]);
+    expect(asked).toHaveLength(3);
+    expect(asked[2].startsWith('When a name+password already exists:')).toBe(true);
+    expect(store.importDatabase).toHaveBeenCalledWith({ format: 'brennix-db-v1' }, { mode: 'merge', onConflict });
+    expect(screen.getByText('Merge done.')).toBeTruthy();
+    expect(store.listOpenMatches).toHaveBeenCalledTimes(2);  // on opening, and after the merge
   });
 
   it('logs out after a replace import', async () => {

@@ -22,10 +22,6 @@ function exported(name: string): Fn | undefined {
   return typeof fn === 'function' ? (fn as Fn) : undefined;
 }
 
-export function engineOffers(name: string): boolean {
-  return exported(name) !== undefined || exported(`${name}At`) !== undefined;
-}
-
 // Which engine handle answers for a state. The app controller owns the
 // handles of the games it holds: `bindStateHandle` lends one for its state
 // and `unbindStateHandle` takes it back before the handle is released, so a

@@ -22,11 +22,23 @@ const run = (steps: Step[]) => steps.reduce((c, step) => step(c), initialChoices
 const toggle = (flag: ExpansionFlag): Step => (c) => toggleModule(c, flag);
 const set = (patch: Partial<SetupChoices>): Step => (c) => ({ ...c, ...patch });
 
-// Each scenario: the user's steps from a fresh screen, the members that the
-// case is about, and a snapshot of the whole JSON that leaves the screen.
+const noModules = {
+  voyagers: false,
+  citiesGuards: false,
+  lakesMarkets: false,
+  empires: false,
+  empiresMaritime: false,
+  empiresRubbleClear: false,
+  empiresShoreChoice: false,
+  waterSteam: false,
+};
+const noFog = { enabled: false, fogTiles: false, fogEnemy: false, fogPorts: false };
+const allFog = { enabled: true, fogTiles: true, fogEnemy: true, fogPorts: true };
+
+// Each scenario: the user's steps from a fresh screen and the members that
+// the case is about.
 const scenarios: [string, Step[], Partial<SetupGameOptions>][] = [
-  ['a fresh screen', [], { vpTarget: 10, seat: null, mapGeography: 'ring', pieceLimits: DEFAULT_PIECE_LIMITS }],
-  ['Empires on raises the target to 13', [toggle('empires')], { vpTarget: 13 }],
+  ['Empires on raises the target to 13', [toggle('empires')], { vpTarget: 13, expansions: { ...noModules, empires: true } }],
   ['"+" after Empires gives 14, kept when Empires goes off', [toggle('empires'), (c) => stepVpTarget(c, 1), toggle('empires')], { vpTarget: 14 }],
   [
     'Empires off by its module button clears its options and Deathmatch',
@@ -38,7 +50,7 @@ const scenarios: [string, Step[], Partial<SetupGameOptions>][] = [
       (c) => setDeathmatch(c, true),
       toggle('empires'),
     ],
-    { deathmatch: false },
+    { deathmatch: false, expansions: noModules },
   ],
   [
     'the base button while Deathmatch is on sends no Deathmatch',
@@ -53,7 +65,13 @@ const scenarios: [string, Step[], Partial<SetupGameOptions>][] = [
   [
     'Deathmatch on: unlimited pieces with 20 forces, doctrine 4',
     [toggle('empires'), (c) => setDeathmatch(c, true)],
-    { deathmatch: true, unlimitedBank: true, botArmyAggression: 4, vpTarget: 13 },
+    {
+      deathmatch: true,
+      unlimitedBank: true,
+      botArmyAggression: 4,
+      vpTarget: 13,
+      pieceLimits: { roads: 999, towns: 999, cities: 999, maritime: 999, guards: 999, forces: 20, resourceCards: 999, devCards: 999 },
+    },
   ],
   [
     'Deathmatch on, then "Default"',
@@ -65,14 +83,31 @@ const scenarios: [string, Step[], Partial<SetupGameOptions>][] = [
     [toggle('empires'), (c) => setDeathmatch(c, true), set({ pieceMode: 'custom' })],
     { unlimitedBank: false, pieceLimits: { ...DEFAULT_PIECE_LIMITS, forces: 20 } },
   ],
-  ['Water & Steam on turns all fog on, with sea', [toggle('waterSteam')], { mapGeography: 'islands' }],
+  [
+    'Water & Steam on turns all fog on, with sea',
+    [toggle('waterSteam')],
+    { mapGeography: 'islands', expansions: { ...noModules, waterSteam: true }, fogOfWar: allFog },
+  ],
   [
     'fog disabled sends the other three as they stand',
     [toggle('waterSteam'), (c) => setFog(c, 'fogPorts', false), (c) => setFog(c, 'enabled', false)],
     { fogOfWar: { enabled: false, fogTiles: true, fogEnemy: true, fogPorts: false } },
   ],
-  ['Voyagers on a single island', [toggle('voyagers'), set({ mapGeography: 'ring' })], { mapGeography: 'ring' }],
-  ['the Empires package', [toggle('empires'), turnOnEmpiresPackage], { vpTarget: 13, mapGeography: 'islands' }],
+  [
+    'Voyagers on a single island',
+    [toggle('voyagers'), set({ mapGeography: 'ring' })],
+    { mapGeography: 'ring', expansions: { ...noModules, voyagers: true }, fogOfWar: noFog },
+  ],
+  [
+    'the Empires package',
+    [toggle('empires'), turnOnEmpiresPackage],
+    {
+      vpTarget: 13,
+      mapGeography: 'islands',
+      expansions: { ...noModules, voyagers: true, citiesGuards: true, lakesMarkets: true, empires: true, empiresMaritime: true, waterSteam: true },
+      fogOfWar: allFog,
+    },
+  ],
   [
     'a seat choice, board, sevens and towns',
     [set({ seatChoice: 2, radius: 4, boardMode: 'classic', sevenMode: 'tax_only', startingTowns: 3 })],
@@ -83,9 +118,26 @@ const scenarios: [string, Step[], Partial<SetupGameOptions>][] = [
 
 describe('buildGameOptions', () => {
   it.each(scenarios)('%s', (_, steps, expected) => {
-    const options = buildGameOptions(run(steps));
-    expect(options).toMatchObject(expected);
-    expect(JSON.stringify(options, null, 2)).toMatchSnapshot();
+    expect(buildGameOptions(run(steps))).toMatchObject(expected);
+  });
+
+  it('sends the whole document of a fresh screen', () => {
+    expect(buildGameOptions(initialChoices())).toEqual({
+      radius: 2,
+      boardMode: 'random',
+      seat: null,
+      vpTarget: 10,
+      sevenMode: 'normal',
+      startingTowns: 2,
+      expansions: noModules,
+      mapGeography: 'ring',
+      pieceLimits: { roads: 15, towns: 5, cities: 4, maritime: 15, guards: 6, forces: 5, resourceCards: 999, devCards: 999 },
+      botArmyAggression: 0,
+      botDifficulty: 3,
+      deathmatch: false,
+      unlimitedBank: false,
+      fogOfWar: noFog,
+    });
   });
 
   it('lists its keys in the order the room shows them', () => {

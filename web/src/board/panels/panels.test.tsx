@@ -91,9 +91,16 @@ describe('ActionPanel', () => {
     expect(screen.queryByRole('button')).toBeNull();
   });
 
-  it('writes the free-route line with or without sea', () => {
-    panel(withState(game, (s) => Object.assign(s, { phase: 'build', currentPlayer: 0, freeRoads: 1 })));
-    expect(screen.getByText('1 free route left — click Road then a glowing midway.')).toBeTruthy();
+  it.each([
+    [1, false, '1 free route left — click Road then a glowing midway.'],
+    [2, true, '2 free routes left — click Road or Maritime then a glowing midway.'],
+  ])('writes the free-route line for %i free routes, sea %s', (freeRoads, sea, line) => {
+    panel(
+      withState(game, (s) =>
+        Object.assign(s, { phase: 'build', currentPlayer: 0, freeRoads, expansions: { ...s.expansions, voyagers: sea } }),
+      ),
+    );
+    expect(screen.getByText(line)).toBeTruthy();
   });
 
   it('guides set-up and names the picked kind on the confirm button', () => {
