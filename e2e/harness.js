@@ -2,7 +2,7 @@
 // WebKitWebDriver, and a WebDriver session that launches Brennix with
 // --automation. Meant to run inside a loopback-only network namespace.
 import { spawn, execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -25,6 +25,11 @@ async function waitFor(check, what, timeoutMs = 15000) {
   }
   throw new Error(`timed out waiting for ${what}`);
 }
+
+// The build stamp every screen shows, read from the frontend's one constant.
+export const BUILD_STAMP = readFileSync(new URL('../web/src/app/constants.ts', import.meta.url), 'utf8').match(
+  /buildStamp = '([^']+)'/,
+)[1];
 
 export async function startDisplay() {
   let number = 40;

@@ -4,6 +4,7 @@ import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import {
   BINARY,
+  BUILD_STAMP,
   callCommand,
   closeWindow,
   startDisplay,
@@ -35,7 +36,7 @@ describe('the desktop window', () => {
     assert.equal(geometry.WIDTH, '1280');
     assert.equal(geometry.HEIGHT, '800');
     assert.equal(await browser.getTitle(), 'Brennix');
-    assert.match(await browser.$('[data-testid="build-stamp"]').getText(), /27082026144/);
+    assert.ok((await browser.$('[data-testid="build-stamp"]').getText()).includes(BUILD_STAMP));
     const logoWidth = await browser.execute(() => document.querySelector('img[alt="Brennix"]').naturalWidth);
     assert.equal(logoWidth, 1024);
   });
@@ -104,12 +105,21 @@ describe('the desktop window', () => {
     assert.equal(unknown.resolved?.error, 'Unknown route');
   });
 
-  it('accepts lan_create_room with seats null and answers with JSON', async () => {
+  it('makes a room with lan_create_room given seats null, and reports its LAN server', async () => {
     const outcome = await callCommand(browser, 'lan_create_room', { hostName: 'Ann', roomName: 'Den', seats: null });
     assert.equal(outcome.rejected, undefined);
-    assert.equal(typeof outcome.resolved.ok, 'boolean');
+    // The program runs its own LAN server here, so the room is made at once.
+    const room = outcome.resolved;
+    assert.equal(room.ok, true, JSON.stringify(room));
+    assert.match(room.code, /^[ABCDEFGHJKLMNPQRSTUVWXYZ23456789]{4}$/);
+    assert.match(room.hostToken, /^[0-9a-f]{24}$/);
+    assert.equal(room.port, 17422);
+    assert.ok(Array.isArray(room.addresses));
     const status = await callCommand(browser, 'lan_status', {});
-    assert.equal(typeof status.resolved.ok, 'boolean');
+    assert.deepEqual(
+      { ok: status.resolved.ok, embedded: status.resolved.embedded, error: status.resolved.error, port: status.resolved.port },
+      { ok: true, embedded: true, error: null, port: 17422 },
+    );
   });
 });
 

@@ -14,7 +14,7 @@ std::vector<std::vector<std::string>> firewall_rule_commands() {
   };
 }
 
-void open_firewall_ports() {
+void open_firewall_ports() noexcept {
   // This build runs on Linux only: there is no firewall step and no command is
   // run. A Windows build would run "netsh" with each list above, without a
   // console window, waiting for each and ignoring its result.

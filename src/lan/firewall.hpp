@@ -14,6 +14,6 @@ std::vector<std::vector<std::string>> firewall_rule_commands();
 
 // Runs the commands where the platform has them; their outcome is not looked
 // at, since without administrator rights they fail and the start goes on.
-void open_firewall_ports();
+void open_firewall_ports() noexcept;
 
 }  // namespace brennix::lan

@@ -338,7 +338,8 @@ TEST(Firewall, RuleCommandsInOrder) {
   EXPECT_EQ(commands[3], (std::vector<std::string>{"advfirewall", "firewall", "add", "rule", "name=Brennix LAN UDP 17421",
                                                    "dir=in", "action=allow", "protocol=UDP", "localport=17421",
                                                    "profile=private,domain,public"}));
-  open_firewall_ports();  // does nothing on this platform, and must not fail
+  // Start-up goes on whatever the firewall step meets, so it may not throw.
+  static_assert(noexcept(open_firewall_ports()));
 }
 
 }  // namespace

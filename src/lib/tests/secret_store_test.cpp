@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "command_bridge.hpp"
 
@@ -135,20 +136,40 @@ TEST_F(SecretStoreTest, NoPlaceForAKeyMeansNoSeal) {
   EXPECT_EQ(result.error, "The password could not be protected on this device.");
 }
 
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnv {
+ public:
+  ScopedEnv& set(const char* name, const char* value) {
+    remember(name);
+    ::setenv(name, value, 1);
+    return *this;
+  }
+  ScopedEnv& unset(const char* name) {
+    remember(name);
+    ::unsetenv(name);
+    return *this;
+  }
+  ~ScopedEnv() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      else ::unsetenv(it->first.c_str());
+    }
+  }
+
+ private:
+  void remember(const char* name) {
+    const char* value = std::getenv(name);
+    saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 TEST_F(SecretStoreTest, KeyFileFollowsTheUsersDataDirectory) {
-  const char* saved_data = std::getenv("XDG_DATA_HOME");
-  const std::string restore = saved_data ? saved_data : "";
-  const char* saved_home = std::getenv("HOME");
-  const std::string restore_home = saved_home ? saved_home : "";
-  ::setenv("XDG_DATA_HOME", "/tmp/x-data", 1);
+  ScopedEnv env;
+  env.set("XDG_DATA_HOME", "/tmp/x-data");
   EXPECT_EQ(brennix::secrets::default_key_file(), "/tmp/x-data/org.brennix.Brennix/login.key");
-  ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
-  ::setenv("HOME", "/home/ann", 1);
+  env.set("XDG_DATA_HOME", "relative/ignored").set("HOME", "/home/ann");
   EXPECT_EQ(brennix::secrets::default_key_file(), "/home/ann/.local/share/org.brennix.Brennix/login.key");
-  if (saved_data) ::setenv("XDG_DATA_HOME", restore.c_str(), 1);
-  else ::unsetenv("XDG_DATA_HOME");
-  if (saved_home) ::setenv("HOME", restore_home.c_str(), 1);
-  else ::unsetenv("HOME");
 }
 
 // The bridge's two commands, on the process's own box.
@@ -160,8 +181,8 @@ brennix::CommandOutcome call(std::string_view name, const char* args) {
 }
 
 TEST_F(SecretStoreTest, BridgeCommandsSealAndOpen) {
-  ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");  // never the developer's own keyring
+  ScopedEnv env;
+  env.set("XDG_DATA_HOME", (dir / "data").c_str()).unset("DBUS_SESSION_BUS_ADDRESS");  // never the developer's own keyring
   const auto sealed = call("secret_seal", R"({"text":"pässword"})");
   ASSERT_TRUE(sealed.ok());
   const auto& answer = sealed.value().as_object();

@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { AppRoot } from './AppRoot';
 import { ErrorBoundary } from './ErrorBoundary';
+import { buildStamp } from './constants';
 
 function openAt(address: string) {
   window.history.replaceState(null, '', address);
@@ -18,7 +19,7 @@ describe('routes', () => {
     ['/index.html?join=ABCD&host=127.0.0.1#/', 'a join link in the query'],
   ])('%s (%s) shows the app', (address) => {
     openAt(address);
-    expect(screen.getByTestId('build-stamp').textContent).toContain('27082026144');
+    expect(screen.getByTestId('build-stamp').textContent).toContain(buildStamp);
   });
 
   it.each([

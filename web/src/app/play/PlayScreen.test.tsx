@@ -6,6 +6,7 @@ import { engineGame, fakeAsk, withState } from '../../board/testSupport';
 import { GameOverScreen } from './GameOverScreen';
 import { HINT_MS, PlayScreen, type PlayScreenProps } from './PlayScreen';
 import { HINTS } from './boardInput';
+import { buildStamp } from '../constants';
 
 let game: GameState;
 beforeAll(async () => {
@@ -28,7 +29,7 @@ describe('PlayScreen', () => {
   it('shows the header, the board and the turn panel of a new game on this device', () => {
     const state = withState(game, (s) => void (s.currentPlayer = 0));
     show(state);
-    expect(screen.getByTestId('build-stamp').textContent).toBe('27082026144');
+    expect(screen.getByTestId('build-stamp').textContent).toBe(buildStamp);
     expect(screen.getByText("Brenni's (base)")).toBeTruthy();
     expect(screen.getByText('This device')).toBeTruthy();
     expect(screen.getByTestId('board')).toBeTruthy();
