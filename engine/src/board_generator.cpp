@@ -509,7 +509,7 @@ Board generateBoard(const BoardRequest& request, RandomSource& random) {
 
   if (flags.lakesMarkets) addLakes(hexes, 3, false, random);
   if (flags.waterSteam) {
-    addOilToDeserts(hexes, random);
+    addOilToDeserts(hexes, false, std::nullopt, random);
     addSeaOil(hexes, 2, random);
     const bool hasShoal = std::any_of(hexes.begin(), hexes.end(), [](const Hex& h) {
       return isSeaHex(h) && h.overlay && *h.overlay == "fish";

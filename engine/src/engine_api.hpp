@@ -7,7 +7,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "game_state.hpp"
 #include "random_source.hpp"
 #include "result.hpp"
 #include "state_registry.hpp"
@@ -41,6 +43,20 @@ class EngineApi {
   std::string buildActionDeck(int players);
   int randomNumberToken();
   std::string emptyBoardTemplate(int radius);
+
+  // --- the board generator's pieces for the board editor: tile lists as
+  // JSON arrays in and out; failures give {"error": text} ---
+  std::string generateHexBoard(int radius);
+  std::string generateClassicBoard(int radius);
+  std::string generateIslandBoard(int radius, int goldCount);
+  std::string addLakes(std::string_view hexesJson, int count, bool force);
+  std::string addSeaRing(std::string_view hexesJson, int radius, int goldCount, bool addSea);
+  std::string addOilToDeserts(std::string_view hexesJson, bool force);
+  std::string addSeaOil(std::string_view hexesJson, int count);
+  std::string addSeaFish(std::string_view hexesJson, int most);
+  // The ids of the corners that isCoastalVertex accepts against the tiles,
+  // in corner order.
+  std::string coastalVertexIds(std::string_view verticesJson, std::string_view hexesJson, bool hasSea);
 
   // --- JSON text in and out; failures give {"error": text} ---
   std::string createGame(std::string_view entriesJson, std::string_view optionsJson);
@@ -218,6 +234,8 @@ class EngineApi {
   template <class T>
   T readOnKept(Handle handle, T failure, const std::function<T(const GameState&)>& read);
 
+  // The tiles read from text, changed, and written back.
+  std::string changeTiles(std::string_view hexesJson, const std::function<void(std::vector<Hex>&)>& change);
   const GameState* kept(Handle handle);
   std::string failText(std::string error);
   void succeed() { lastError_.clear(); }

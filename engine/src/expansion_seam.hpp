@@ -24,10 +24,16 @@ std::vector<Hex> addSeaRing(const std::vector<Hex>& hexes, int radius, int goldC
 // Ids of `count` random tiles whose terrain is set and is not desert, sea
 // or gold.
 IdList pickLakeHexes(const std::vector<Hex>& hexes, int count, RandomSource& random);
-// Oil fields on deserts and at sea, fish shoals at sea. Base: nothing.
-void addOilToDeserts(std::vector<Hex>& hexes, RandomSource& random);
-void addSeaOil(std::vector<Hex>& hexes, int count, RandomSource& random);
-void addSeaFish(std::vector<Hex>& hexes, int most, RandomSource& random);
+// Oil fields on deserts and at sea, fish shoals at sea: random bare tiles
+// get the overlay and a token each. Deserts get none while one already has
+// oil, unless forced; without a count, half of the bare deserts (at least
+// one) get oil.
+void addOilToDeserts(std::vector<Hex>& hexes, bool force, std::optional<int> count, RandomSource& random);
+// Ids of the sea tiles that got oil: `count` of the bare ones.
+IdList addSeaOil(std::vector<Hex>& hexes, int count, RandomSource& random);
+// Ids of the sea tiles that got fish: a quarter of the bare ones (at least
+// one), at most `most`.
+IdList addSeaFish(std::vector<Hex>& hexes, int most, RandomSource& random);
 
 // --- game creation ---
 

@@ -202,3 +202,68 @@ TEST(GenerateBoard, EveryRadiusAndModeBuilds) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<Hex> tilesOf(std::initializer_list<const char*> terrains) {
+  std::vector<Hex> hexes;
+  int q = 0;
+  for (const char* name : terrains) {
+    Hex hex;
+    hex.id = std::to_string(q) + ",0";
+    hex.q = q++;
+    hex.resource = std::string(name);
+    hexes.push_back(hex);
+  }
+  return hexes;
+}
+
+int overlays(const std::vector<Hex>& hexes, const char* overlay) {
+  int count = 0;
+  for (const auto& hex : hexes)
+    if (hex.overlay == overlay) {
+      ++count;
+      EXPECT_TRUE(hex.number.has_value()) << hex.id;
+    }
+  return count;
+}
+
+}  // namespace
+
+TEST(Overlays, OilGoesOnHalfTheBareDesertsUnlessOneHasItAlready) {
+  SeededRandom random(14);
+  struct Case {
+    std::vector<Hex> hexes;
+    bool force;
+    int oil;
+  } cases[] = {
+      {tilesOf({"desert", "desert", "desert", "wood"}), false, 2},
+      {tilesOf({"desert", "sea"}), false, 1},
+      {tilesOf({"wood", "sea"}), false, 0},
+  };
+  for (auto& c : cases) {
+    addOilToDeserts(c.hexes, c.force, std::nullopt, random);
+    EXPECT_EQ(overlays(c.hexes, "oil"), c.oil);
+  }
+  std::vector<Hex> oiled = tilesOf({"desert", "desert", "desert"});
+  addOilToDeserts(oiled, false, 1, random);
+  addOilToDeserts(oiled, false, std::nullopt, random);
+  EXPECT_EQ(overlays(oiled, "oil"), 1);
+  addOilToDeserts(oiled, true, std::nullopt, random);
+  EXPECT_EQ(overlays(oiled, "oil"), 2);
+}
+
+TEST(Overlays, FishTakeTheSeaThatOilLeftFree) {
+  SeededRandom random(15);
+  struct Case {
+    int sea, fish;
+  } cases[] = {{10, 2}, {3, 1}, {2, 0}};
+  for (const auto& c : cases) {
+    std::vector<Hex> hexes;
+    for (int i = 0; i < c.sea; ++i) hexes.push_back(tilesOf({"sea"}).front()), hexes.back().id = std::to_string(i);
+    EXPECT_EQ(addSeaOil(hexes, 2, random).size(), 2u);
+    EXPECT_EQ(static_cast<int>(addSeaFish(hexes, 3, random).size()), c.fish);
+    EXPECT_EQ(overlays(hexes, "oil"), 2);
+    EXPECT_EQ(overlays(hexes, "fish"), c.fish);
+  }
+}

@@ -20,6 +20,29 @@ class EngineApiTest : public ::testing::Test {
   EngineApi api{random};
 };
 
+TEST_F(EngineApiTest, BoardPiecesTakeAndGiveTileLists) {
+  const json::value hexes = json::parse(api.addSeaRing(api.generateHexBoard(1), 1, 2, true));
+  ASSERT_TRUE(hexes.is_array());
+  int sea = 0, gold = 0;
+  for (const auto& hex : hexes.as_array()) {
+    sea += hex.at("resource") == "sea";
+    gold += hex.at("resource") == "gold";
+  }
+  EXPECT_EQ(hexes.as_array().size(), 19u);
+  EXPECT_EQ(sea, 12);
+  EXPECT_EQ(gold, 2);
+
+  const json::value tiles = json::parse(api.generateIslandBoard(2, 0));
+  const json::value graph = json::parse(api.emptyBoardTemplate(3));
+  const json::value coastal =
+      json::parse(api.coastalVertexIds(json::serialize(graph.at("vertices")), json::serialize(tiles), true));
+  EXPECT_FALSE(coastal.as_array().empty());
+
+  EXPECT_NE(json::parse(api.addLakes("[{\"id\":", 3, true)).at("error").as_string().find("The tiles are not JSON"),
+            std::string::npos);
+  EXPECT_TRUE(json::parse(api.generateClassicBoard(-1)).as_object().contains("error"));
+}
+
 TEST_F(EngineApiTest, CreateGameGivesTheStateOrAReason) {
   const json::value state = json::parse(api.createGame(kPlayers, R"({"radius":3})"));
   EXPECT_EQ(state.at("radius").as_int64(), 3);

@@ -125,6 +125,35 @@ std::string emptyBoardTemplate(int radius) {
   return guarded(errorJson(), [&](EngineApi& a) { return a.emptyBoardTemplate(radius); });
 }
 
+// --- board pieces for the editor ---
+std::string generateHexBoard(int radius) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.generateHexBoard(radius); });
+}
+std::string generateClassicBoard(int radius) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.generateClassicBoard(radius); });
+}
+std::string generateIslandBoard(int radius, int goldCount) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.generateIslandBoard(radius, goldCount); });
+}
+std::string addLakes(std::string hexes, int count, bool force) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.addLakes(hexes, count, force); });
+}
+std::string addSeaRing(std::string hexes, int radius, int goldCount, bool addSea) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.addSeaRing(hexes, radius, goldCount, addSea); });
+}
+std::string addOilToDeserts(std::string hexes, bool force) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.addOilToDeserts(hexes, force); });
+}
+std::string addSeaOil(std::string hexes, int count) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.addSeaOil(hexes, count); });
+}
+std::string addSeaFish(std::string hexes, int most) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.addSeaFish(hexes, most); });
+}
+std::string coastalVertexIds(std::string vertices, std::string hexes, bool hasSea) {
+  return guarded(errorJson(), [&](EngineApi& a) { return a.coastalVertexIds(vertices, hexes, hasSea); });
+}
+
 // --- JSON text ---
 std::string createGame(std::string players, std::string options) {
   return guarded(errorJson(), [&](EngineApi& a) { return a.createGame(players, options); });
@@ -473,6 +502,15 @@ EMSCRIPTEN_BINDINGS(brennix_engine) {
   function("buildActionDeck", &buildActionDeck);
   function("randomNumberToken", &randomNumberToken);
   function("emptyBoardTemplate", &emptyBoardTemplate);
+  function("generateHexBoard", &generateHexBoard);
+  function("generateClassicBoard", &generateClassicBoard);
+  function("generateIslandBoard", &generateIslandBoard);
+  function("addLakes", &addLakes);
+  function("addSeaRing", &addSeaRing);
+  function("addOilToDeserts", &addOilToDeserts);
+  function("addSeaOil", &addSeaOil);
+  function("addSeaFish", &addSeaFish);
+  function("coastalVertexIds", &coastalVertexIds);
 
   function("createGame", &createGame);
   function("generateBoard", &generateBoard);

@@ -1,6 +1,7 @@
 import { useEffect, useState, useSyncExternalStore } from 'react';
 import * as db from '../db/DbClient';
-import { ControllerStore, deriveScreen, type ControllerDeps } from './controllerStore';
+import type { ExpansionFlags } from '../engine/gameState';
+import { ControllerStore, deriveScreen, seatedTowns, type ControllerDeps } from './controllerStore';
 import { moduleEngine } from './gameEngine';
 import { HomeScreen } from './HomeScreen';
 import { LoginScreen } from './LoginScreen';
@@ -57,7 +58,8 @@ export function AppController({ deps = defaultDeps, controller: given }: { deps?
       return (
         <BoardEditorView
           radius={state.customBoardStep!.radius}
-          expansions={state.customBoardStep!.options.expansions}
+          expansions={state.customBoardStep!.options.expansions as ExpansionFlags}
+          seated={seatedTowns(state.customBoardStep!)}
           onComplete={controller.completeBoard}
           onBack={controller.boardEditorBack}
         />

@@ -31,6 +31,13 @@ export interface CustomBoardStep {
   options: Record<string, unknown>;
 }
 
+// How many players place how many starting towns in the step's game (two
+// when the options name none, as game creation does).
+export function seatedTowns(step: CustomBoardStep): { playerCount: number; startingTowns: number } {
+  const towns = step.options.startingTowns;
+  return { playerCount: step.players.length, startingTowns: typeof towns === 'number' ? towns : 2 };
+}
+
 export type SaveKind = 'stay' | 'quit';
 
 export interface SaveDialog {

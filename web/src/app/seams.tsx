@@ -2,24 +2,19 @@
 // the props its real screen takes; replacing one is a change of import.
 import { useEffect, type ReactNode } from 'react';
 import type { BattleRecord, PlayerId } from '../engine/gameState';
+import { BoardEditor, type BoardEditorProps } from '../editor/BoardEditor';
+import { RulesWindow } from '../rules/RulesWindow';
 import { GameSetup } from '../setup/GameSetup';
 import { DIALOG_BOX } from '../board/dialogs/ModalOverlay';
 import { GameOverScreen } from './play/GameOverScreen';
 import { PlayScreen } from './play/PlayScreen';
 import { mayActFor, viewerPlayer, type ControllerState, type ControllerStore } from './controllerStore';
-import { BuildStamp, quietButtonClass } from './ScreenFrame';
+import { quietButtonClass } from './ScreenFrame';
 
 export interface GameSetupProps {
   onStart(players: unknown[], options: Record<string, unknown>): void;
   onBack(): void;
   room?: unknown;
-}
-
-export interface BoardEditorProps {
-  radius: number;
-  expansions: unknown;
-  onComplete(customHexes: unknown, customPorts: unknown): void;
-  onBack(): void;
 }
 
 export interface PlayScreenViewProps {
@@ -31,20 +26,6 @@ export interface PlayScreenViewProps {
 export interface GameOverScreenProps {
   game: ControllerState['game'];
   onPlayAgain(): void;
-}
-
-function Placeholder({ title, children, onBack }: { title: string; children?: ReactNode; onBack(): void }) {
-  return (
-    <main className="mx-auto flex min-h-screen max-w-2xl flex-col items-center justify-center gap-4 p-6" data-testid="placeholder-screen">
-      <h1 className="text-2xl font-bold">{title}</h1>
-      <BuildStamp />
-      <p className="text-slate-400">This screen is not part of this build yet.</p>
-      {children}
-      <button type="button" className={quietButtonClass} onClick={onBack}>
-        ← Back
-      </button>
-    </main>
-  );
 }
 
 // A small window standing in for one the play screen opens.
@@ -68,16 +49,8 @@ export function GameSetupView({ onStart, onBack }: GameSetupProps) {
   return <GameSetup onStart={(players, options) => onStart(players, options as unknown as Record<string, unknown>)} onBack={onBack} />;
 }
 
-export function BoardEditorView({ onBack }: BoardEditorProps) {
-  return <Placeholder title="Board editor" onBack={onBack} />;
-}
-
-function RulesWindowView({ tab, onClose }: { tab: string; onClose(): void }) {
-  return (
-    <PlaceholderWindow title="Rules" onClose={onClose}>
-      <p className="text-sm text-slate-300">The rules of “{tab}” are not part of this build yet.</p>
-    </PlaceholderWindow>
-  );
+export function BoardEditorView(props: BoardEditorProps) {
+  return <BoardEditor {...props} />;
 }
 
 // While a battle is on screen the controller knows it, so the bot whose
@@ -123,7 +96,7 @@ export function PlayScreenView({ state, controller, notice }: PlayScreenViewProp
       onSaveDialogSave={(name, kind) => void controller.saveGame(name, kind === 'quit')}
       onSaveDialogCancel={controller.closeSaveDialog}
       onQuitWithoutSaving={controller.leaveGame}
-      renderRules={(tab, onClose) => <RulesWindowView tab={tab} onClose={onClose} />}
+      renderRules={(tab, onClose) => <RulesWindow defaultTab={tab} onClose={onClose} />}
       renderBattle={(battle, onClose) => <BattleWindowView key={battle.id} battle={battle} controller={controller} onClose={onClose} />}
     />
   );

@@ -3,8 +3,8 @@ import { askAll } from '../engine/askEngine';
 import type { EdgeId, GameState, HexId, PlayerId, Unit, VertexId } from '../engine/gameState';
 import { hasSeaModule, rulesCatalogue } from '../engine/play';
 import { AMBER, clickable, PICKED, release } from './boardCells';
-import { CornersLayer, HarborsLayer, SidesLayer, TileClips, TilesLayer } from './boardLayers';
-import { indexBoard, shadeColor, unitAnchor, type BoardIndex, type Point } from './drawingRules';
+import { CornersLayer, HarborsLayer, SidesLayer, TerrainGradients, TileClips, TilesLayer } from './boardLayers';
+import { indexBoard, unitAnchor, type BoardIndex, type Point } from './drawingRules';
 import { fogView, type FogView } from './fog';
 import { PirateMarker, UnitDisc } from './pieces';
 import { sameFog, sameList, sameTargets, useSameIfEqual } from './sameIfEqual';
@@ -127,12 +127,7 @@ function BoardViewImpl({
       data-testid="board"
     >
       <defs>
-        {Object.entries(colors).map(([terrain, color]) => (
-          <linearGradient key={terrain} id={`grad-${terrain}`} x1="0" y1="0" x2="0" y2="1">
-            <stop offset="0%" stopColor={shadeColor(color, 0.1)} />
-            <stop offset="100%" stopColor={shadeColor(color, -0.12)} />
-          </linearGradient>
-        ))}
+        <TerrainGradients colors={colors} />
         <TileClips hexes={hexes} corners={corners} />
       </defs>
 

@@ -1,7 +1,7 @@
 import { memo } from 'react';
 import type { Edge, Hex, PlayerId, Vertex } from '../engine/gameState';
 import { CornerCell, HarborCell, SideCell, TileCell, TileClip } from './boardCells';
-import type { Point } from './drawingRules';
+import { shadeColor, type Point } from './drawingRules';
 import type { FogView } from './fog';
 import type { TargetSets } from './targets';
 
@@ -14,6 +14,16 @@ export type PlayerColors = readonly string[];
 
 const colorIn = (colors: PlayerColors, owner: PlayerId | null | undefined) =>
   owner === null || owner === undefined ? '#fff' : colors[owner] ?? '#fff';
+
+// The fill of each terrain, a soft top-to-bottom shade of its colour.
+export const TerrainGradients = memo(function TerrainGradients({ colors }: { colors: Record<string, string> }) {
+  return Object.entries(colors).map(([terrain, color]) => (
+    <linearGradient key={terrain} id={`grad-${terrain}`} x1="0" y1="0" x2="0" y2="1">
+      <stop offset="0%" stopColor={shadeColor(color, 0.1)} />
+      <stop offset="100%" stopColor={shadeColor(color, -0.12)} />
+    </linearGradient>
+  ));
+});
 
 export const TileClips = memo(function TileClips({ hexes, corners }: { hexes: Hex[]; corners: Map<string, Point[]> }) {
   return hexes.map((hex) => <TileClip key={hex.id} hexId={hex.id} corners={corners.get(hex.id) ?? []} />);

@@ -48,6 +48,11 @@ export function hasSeaModule(flags: ExpansionFlags): boolean {
   return callEngine<boolean>('hasSeaModule', flagsJson(flags));
 }
 
+// Voyagers or Lakes & Markets: two land tiles turn to gold.
+export function hasGoldModule(flags: ExpansionFlags): boolean {
+  return callEngine<boolean>('hasGoldModule', flagsJson(flags));
+}
+
 export function defaultVpTarget(flags: ExpansionFlags): number {
   return callEngine<number>('defaultVpTarget', flagsJson(flags));
 }

@@ -22,7 +22,7 @@ import {
 import { BOARD_SIZES, BOARD_STYLES, hexCount, MAX_PLAYERS, MIN_PLAYERS } from './setupTables';
 
 // Column 2: the board, the players and the rule switches.
-export function BoardColumn({ choices, change }: { choices: SetupChoices; change: ChangeChoices }) {
+export function BoardColumn({ choices, change, onBotRules }: { choices: SetupChoices; change: ChangeChoices; onBotRules: () => void }) {
   return (
     <div className="flex flex-col gap-3">
       <Section title="Board style">
@@ -73,6 +73,9 @@ export function BoardColumn({ choices, change }: { choices: SetupChoices; change
         </div>
       </Section>
       <Section title="Bot difficulty (all bots)">
+        <button type="button" onClick={onBotRules} className="mb-1 text-xs text-sky-300 underline hover:text-sky-200">
+          How bots think
+        </button>
         <Note>1 = more mistakes · 3 = mix · 5 = best scored moves. Separate from Empires aggression.</Note>
         <DifficultyPicker value={choices.botDifficulty} onChange={(v) => change((c) => setBotDifficulty(c, v))} />
       </Section>

@@ -16,8 +16,9 @@
  * operations are in ./seats, and `buildPlayerEntries` and
  * `buildGameOptions` already take the LAN form.
  */
-import { useState } from 'react';
+import { useCallback, useState } from 'react';
 import { buildStamp } from '../app/constants';
+import { RulesWindow } from '../rules/RulesWindow';
 import type { GameOptions, PlayerEntry } from '../engine/gameOptions';
 import { BoardColumn } from './BoardColumn';
 import { BuildCosts } from './BuildCosts';
@@ -35,6 +36,8 @@ export interface GameSetupProps {
 
 export function GameSetup({ onStart, onBack }: GameSetupProps) {
   const [choices, setChoices] = useState(initialChoices);
+  const [showBotRules, setShowBotRules] = useState(false);
+  const closeBotRules = useCallback(() => setShowBotRules(false), []);
   const change: ChangeChoices = setChoices;
   const options = buildGameOptions(choices);
   const blocker = startBlocker(options, localPlayerCount(choices));
@@ -55,7 +58,7 @@ export function GameSetup({ onStart, onBack }: GameSetupProps) {
       </header>
       <div className="grid grid-cols-1 gap-4 lg:grid-cols-3">
         <ModulesColumn choices={choices} change={change} />
-        <BoardColumn choices={choices} change={change} />
+        <BoardColumn choices={choices} change={change} onBotRules={() => setShowBotRules(true)} />
         <div className="flex flex-col gap-3">
           <ColorsBox choices={choices} change={change} />
           <button
@@ -74,6 +77,7 @@ export function GameSetup({ onStart, onBack }: GameSetupProps) {
         </div>
       </div>
       <BuildCosts expansions={choices.expansions} />
+      {showBotRules && <RulesWindow defaultTab="bots" onClose={closeBotRules} />}
     </main>
   );
 }

@@ -24,9 +24,13 @@ export function startBlocker(options: SetupGameOptions, playerCount: number): st
     return `Each player places ${towns} starting roads, but the road limit is ${limits.roads}.`;
   }
   const spots = sureTownSpots(options);
+  return spots === null ? null : townSpotBlocker(playerCount, towns, spots, 'Choose a larger board or fewer starting towns.');
+}
+
+// Why set-up cannot end on a board sure to hold only `spots` towns, or null
+// when it can; `remedy` tells the player what to change.
+export function townSpotBlocker(playerCount: number, towns: number, spots: number, remedy: string): string | null {
   const needed = playerCount * towns;
-  if (spots !== null && needed > spots) {
-    return `${playerCount} players with ${towns} starting towns need ${needed} town spots, but this board is sure to hold only ${spots}. Choose a larger board or fewer starting towns.`;
-  }
-  return null;
+  if (needed <= spots) return null;
+  return `${playerCount} players with ${towns} starting towns need ${needed} town spots, but this board is sure to hold only ${spots}. ${remedy}`;
 }

@@ -1,4 +1,5 @@
 import { callEngine } from '../engine/engine';
+import type { Hex, Vertex } from '../engine/gameState';
 import type { SetupGameOptions } from './buildGameOptions';
 
 // How many set-up towns a board of the chosen size, style and modules is
@@ -40,10 +41,20 @@ function townTileCount(choices: BoardChoices): number | null {
   return tileCounts.get(request)!;
 }
 
+// Half of the corners that may hold a town can hold one at once.
+const townsOnCorners = (corners: number) => Math.ceil(corners / 2);
+
 // Null where the screen cannot know: a custom board is drawn in the editor
 // afterwards, and a board the engine refuses to generate says nothing.
 export function sureTownSpots(choices: BoardChoices): number | null {
   if (choices.boardMode === 'custom') return null;
   const tiles = townTileCount(choices);
-  return tiles ? Math.ceil(fewestCorners(tiles) / 2) : null;
+  return tiles ? townsOnCorners(fewestCorners(tiles)) : null;
+}
+
+// The same count on a board whose tiles are known: its corners that touch
+// land (with Water & Steam, every corner).
+export function sureTownSpotsOn(board: { hexes: Pick<Hex, 'id' | 'resource'>[]; vertices: Pick<Vertex, 'hexes'>[] }, waterSteam: boolean): number {
+  const land = new Set(board.hexes.filter((hex) => waterSteam || (hex.resource !== null && hex.resource !== 'sea')).map((hex) => hex.id));
+  return townsOnCorners(board.vertices.filter((vertex) => vertex.hexes.some((id) => land.has(id))).length);
 }
