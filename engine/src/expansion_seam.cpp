@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "board_geometry.hpp"
 #include "board_queries.hpp"
@@ -21,10 +22,14 @@ std::vector<Hex> addSeaRing(const std::vector<Hex>& hexes, int radius, int goldC
                             RandomSource& random) {
   std::vector<Hex> result = hexes;
   if (addSea) {
+    // A painted board may already reach the ring; its tiles stay.
+    std::unordered_set<std::string> taken;
+    for (const auto& hex : hexes) taken.insert(hex.id);
     const int ring = radius + 1;
     for (int q = -ring; q <= ring; ++q)
       for (int r = -ring; r <= ring; ++r) {
         if (std::max({std::abs(q), std::abs(r), std::abs(q + r)}) != ring) continue;
+        if (taken.contains(hexId(q, r))) continue;
         const Point centre = hexToPixel(q, r);
         Hex sea;
         sea.id = hexId(q, r);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "board_geometry.hpp"
+#include "expansion_seam.hpp"
 #include "rules_catalogue.hpp"
 
 namespace {
@@ -266,4 +267,13 @@ TEST(Overlays, FishTakeTheSeaThatOilLeftFree) {
     EXPECT_EQ(overlays(hexes, "oil"), 2);
     EXPECT_EQ(overlays(hexes, "fish"), c.fish);
   }
+}
+
+TEST(SeaRing, LeavesTilesThatAlreadyStandOnTheRing) {
+  SeededRandom random(16);
+  std::vector<Hex> painted = generateHexBoard(3, false, NumberStyle::kUniform, random);
+  const auto ring = addSeaRing(painted, 2, 0, true, random);
+  EXPECT_EQ(ring.size(), painted.size());
+  painted = generateHexBoard(2, false, NumberStyle::kUniform, random);
+  EXPECT_EQ(addSeaRing(painted, 2, 0, true, random).size(), 37u);
 }

@@ -15,6 +15,7 @@ export function EditorButton({
   highlight,
   disabled = false,
   className = '',
+  purple = false,
   testId,
 }: {
   children: ReactNode;
@@ -22,6 +23,8 @@ export function EditorButton({
   highlight?: Tone | null;
   disabled?: boolean;
   className?: string;
+  // A button of its own colour even while not highlighted.
+  purple?: boolean;
   testId?: string;
 }) {
   return (
@@ -32,7 +35,7 @@ export function EditorButton({
       disabled={disabled}
       onClick={onClick}
       className={`rounded border px-1.5 py-1 text-xs disabled:opacity-40 ${
-        highlight ? TONES[highlight] : 'border-border bg-slate-900 hover:bg-slate-800'
+        highlight ? TONES[highlight] : purple ? 'border-purple-500 bg-purple-950 text-purple-100 hover:bg-purple-900' : 'border-border bg-slate-900 hover:bg-slate-800'
       } ${className}`}
     >
       {children}

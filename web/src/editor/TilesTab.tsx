@@ -44,7 +44,8 @@ export function TilesTab({ modules, choices, selected, onPaint, onNumber, onLayo
           <EditorButton
             key={choice}
             onClick={() => onPaint(choice)}
-            highlight={isChoiceOf(selected, choice) ? 'green' : choice === 'random' ? 'purple' : null}
+            highlight={isChoiceOf(selected, choice) ? 'green' : null}
+            purple={choice === 'random'}
           >
             {choiceLabel(choice)}
           </EditorButton>

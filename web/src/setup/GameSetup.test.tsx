@@ -112,4 +112,12 @@ describe('GameSetup', () => {
     render(<GameSetup onStart={() => {}} />);
     expect(screen.queryByRole('button', { name: '← Back' })).toBeNull();
   });
+
+  it('opens the rules window on the Bots tab from "How bots think" and closes it with its button', () => {
+    open();
+    press('How bots think');
+    expect(screen.getByRole('tab', { selected: true }).textContent).toBe('Bots');
+    press('Close rules');
+    expect(screen.queryByTestId('rules-window')).toBeNull();
+  });
 });

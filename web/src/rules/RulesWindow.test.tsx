@@ -1,0 +1,81 @@
+// @vitest-environment jsdom
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { BUILD_COST_LINE } from '../setup/BuildCosts';
+import { RulesText } from './RulesText';
+import { RulesWindow } from './RulesWindow';
+
+afterEach(() => cleanup());
+
+const openTab = () => screen.getByRole('tab', { selected: true }).textContent;
+const headings = () => screen.getAllByRole('heading', { level: 3 }).map((h) => h.textContent);
+const windowBox = () => screen.getByTestId('rules-window');
+
+const HEADINGS: Record<string, string[]> = {
+  "Brenni's": ['Goal', 'Setup', 'Your turn', 'Build costs', 'Town placement', 'Trading', 'Rolling a 7 (Bandit)', 'Action cards', 'Longest Route & Largest Force'],
+  Voyagers: ['Voyagers Overview', 'Sea Hexes', 'Ships', 'Gold Fields', 'Pirate', 'Longest Route'],
+  'Cities & Guards': ['Cities & Guards Overview', 'Commodities', 'City Improvements', 'Guards', 'Raiders', 'Event Die', 'Progress Cards'],
+  'Lakes & Markets': ['Lakes & Markets Overview', 'Fishermen', 'Fish Trades', 'Harbor Crown', 'Friendly Bandit'],
+  Empires: ['Empires Overview', 'Building forces', 'Movement & ZoC', 'Combat', 'Sea city stack', 'Rubble', 'Elimination', 'With other modules'],
+  'Water & Steam': ['Water & Steam Overview', 'Sea towns', 'Oil', 'Balloon', 'Railroad', 'Fog of War', 'With Empires'],
+  Bots: ['Two knobs', 'Difficulty', 'How they choose', 'Empires aggression', 'Bandit & pirate', 'Modules'],
+};
+
+describe('RulesWindow', () => {
+  it('opens on the base tab and shows each tab of the bar with its sections', () => {
+    render(<RulesWindow onClose={() => {}} />);
+    expect(openTab()).toBe("Brenni's");
+    expect(screen.getAllByRole('tab').map((t) => t.textContent)).toEqual(Object.keys(HEADINGS));
+    for (const [label, titles] of Object.entries(HEADINGS)) {
+      fireEvent.click(screen.getByRole('tab', { name: label }));
+      expect(openTab()).toBe(label);
+      expect(headings()).toEqual(titles);
+    }
+  });
+
+  it('gives the build costs of the set-up screen and the bold names the rules quote', () => {
+    render(<RulesWindow onClose={() => {}} />);
+    expect(screen.getByText(BUILD_COST_LINE)).toBeTruthy();
+    fireEvent.click(screen.getByRole('tab', { name: 'Bots' }));
+    const bold = [...windowBox().querySelectorAll('b')].map((b) => b.textContent);
+    expect(bold).toEqual(['Difficulty (1–5)', 'Aggression (0–4)', '5 Master', '4 Sharp', '3 Standard', '2 Casual', '1 Novice', '0 Passive', '1 Guard', '2 Barrier', '3 Resources', '4 Exterminate']);
+  });
+
+  it('opens on the tab it is given, again after it is reopened', () => {
+    const { unmount } = render(<RulesWindow onClose={() => {}} defaultTab="waterSteam" />);
+    expect(openTab()).toBe('Water & Steam');
+    fireEvent.click(screen.getByRole('tab', { name: 'Voyagers' }));
+    unmount();
+    render(<RulesWindow onClose={() => {}} defaultTab="waterSteam" />);
+    expect(openTab()).toBe('Water & Steam');
+  });
+
+  it('moves by its title bar until the pointer is released or leaves it', () => {
+    render(<RulesWindow onClose={() => {}} />);
+    expect([windowBox().style.left, windowBox().style.top]).toEqual(['90px', '80px']);
+    fireEvent.mouseDown(screen.getByTestId('rules-title-bar'), { button: 0, clientX: 100, clientY: 100 });
+    fireEvent.mouseMove(windowBox(), { clientX: 40, clientY: 130 });
+    expect([windowBox().style.left, windowBox().style.top]).toEqual(['30px', '110px']);
+    fireEvent.mouseLeave(windowBox());
+    fireEvent.mouseMove(windowBox(), { clientX: 300, clientY: 300 });
+    expect([windowBox().style.left, windowBox().style.top]).toEqual(['30px', '110px']);
+    // A move over the text without a drag started on the title bar moves nothing.
+    fireEvent.mouseDown(screen.getByTestId('rules-text'), { button: 0, clientX: 100, clientY: 100 });
+    fireEvent.mouseMove(windowBox(), { clientX: 200, clientY: 200 });
+    expect(windowBox().style.left).toBe('30px');
+  });
+
+  it('closes with its button and with Escape', () => {
+    const onClose = vi.fn();
+    render(<RulesWindow onClose={onClose} />);
+    fireEvent.click(screen.getByRole('button', { name: 'Close rules' }));
+    fireEvent.keyDown(window, { key: 'Escape' });
+    fireEvent.keyDown(window, { key: 'Enter' });
+    expect(onClose).toHaveBeenCalledTimes(2);
+  });
+
+  it('draws nothing for an id of no tab', () => {
+    const { container } = render(<RulesText tab="toString" />);
+    expect(container.innerHTML).toBe('');
+  });
+});
