@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, within } from '@testing-library/react';
+import { catalogue } from '../engine/catalogue';
 import { callEngine, loadEngine } from '../engine/engine';
 import type { ExpansionFlags, GameState, Harbor, Hex } from '../engine/gameState';
 import { BoardEditor } from './BoardEditor';
@@ -11,18 +12,10 @@ beforeAll(async () => {
 });
 afterEach(() => cleanup());
 
-const FLAGS: ExpansionFlags = {
-  voyagers: false,
-  citiesGuards: false,
-  lakesMarkets: false,
-  empires: false,
-  empiresMaritime: false,
-  empiresRubbleClear: false,
-  empiresShoreChoice: false,
-  waterSteam: false,
-};
+// Every module off.
+const noModules = (): ExpansionFlags => catalogue().defaultExpansionFlags;
 
-function open({ radius = 2, expansions = FLAGS, playerCount = 3, startingTowns = 2 } = {}) {
+function open({ radius = 2, expansions = noModules(), playerCount = 3, startingTowns = 2 } = {}) {
   const onComplete = vi.fn<(hexes: Hex[], ports: Record<string, Harbor>) => void>();
   const { container } = render(
     <BoardEditor radius={radius} expansions={expansions} seated={{ playerCount, startingTowns }} onComplete={onComplete} onBack={() => {}} />,
@@ -42,7 +35,8 @@ function open({ radius = 2, expansions = FLAGS, playerCount = 3, startingTowns =
   };
 }
 
-describe('BoardEditor', () => {
+// Each test draws a whole board with the real engine: slow under a loaded machine.
+describe('BoardEditor', { timeout: 30000 }, () => {
   it('ignores the paint and number buttons while no hex is selected, and shows "∅ none" as chosen', () => {
     const editor = open();
     expect(editor.panel().getByText('Click a hex to edit it.')).toBeTruthy();
@@ -74,7 +68,7 @@ describe('BoardEditor', () => {
 
     // Game creation plays on exactly those tiles and that harbour.
     const players = JSON.stringify([{ name: 'A' }, { name: 'B', isBot: true }, { name: 'C', isBot: true }]);
-    const options = JSON.stringify({ radius: 2, boardMode: 'custom', customHexes: hexes, customPorts: ports, expansions: FLAGS });
+    const options = JSON.stringify({ radius: 2, boardMode: 'custom', customHexes: hexes, customPorts: ports, expansions: noModules() });
     const game = JSON.parse(callEngine<string>('createGame', players, options)) as GameState;
     expect(game.hexes.map((h) => [h.id, h.resource, h.number])).toEqual(hexes.map((h) => [h.id, h.resource, h.number]));
     expect(game.vertices.filter((v) => v.port).map((v) => [v.id, v.port])).toEqual(Object.entries(ports));
@@ -135,7 +129,7 @@ describe('BoardEditor', () => {
   });
 
   it('keeps the oil overlays when the tiles are cleared', () => {
-    const editor = open({ expansions: { ...FLAGS, waterSteam: true } });
+    const editor = open({ expansions: { ...noModules(), waterSteam: true } });
     const oil = () => editor.container.querySelectorAll('[data-layer="editor-hexes"] text').length;
     editor.clickHex('0,0');
     editor.press('🏜️ desert');

@@ -13,10 +13,10 @@
  *
  * The state lives only while the screen is shown.
  */
-import { useMemo, useState } from 'react';
+import { useCallback, useMemo, useState } from 'react';
 import { BoardViewport } from '../board/BoardViewport';
 import { emptyBoardTemplate } from '../engine/boardPieces';
-import type { ExpansionFlags, Harbor, Hex, VertexId } from '../engine/gameState';
+import type { ExpansionFlags, Harbor, Hex, Vertex, VertexId } from '../engine/gameState';
 import { rulesCatalogue } from '../engine/play';
 import { countLine } from './countLine';
 import { EditorBoard } from './EditorBoard';
@@ -66,6 +66,9 @@ export function BoardEditor({ radius, expansions, seated, onComplete, onBack }: 
   const modules = useMemo(() => editorModules(expansions), [expansions]);
   const [state, setState] = useState<EditorState>(() => openEditor(radius, modules));
   const change = (step: (s: EditorState) => EditorState) => setState(step);
+  // Stable, so that a change redraws only the hexes and corners it touched.
+  const onHexClick = useCallback((id: string) => setState((s) => clickHex(s, id)), []);
+  const onVertexClick = useCallback((vertex: Vertex) => setState((s) => clickVertex(s, vertex)), []);
 
   const choices = useMemo(() => paintChoices(modules), [modules.lakes, modules.steam]);
   const shownRadius = templateRadius(radius, modules, state.tiles);
@@ -104,8 +107,8 @@ export function BoardEditor({ radius, expansions, seated, onComplete, onBack }: 
               selectedHex={state.selectedHex}
               selectedVertex={state.selectedVertex}
               terrainColors={rulesCatalogue().terrainColors}
-              onHexClick={(id) => change((s) => clickHex(s, id))}
-              onVertexClick={(vertex) => change((s) => clickVertex(s, vertex))}
+              onHexClick={onHexClick}
+              onVertexClick={onVertexClick}
             />
           </BoardViewport>
         </div>

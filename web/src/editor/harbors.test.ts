@@ -1,7 +1,8 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 import { emptyBoardTemplate } from '../engine/boardPieces';
+import { catalogue } from '../engine/catalogue';
 import { callEngine, loadEngine } from '../engine/engine';
-import type { Harbor, Hex } from '../engine/gameState';
+import type { ExpansionFlags, Harbor, Hex } from '../engine/gameState';
 import { activeTiles, clickVertex, openEditor, setActive, type EditorState } from './editorState';
 import { checkGameBoard, fallenHarborCount, standingHarbors, townRoomBlocker } from './gameBoard';
 import { GENERIC_HARBOR, HARBOR_KINDS, randomHarbors } from './harbors';
@@ -13,16 +14,8 @@ beforeAll(async () => {
 });
 
 const NO_MODULES: EditorModules = { sea: false, gold: false, lakes: false, steam: false };
-const ALL_OFF = {
-  voyagers: false,
-  citiesGuards: false,
-  lakesMarkets: false,
-  empires: false,
-  empiresMaritime: false,
-  empiresRubbleClear: false,
-  empiresShoreChoice: false,
-  waterSteam: false,
-};
+// Every module off.
+const noModules = (): ExpansionFlags => catalogue().defaultExpansionFlags;
 
 const paintAll = (hexes: Hex[], resource: Hex['resource'] = 'wood'): Hex[] => hexes.map((h) => ({ ...h, resource, number: 5 }));
 
@@ -63,7 +56,7 @@ describe('the harbour randomiser', () => {
     const template = emptyBoardTemplate(3);
     const state = openEditor(2, { ...NO_MODULES, sea: true });
     const harbors = randomHarbors(template.vertices, state.tiles, state.active);
-    const board = checkGameBoard(activeTiles(state), harbors, 2, { ...ALL_OFF, voyagers: true });
+    const board = checkGameBoard(activeTiles(state), harbors, 2, { ...noModules(), voyagers: true });
     expect(Object.keys(harbors).length).toBeGreaterThanOrEqual(5);
     expect(fallenHarborCount(harbors, board)).toBe(0);
   });
@@ -117,7 +110,7 @@ describe('the board the game will have', () => {
     const inner = emptyBoardTemplate(2).vertices.find((v) => v.hexes.length === 3)!.id;
     const rim = rimCorner(2, '2,0');
     const harbors = { [inner]: GENERIC_HARBOR, [rim]: GENERIC_HARBOR };
-    const check = checkGameBoard(activeTiles(state), harbors, 2, ALL_OFF);
+    const check = checkGameBoard(activeTiles(state), harbors, 2, noModules());
     expect(standingHarbors(harbors, check)).toEqual({ [rim]: GENERIC_HARBOR });
     expect(fallenHarborCount(harbors, check)).toBe(1);
   });
@@ -128,7 +121,7 @@ describe('the board the game will have', () => {
     const other = corner.hexes.find((id) => id !== '2,0')!;
     const state = setActive({ ...full, harbors: { [corner.id]: GENERIC_HARBOR } }, [...full.active].filter((id) => id !== '2,0'));
     expect(state.harbors).toHaveProperty(corner.id);
-    const check = checkGameBoard(activeTiles(state), state.harbors, 2, ALL_OFF);
+    const check = checkGameBoard(activeTiles(state), state.harbors, 2, noModules());
     expect(state.active.has(other)).toBe(true);
     expect(check.standing.has(corner.id)).toBe(true);
   });
@@ -137,19 +130,19 @@ describe('the board the game will have', () => {
     const tiles = paintAll(emptyBoardTemplate(2).hexes);
     const rim = rimCorner(2, '2,0');
     const harbors = { [rim]: GENERIC_HARBOR };
-    expect(checkGameBoard(tiles, harbors, 2, { ...ALL_OFF, voyagers: true }).standing.has(rim)).toBe(true);
+    expect(checkGameBoard(tiles, harbors, 2, { ...noModules(), voyagers: true }).standing.has(rim)).toBe(true);
   });
 
   it('has no room for set-up when the players need more town spots than it surely holds', () => {
-    const one = checkGameBoard(paintAll(emptyBoardTemplate(0).hexes), {}, 0, ALL_OFF);
+    const one = checkGameBoard(paintAll(emptyBoardTemplate(0).hexes), {}, 0, noModules());
     expect(one.townSpots).toBe(3);
     expect(townRoomBlocker(one, { playerCount: 3, startingTowns: 1 })).toBeNull();
     expect(townRoomBlocker(one, { playerCount: 3, startingTowns: 2 })).toBe(
       '3 players with 2 starting towns need 6 town spots, but this board is sure to hold only 3. Paint more land, or go back and choose fewer starting towns.',
     );
     // With Water & Steam towns stand on sea corners too.
-    const sea = checkGameBoard(paintAll(emptyBoardTemplate(0).hexes, 'sea'), {}, 0, { ...ALL_OFF, waterSteam: true });
+    const sea = checkGameBoard(paintAll(emptyBoardTemplate(0).hexes, 'sea'), {}, 0, { ...noModules(), waterSteam: true });
     expect(sea.townSpots).toBe(3);
-    expect(checkGameBoard(paintAll(emptyBoardTemplate(0).hexes, 'sea'), {}, 0, ALL_OFF).townSpots).toBe(0);
+    expect(checkGameBoard(paintAll(emptyBoardTemplate(0).hexes, 'sea'), {}, 0, noModules()).townSpots).toBe(0);
   });
 });

@@ -7,9 +7,12 @@ import { RulesWindow } from './RulesWindow';
 
 afterEach(() => cleanup());
 
-const openTab = () => screen.getByRole('tab', { selected: true }).textContent;
-const headings = () => screen.getAllByRole('heading', { level: 3 }).map((h) => h.textContent);
+// Plain DOM queries: role queries are slow on a page of prose.
 const windowBox = () => screen.getByTestId('rules-window');
+const tabs = () => [...windowBox().querySelectorAll('[role="tab"]')];
+const openTab = () => windowBox().querySelector('[role="tab"][aria-selected="true"]')!.textContent;
+const pressTab = (label: string) => fireEvent.click(tabs().find((t) => t.textContent === label)!);
+const headings = () => [...windowBox().querySelectorAll('h3')].map((h) => h.textContent);
 
 const HEADINGS: Record<string, string[]> = {
   "Brenni's": ['Goal', 'Setup', 'Your turn', 'Build costs', 'Town placement', 'Trading', 'Rolling a 7 (Bandit)', 'Action cards', 'Longest Route & Largest Force'],
@@ -25,9 +28,9 @@ describe('RulesWindow', () => {
   it('opens on the base tab and shows each tab of the bar with its sections', () => {
     render(<RulesWindow onClose={() => {}} />);
     expect(openTab()).toBe("Brenni's");
-    expect(screen.getAllByRole('tab').map((t) => t.textContent)).toEqual(Object.keys(HEADINGS));
+    expect(tabs().map((t) => t.textContent)).toEqual(Object.keys(HEADINGS));
     for (const [label, titles] of Object.entries(HEADINGS)) {
-      fireEvent.click(screen.getByRole('tab', { name: label }));
+      pressTab(label);
       expect(openTab()).toBe(label);
       expect(headings()).toEqual(titles);
     }
@@ -36,7 +39,7 @@ describe('RulesWindow', () => {
   it('gives the build costs of the set-up screen and the bold names the rules quote', () => {
     render(<RulesWindow onClose={() => {}} />);
     expect(screen.getByText(BUILD_COST_LINE)).toBeTruthy();
-    fireEvent.click(screen.getByRole('tab', { name: 'Bots' }));
+    pressTab('Bots');
     const bold = [...windowBox().querySelectorAll('b')].map((b) => b.textContent);
     expect(bold).toEqual(['Difficulty (1–5)', 'Aggression (0–4)', '5 Master', '4 Sharp', '3 Standard', '2 Casual', '1 Novice', '0 Passive', '1 Guard', '2 Barrier', '3 Resources', '4 Exterminate']);
   });
@@ -44,7 +47,7 @@ describe('RulesWindow', () => {
   it('opens on the tab it is given, again after it is reopened', () => {
     const { unmount } = render(<RulesWindow onClose={() => {}} defaultTab="waterSteam" />);
     expect(openTab()).toBe('Water & Steam');
-    fireEvent.click(screen.getByRole('tab', { name: 'Voyagers' }));
+    pressTab('Voyagers');
     unmount();
     render(<RulesWindow onClose={() => {}} defaultTab="waterSteam" />);
     expect(openTab()).toBe('Water & Steam');
@@ -68,7 +71,7 @@ describe('RulesWindow', () => {
   it('closes with its button and with Escape', () => {
     const onClose = vi.fn();
     render(<RulesWindow onClose={onClose} />);
-    fireEvent.click(screen.getByRole('button', { name: 'Close rules' }));
+    fireEvent.click(windowBox().querySelector('button[aria-label="Close rules"]')!);
     fireEvent.keyDown(window, { key: 'Escape' });
     fireEvent.keyDown(window, { key: 'Enter' });
     expect(onClose).toHaveBeenCalledTimes(2);
