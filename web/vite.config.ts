@@ -24,5 +24,8 @@ export default defineConfig({
   test: {
     environment: 'node',
     include: ['src/**/*.test.{ts,tsx}'],
+    // A guard against a hung test, not a speed check: the whole-game tests
+    // take several seconds each on a loaded two-core machine.
+    testTimeout: 30_000,
   },
 });
