@@ -25,6 +25,13 @@ namespace {
 constexpr int kBackupPagesPerStep = 64;
 constexpr const char* kInUseText = "The database is in use by another program. Close it and try again.";
 
+// The upload's Base64 text, viewed in place: it is a third larger than the
+// whole file.
+std::string_view data_field(const boost::json::value& body) {
+  const auto* data = find_field(body, "data");
+  return data && data->is_string() ? std::string_view(data->get_string()) : std::string_view();
+}
+
 std::string filename_field(const boost::json::value& body) {
   return optional_text_field(body, "filename").value_or("brennix.db");
 }
@@ -101,7 +108,7 @@ boost::json::value replace_from_sqlite_file(const boost::json::value& body) {
   const ImportProgressScope progress;
   const std::filesystem::path path = database_path();
   const auto directory = staging_directory(path);
-  const StagedFile staged = stage_import_file(directory, text_field(body, "data"), filename_field(body));
+  const StagedFile staged = stage_import_file(directory, data_field(body), filename_field(body));
   if (!has_sqlite_header(staged.path())) return refusal(kNotSqliteText);
   try {
     StagedFile rebuilt = create_staging_file(directory, "rebuilt.db");
@@ -142,7 +149,7 @@ boost::json::value merge_sqlite_file(Connection& connection, const std::filesyst
                                      const boost::json::value& body) {
   const ImportProgressScope progress;
   const StagedFile staged =
-      stage_import_file(staging_directory(database_path), text_field(body, "data"), filename_field(body));
+      stage_import_file(staging_directory(database_path), data_field(body), filename_field(body));
   if (!has_sqlite_header(staged.path())) return refusal(kNotSqliteText);
   const std::string on_conflict = text_field(body, "onConflict");
   try {

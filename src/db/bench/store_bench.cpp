@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "player_store.hpp"
@@ -54,6 +55,32 @@ std::string export_of(Fill&& fill) {
   brennix::db::testing::set_password_iterations(std::nullopt);
   return std::string(text.value().as_string());
 }
+
+// Resident memory in MB from /proc/self/status: "VmRSS" now, "VmHWM" the
+// peak since the last reset_peak_memory().
+double memory_mb(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024;
+  }
+  return 0;
+}
+
+void reset_peak_memory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Reports the resident memory before the measured work and its peak during it.
+class PeakMemory {
+ public:
+  explicit PeakMemory(benchmark::State& state) : state_(state), before_(memory_mb("VmRSS")) { reset_peak_memory(); }
+  ~PeakMemory() {
+    state_.counters["rss_before_MB"] = before_;
+    state_.counters["rss_peak_MB"] = memory_mb("VmHWM");
+  }
+
+ private:
+  benchmark::State& state_;
+  double before_;
+};
 
 json::value must(const brennix::CommandOutcome& outcome) {
   if (!outcome.ok()) std::abort();
@@ -122,6 +149,7 @@ void BM_Replace50MbFile(benchmark::State& state) {
   TempStore store;
   must(db_request("/users/create", json::parse(kCreate)));
   const json::value body = json::object{{"data", data}, {"mode", "replace"}};
+  const PeakMemory memory(state);
   for (auto _ : state) benchmark::DoNotOptimize(must(db_request("/import/sqlite", body)));
   state.counters["file_MB"] = static_cast<double>(data.size()) * 3 / 4 / 1e6;
 }
@@ -136,6 +164,7 @@ void BM_Merge1000Saves(benchmark::State& state) {
     }
   });
   const json::value body = json::object{{"data", data}, {"mode", "merge"}, {"onConflict", "overwrite"}};
+  const PeakMemory memory(state);
   for (auto _ : state) {
     state.PauseTiming();
     {
@@ -168,6 +197,7 @@ void BM_LegacyImportMillionPlayers(benchmark::State& state) {
   const json::value body = json::object{
       {"mode", "replace"}, {"incoming", json::object{{"format", "brennix-db-v1"}, {"users", std::move(users)}}}};
   TempStore store;
+  const PeakMemory memory(state);
   for (auto _ : state) benchmark::DoNotOptimize(must(db_request("/import/legacy-json", body)));
 }
 BENCHMARK(BM_LegacyImportMillionPlayers)->Unit(benchmark::kMillisecond)->Iterations(1);
