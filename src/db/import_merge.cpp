@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "import_progress.hpp"
 #include "password_hash.hpp"
 #include "sqlite_connection.hpp"
 #include "store_error.hpp"
@@ -9,15 +10,46 @@
 
 namespace brennix::db {
 
-std::optional<std::int64_t> find_matching_player(Connection& connection, std::string_view name,
-                                                 std::string_view incoming_password) {
-  const bool incoming_is_hash = is_password_hash(incoming_password);
-  PasswordCheck check(name, incoming_password);
+ImportRefused unusable_import(const std::string& reason) {
+  return ImportRefused("The file cannot be used as the store: " + reason + ".");
+}
+
+void check_incoming_id(const ImportUser& user) {
+  if (is_player_id(user.userid)) return;
+  throw unusable_import("the player \"" + user.name + "\" has the id " + int_to_text(user.userid) + ", outside 1 to " +
+                        int_to_text(kMaxPlayerId));
+}
+
+void store_next_user_id_after_import(Connection& connection, std::int64_t next) {
+  if (next > kMaxPlayerId) throw unusable_import("its player ids leave none for new players");
+  meta_set(connection, "next_user_id", int_to_text(next));
+}
+
+void hash_incoming_passwords(std::vector<ImportUser>& users) {
+  std::vector<std::size_t> typed;
+  std::vector<PasswordToHash> items;
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    if (is_password_hash(users[i].password)) continue;
+    typed.push_back(i);
+    items.push_back({users[i].name, users[i].password});
+  }
+  advance_import(static_cast<std::int64_t>(users.size() - typed.size()));
+  auto hashes = hash_passwords(items, [] { advance_import(); });
+  for (std::size_t k = 0; k < typed.size(); ++k) {
+    ImportUser& user = users[typed[k]];
+    user.typed_password = std::move(user.password);
+    user.password = std::move(hashes[k]);
+  }
+}
+
+std::optional<std::int64_t> find_matching_player(Connection& connection, const ImportUser& user) {
+  std::optional<PasswordCheck> check;
+  if (user.typed_password) check.emplace(user.name, *user.typed_password, user.password);
   auto query = connection.prepare("SELECT userid, password FROM users WHERE name = ?1 ORDER BY userid");
-  query.bind(1, name);
+  query.bind(1, user.name);
   while (query.step()) {
     const std::string local = query.text(1);
-    if (incoming_is_hash ? local == incoming_password : check.matches(local)) return query.integer(0);
+    if (check ? check->matches(local) : local == user.password) return query.integer(0);
   }
   return std::nullopt;
 }
@@ -60,6 +92,7 @@ void update_player_from_import(Connection& connection, std::int64_t userid, cons
 }
 
 std::int64_t id_for_new_player(Connection& connection, std::int64_t incoming_id) {
+  if (!is_keepable_player_id(incoming_id)) return allocate_user_id(connection);
   {
     auto taken = connection.prepare("SELECT userid FROM users WHERE userid = ?1");
     taken.bind(1, incoming_id);

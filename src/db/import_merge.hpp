@@ -13,7 +13,8 @@ namespace brennix::db {
 class Connection;
 
 // One incoming player with all of its columns; the password as the source
-// holds it (stored form, or as typed in older sources).
+// holds it (stored form, or as typed in older sources) until
+// hash_incoming_passwords brings it into stored form.
 struct ImportUser {
   std::int64_t userid = 0;
   std::string name;
@@ -27,6 +28,9 @@ struct ImportUser {
   std::int64_t vs_humans = 0;
   std::string created_at;
   std::string updated_at;
+  // The password as typed, when the source held it so and `password` now
+  // holds its stored form.
+  std::optional<std::string> typed_password = std::nullopt;
 };
 
 // One incoming save. `state` is the stored text, carried through unchanged.
@@ -40,11 +44,28 @@ struct IncomingSave {
 
 inline constexpr const char* kCancelledText = "Cancelled.";
 
+class ImportRefused;
+
+// The refusal of a file whose content the store cannot hold, with the reason.
+ImportRefused unusable_import(const std::string& reason);
+
+// Refuses an incoming player whose id is not a player id (a replacing import
+// keeps every id).
+void check_incoming_id(const ImportUser& user);
+
+// Stores `next` as `next_user_id` after a replacing import, refusing the
+// import when it would leave no id for a new player.
+void store_next_user_id_after_import(Connection& connection, std::int64_t next);
+
+// Brings every password that arrived as typed into stored form, all of them
+// at once over the machine's cores, and counts each player as done for the
+// import's progress.
+void hash_incoming_passwords(std::vector<ImportUser>& users);
+
 // The first local player, by ascending id, with exactly this name whose
-// password matches the incoming value: equal texts when that value is in
-// stored form, else the local stored password verifies it.
-std::optional<std::int64_t> find_matching_player(Connection& connection, std::string_view name,
-                                                 std::string_view incoming_password);
+// password matches the incoming one: equal texts when it came in stored form,
+// else the local stored password verifies the typed text.
+std::optional<std::int64_t> find_matching_player(Connection& connection, const ImportUser& user);
 
 // Inserts the player under `userid` with every column as given.
 void insert_player_row(Connection& connection, std::int64_t userid, const ImportUser& user);
@@ -54,7 +75,8 @@ void insert_player_row(Connection& connection, std::int64_t userid, const Import
 void update_player_from_import(Connection& connection, std::int64_t userid, const ImportUser& user);
 
 // The id for an incoming player that matched no local one: its own id when
-// that is free (keeping `next_user_id` above it), else a newly allocated one.
+// that is a keepable player id and free (keeping `next_user_id` above it),
+// else a newly allocated one.
 std::int64_t id_for_new_player(Connection& connection, std::int64_t incoming_id);
 
 // Merges incoming saves into the local player's: per game id, an incoming

@@ -7,6 +7,7 @@
 
 #include "sqlite_connection.hpp"
 #include "store_error.hpp"
+#include "store_schema.hpp"
 
 namespace brennix::db {
 namespace {
@@ -97,13 +98,10 @@ void check_integrity(Connection& source) {
 
 }  // namespace
 
-std::vector<IncomingSave> ImportedDatabase::saves_of(std::int64_t userid) const {
-  std::vector<IncomingSave> saves;
-  for (const auto& match : matches) {
-    if (match.userid != userid) continue;
-    saves.push_back(IncomingSave{match.game_id, match.title, match.status, match.state, match.updated_at});
-  }
-  return saves;
+const std::vector<IncomingSave>& ImportedDatabase::saves_of(std::int64_t userid) const {
+  static const std::vector<IncomingSave> kNone;
+  const auto found = saves_by_user.find(userid);
+  return found == saves_by_user.end() ? kNone : found->second;
 }
 
 std::string file_uri(const std::filesystem::path& path) {
@@ -145,31 +143,78 @@ std::unique_ptr<Connection> open_import_source(const std::filesystem::path& path
   }
 }
 
-ImportedDatabase read_import_source(Connection& source) {
-  ImportedDatabase imported;
+void for_each_import_user(Connection& source, const std::function<void(ImportUser&&)>& take) {
+  bool taking = false;  // a failure of the taker is its own, not the file's
   try {
     auto users = source.prepare_uncached(
         "SELECT userid, name, password, first_name, last_name, games_played, wins, losses, vs_bots, vs_humans, "
         "created_at, updated_at FROM users");
     for (std::size_t row = 1; users.step(); ++row) {
       check_row(users, "users", row, kUserColumns);
-      imported.users.push_back(ImportUser{users.integer(0), users.text(1), users.text(2), users.text(3),
-                                          users.text(4), users.integer(5), users.integer(6), users.integer(7),
-                                          users.integer(8), users.integer(9), users.text(10), users.text(11)});
-    }
-    auto matches =
-        source.prepare_uncached("SELECT game_id, userid, title, status, state, updated_at FROM matches");
-    for (std::size_t row = 1; matches.step(); ++row) {
-      check_row(matches, "matches", row, kMatchColumns);
-      imported.matches.push_back(ImportMatch{matches.text(0), matches.integer(1), matches.text(2), matches.text(3),
-                                             matches.optional_text(4), matches.text(5)});
+      taking = true;
+      take(ImportUser{users.integer(0), users.text(1), users.text(2), users.text(3), users.text(4), users.integer(5),
+                      users.integer(6), users.integer(7), users.integer(8), users.integer(9), users.text(10),
+                      users.text(11)});
+      taking = false;
     }
   } catch (const ImportRefused&) {
     throw;
   } catch (const StoreError& error) {
+    if (taking) throw;
     throw unusable_file(error);
   }
+}
+
+void for_each_import_match(Connection& source, const std::function<void(ImportMatch&&)>& take) {
+  bool taking = false;
+  try {
+    auto matches = source.prepare_uncached("SELECT game_id, userid, title, status, state, updated_at FROM matches");
+    for (std::size_t row = 1; matches.step(); ++row) {
+      check_row(matches, "matches", row, kMatchColumns);
+      taking = true;
+      take(ImportMatch{matches.text(0), matches.integer(1), matches.text(2), matches.text(3),
+                       matches.optional_text(4), matches.text(5)});
+      taking = false;
+    }
+  } catch (const ImportRefused&) {
+    throw;
+  } catch (const StoreError& error) {
+    if (taking) throw;
+    throw unusable_file(error);
+  }
+}
+
+ImportedDatabase read_import_source(Connection& source) {
+  ImportedDatabase imported;
+  for_each_import_user(source, [&](ImportUser&& user) { imported.users.push_back(std::move(user)); });
+  for_each_import_match(source, [&](ImportMatch&& match) {
+    imported.saves_by_user[match.userid].push_back(
+        IncomingSave{std::move(match.game_id), std::move(match.title), std::move(match.status), std::move(match.state),
+                     std::move(match.updated_at)});
+  });
   return imported;
+}
+
+std::int64_t count_import_users(Connection& source) {
+  try {
+    auto count = source.prepare_uncached("SELECT COUNT(*) FROM users");
+    return count.step() ? count.integer(0) : 0;
+  } catch (const StoreError& error) {
+    throw unusable_file(error);
+  }
+}
+
+std::optional<std::int64_t> import_next_user_id(Connection& source) {
+  try {
+    auto kind = source.prepare_uncached("SELECT type FROM sqlite_schema WHERE name = 'meta' COLLATE NOCASE");
+    if (!kind.step() || kind.text(0) != "table") return std::nullopt;
+    auto value = source.prepare_uncached("SELECT value FROM meta WHERE key = 'next_user_id'");
+    if (!value.step() || value.column_type(0) != SQLITE_TEXT) return std::nullopt;
+    return parse_int64(value.text(0));
+  } catch (const StoreError&) {
+    // A `meta` of another shape holds no counter the store could use.
+    return std::nullopt;
+  }
 }
 
 }  // namespace brennix::db

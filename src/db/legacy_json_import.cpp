@@ -3,6 +3,12 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "import_progress.hpp"
+#include "import_staging.hpp"
 #include "password_hash.hpp"
 #include "request_fields.hpp"
 #include "saved_games.hpp"
@@ -15,7 +21,9 @@
 namespace brennix::db {
 namespace {
 
-constexpr const char* kIdsExhausted = "No player ids are left in this database.";
+// Players hashed and written together: enough to keep every core busy,
+// few enough that the rows of a big document are never all held at once.
+constexpr std::size_t kPlayersPerBatch = 256;
 
 bool is_legacy_document(const boost::json::value* incoming) {
   if (!incoming) return false;
@@ -48,31 +56,53 @@ IncomingSave save_from_json(const boost::json::value& object) {
   save.game_id = text_field(object, "game_id");
   save.title = optional_text_field(object, "title").value_or("Game");
   save.status = optional_text_field(object, "status").value_or("open");
-  save.state = state_text(find_field(object, "state"));
+  const auto* state = find_field(object, "state");
+  if (state && !state_fits(*state)) {
+    throw unusable_import("the saved game \"" + save.game_id + "\" " + kStateTooDeepReason);
+  }
+  save.state = state_text(state);
   save.updated_at = optional_text_field(object, "updated_at");
   return save;
 }
 
-// The saves whose `userid` is a JSON integer equal to `userid`.
-std::vector<IncomingSave> saves_of(const boost::json::array& matches, std::int64_t userid) {
-  std::vector<IncomingSave> saves;
-  for (const auto& match : matches) {
-    if (optional_integer_field(match, "userid") != userid) continue;
-    saves.push_back(save_from_json(match));
+// The document's players in batches, their passwords in stored form.
+template <class Take>
+void for_each_player_batch(const boost::json::array& users, const std::string& now, Take&& take) {
+  add_import_total(static_cast<std::int64_t>(users.size()));
+  std::vector<ImportUser> batch;
+  for (std::size_t start = 0; start < users.size(); start += kPlayersPerBatch) {
+    batch.clear();
+    const std::size_t end = std::min(users.size(), start + kPlayersPerBatch);
+    for (std::size_t i = start; i < end; ++i) batch.push_back(player_from_json(users[i], now));
+    hash_incoming_passwords(batch);
+    for (auto& user : batch) take(user);
+    import_checkpoint(3);
   }
-  return saves;
+}
+
+// The save objects whose `userid` is a JSON integer, by that id, in
+// document order.
+std::unordered_map<std::int64_t, std::vector<const boost::json::value*>> saves_by_player(
+    const boost::json::array& matches) {
+  std::unordered_map<std::int64_t, std::vector<const boost::json::value*>> by_player;
+  for (const auto& match : matches) {
+    if (const auto userid = optional_integer_field(match, "userid")) by_player[*userid].push_back(&match);
+  }
+  return by_player;
 }
 
 boost::json::value merge_legacy_json(Connection& connection, const boost::json::value& incoming,
                                      const std::string& on_conflict) {
   const std::string now = now_text();
-  const auto& matches = list_field(incoming, "matches");
+  const auto saves_of = saves_by_player(list_field(incoming, "matches"));
   ImmediateTransaction transaction(connection);
-  for (const auto& object : list_field(incoming, "users")) {
-    const ImportUser user = player_from_json(object, now);
-    const auto saves = saves_of(matches, user.userid);
-    if (const auto local = find_matching_player(connection, user.name, user.password)) {
-      if (on_conflict == "skip") continue;
+  for_each_player_batch(list_field(incoming, "users"), now, [&](const ImportUser& user) {
+    std::vector<IncomingSave> saves;
+    if (const auto found = saves_of.find(user.userid); found != saves_of.end()) {
+      for (const auto* object : found->second) saves.push_back(save_from_json(*object));
+    }
+    if (const auto local = find_matching_player(connection, user)) {
+      if (on_conflict == "skip") return;
       if (on_conflict == "cancel") throw ImportRefused(kCancelledText);
       update_player_from_import(connection, *local, user);
       merge_player_saves(connection, *local, saves, user.updated_at);
@@ -83,7 +113,7 @@ boost::json::value merge_legacy_json(Connection& connection, const boost::json::
       insert_player_row(connection, id, user);
       merge_player_saves(connection, id, saves, now);
     }
-  }
+  });
   hash_plain_passwords(connection);
   transaction.commit();
   return ok_with("merged", true);
@@ -102,13 +132,16 @@ void stats_from_json(const boost::json::value& stats, ImportUser& user) {
 void replace_from_legacy_json(Connection& connection, const boost::json::value& incoming) {
   connection.exec("DELETE FROM matches; DELETE FROM users;");
   meta_set(connection, "next_user_id", "1");
+  // A counter that is no player id is the document's damage, not a reason
+  // to leave the store without ids: the largest imported id decides then.
   std::int64_t next_id = integer_field(incoming, "nextUserId", 1);
+  if (!is_player_id(next_id)) next_id = 1;
   const std::string now = now_text();
-  for (const auto& object : list_field(incoming, "users")) {
-    const ImportUser user = player_from_json(object, now);
+  for_each_player_batch(list_field(incoming, "users"), now, [&](const ImportUser& user) {
+    check_incoming_id(user);
     insert_player_row(connection, user.userid, user);
-    if (user.userid >= next_id) next_id = checked_increment(user.userid, kIdsExhausted);
-  }
+    next_id = std::max(next_id, user.userid + 1);
+  });
   for (const auto& object : list_field(incoming, "matches")) {
     const IncomingSave save = save_from_json(object);
     connection
@@ -123,26 +156,35 @@ void replace_from_legacy_json(Connection& connection, const boost::json::value& 
         .bind(6, save.updated_at.value_or(now))
         .run();
   }
-  meta_set(connection, "next_user_id", int_to_text(next_id));
+  store_next_user_id_after_import(connection, next_id);
   hash_plain_passwords(connection);
 }
+
+namespace {
+
+boost::json::value import_legacy_document(Connection& connection, const boost::json::value& incoming,
+                                          std::string_view mode, const std::string& on_conflict) {
+  if (mode == "cancel") return refusal(kCancelledText);
+  const ImportProgressScope progress;
+  try {
+    if (mode == "replace") {
+      ImmediateTransaction transaction(connection);
+      replace_from_legacy_json(connection, incoming);
+      transaction.commit();
+      return ok_with("replaced", true);
+    }
+    return merge_legacy_json(connection, incoming, on_conflict);
+  } catch (const ImportRefused& refused) {
+    return refusal(refused.what());
+  }
+}
+
+}  // namespace
 
 boost::json::value import_legacy_json(Connection& connection, const boost::json::value& body) {
   const auto* incoming = find_field(body, "incoming");
   if (!is_legacy_document(incoming)) return refusal(kNotOurFileText);
-  const std::string mode = text_field(body, "mode");
-  if (mode == "cancel") return refusal(kCancelledText);
-  try {
-    if (mode == "replace") {
-      ImmediateTransaction transaction(connection);
-      replace_from_legacy_json(connection, *incoming);
-      transaction.commit();
-      return ok_with("replaced", true);
-    }
-    return merge_legacy_json(connection, *incoming, text_field(body, "onConflict"));
-  } catch (const ImportRefused& refused) {
-    return refusal(refused.what());
-  }
+  return import_legacy_document(connection, *incoming, text_field(body, "mode"), text_field(body, "onConflict"));
 }
 
 boost::json::value import_legacy_json_if_empty(Connection& connection, const boost::json::value& body) {
@@ -155,8 +197,7 @@ boost::json::value import_legacy_json_if_empty(Connection& connection, const boo
     rows += count.integer(0);
   }
   if (rows > 0) return boost::json::object{{"ok", true}, {"skipped", true}};
-  return import_legacy_json(connection, boost::json::object{{"incoming", *incoming}, {"mode", "replace"},
-                                                            {"onConflict", nullptr}});
+  return import_legacy_document(connection, *incoming, "replace", "");
 }
 
 }  // namespace brennix::db

@@ -3,9 +3,14 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "sqlite_connection.hpp"
@@ -95,6 +100,11 @@ bool verify_password(std::string_view name, std::string_view password, std::stri
 
 PasswordCheck::PasswordCheck(std::string_view name, std::string_view password) : name_(name), password_(password) {}
 
+PasswordCheck::PasswordCheck(std::string_view name, std::string_view password, std::string stored_form)
+    : name_(name), password_(password) {
+  hashes_.emplace(password_iterations(), std::move(stored_form));
+}
+
 const std::string& PasswordCheck::hash_at(int iterations) {
   auto found = hashes_.find(iterations);
   if (found == hashes_.end()) found = hashes_.emplace(iterations, stored_form_at(name_, password_, iterations)).first;
@@ -110,10 +120,41 @@ bool PasswordCheck::matches(std::string_view stored) {
 
 const std::string& PasswordCheck::stored_form() { return hash_at(password_iterations()); }
 
+std::vector<std::string> hash_passwords(const std::vector<PasswordToHash>& items, const std::function<void()>& on_done) {
+  std::vector<std::string> hashes(items.size());
+  const int iterations = password_iterations();
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failure_mutex;
+  auto work = [&] {
+    for (std::size_t i = next++; i < items.size(); i = next++) {
+      try {
+        hashes[i] = stored_form_at(items[i].name, items[i].password, iterations);
+      } catch (...) {
+        std::lock_guard guard(failure_mutex);
+        if (!failure) failure = std::current_exception();
+        next = items.size();
+        return;
+      }
+      if (on_done) on_done();
+    }
+  };
+  const std::size_t threads = std::min<std::size_t>(items.size(), std::max(1u, std::thread::hardware_concurrency()));
+  if (threads <= 1) {
+    work();
+  } else {
+    std::vector<std::jthread> pool;
+    for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(work);
+  }
+  if (failure) std::rethrow_exception(failure);
+  return hashes;
+}
+
 void hash_plain_passwords(Connection& connection) {
   struct PlainRow {
     std::int64_t userid;
-    std::string stored;
+    std::string name;
+    std::string password;
   };
   std::vector<PlainRow> plain;
   {
@@ -121,11 +162,18 @@ void hash_plain_passwords(Connection& connection) {
     while (rows.step()) {
       std::string password = rows.text(2);
       if (is_password_hash(password)) continue;
-      plain.push_back({rows.integer(0), hash_password(rows.text(1), password)});
+      plain.push_back({rows.integer(0), rows.text(1), std::move(password)});
     }
   }
-  for (const auto& row : plain) {
-    connection.prepare("UPDATE users SET password = ?1 WHERE userid = ?2").bind(1, row.stored).bind(2, row.userid).run();
+  std::vector<PasswordToHash> items;
+  items.reserve(plain.size());
+  for (const auto& row : plain) items.push_back({row.name, row.password});
+  const auto hashes = hash_passwords(items);
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    connection.prepare("UPDATE users SET password = ?1 WHERE userid = ?2")
+        .bind(1, hashes[i])
+        .bind(2, plain[i].userid)
+        .run();
   }
 }
 

@@ -7,9 +7,11 @@
 // (name, password) index holds in stored form, and a merge recognises a player
 // created separately elsewhere. Older files hold passwords as typed; those are
 // still read and match exactly the identical text.
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brennix::db {
 
@@ -31,6 +33,8 @@ bool verify_password(std::string_view name, std::string_view password, std::stri
 class PasswordCheck {
  public:
   PasswordCheck(std::string_view name, std::string_view password);
+  // With the stored form at the current iteration count already known.
+  PasswordCheck(std::string_view name, std::string_view password, std::string stored_form);
   bool matches(std::string_view stored);
   // The stored form at the current iteration count.
   const std::string& stored_form();
@@ -41,6 +45,17 @@ class PasswordCheck {
   std::string password_;
   std::map<int, std::string> hashes_;
 };
+
+struct PasswordToHash {
+  std::string_view name;
+  std::string_view password;
+};
+
+// The stored forms of many passwords, hashed on every core at once (each
+// takes a deliberate fraction of a second). `on_done` runs once per finished
+// password, on the hashing threads.
+std::vector<std::string> hash_passwords(const std::vector<PasswordToHash>& items,
+                                        const std::function<void()>& on_done = {});
 
 // Brings every row of `users` whose password is not in stored form into stored
 // form, leaving `updated_at` alone. Runs inside the caller's transaction.

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "database_export.hpp"
+#include "import_progress.hpp"
 #include "request_dispatcher.hpp"
 #include "store_slot.hpp"
 
@@ -37,6 +38,12 @@ CommandOutcome db_init() {
 
 CommandOutcome db_request(std::string_view path, const boost::json::value& body) {
   return outcome_of([&] { return run_db_request(path, body); });
+}
+
+CommandOutcome db_import_progress() {
+  const ImportProgress progress = import_progress();
+  return CommandOutcome::success(boost::json::object{
+      {"ok", true}, {"running", progress.running}, {"done", progress.done}, {"total", progress.total}});
 }
 
 CommandOutcome db_export() {

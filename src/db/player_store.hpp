@@ -1,6 +1,7 @@
 #pragma once
-// The local player store's command bodies, called by the command bridge on the
-// UI thread. Each returns the JSON answer or the store's error text.
+// The local player store's command bodies, called by the command bridge off
+// the UI thread, one at a time. Each returns the JSON answer or the store's
+// error text.
 #include <boost/json/value.hpp>
 #include <string_view>
 
@@ -12,5 +13,8 @@ CommandOutcome db_init();
 // `body` is null when the call carried no body.
 CommandOutcome db_request(std::string_view path, const boost::json::value& body);
 CommandOutcome db_export();
+// {ok: true, running, done, total}: how far the running import is (players
+// done of all). Never waits for the store's lock.
+CommandOutcome db_import_progress();
 
 }  // namespace brennix::db

@@ -3,6 +3,7 @@
 #include <boost/json/parse.hpp>
 
 #include <array>
+#include <vector>
 
 #include "player_requests.hpp"
 #include "request_fields.hpp"
@@ -19,8 +20,7 @@ constexpr const char* kSaveNotFound = "Save not found.";
 constexpr const char* kSavedByAnotherPlayer = "That game is saved under another player.";
 constexpr const char* kCounterFull = "A statistics counter is at its largest value.";
 
-// Game states nest deeper than Boost.JSON's default limit allows.
-constexpr std::size_t kMaxStateDepth = 256;
+const std::string kStateTooDeep = std::string("This game cannot be saved: its state ") + kStateTooDeepReason + ".";
 
 boost::json::value read_match(Connection& connection, std::string_view game_id) {
   auto query = connection.prepare(
@@ -31,6 +31,27 @@ boost::json::value read_match(Connection& connection, std::string_view game_id) 
 }
 
 }  // namespace
+
+bool state_fits(const boost::json::value& state) {
+  // Walked without recursion: the value may be deeper than the stack allows.
+  struct Level {
+    const boost::json::value* value;
+    std::size_t depth;
+  };
+  std::vector<Level> pending{{&state, 0}};
+  while (!pending.empty()) {
+    const auto [value, depth] = pending.back();
+    pending.pop_back();
+    if (value->is_array()) {
+      if (depth + 1 > kMaxStateDepth) return false;
+      for (const auto& item : value->get_array()) pending.push_back({&item, depth + 1});
+    } else if (value->is_object()) {
+      if (depth + 1 > kMaxStateDepth) return false;
+      for (const auto& entry : value->get_object()) pending.push_back({&entry.value(), depth + 1});
+    }
+  }
+  return true;
+}
 
 boost::json::value parse_state_text(const std::optional<std::string>& text) {
   if (!text) return nullptr;
@@ -72,7 +93,9 @@ boost::json::value save_match(Connection& connection, const boost::json::value& 
   const std::int64_t userid = integer_field(body, "userid");
   const std::string game_id = text_field(body, "gameId");
   const std::optional<std::string> title = optional_text_field(body, "title");
-  const std::optional<std::string> state = state_text(find_field(body, "state"));
+  const auto* state_value = find_field(body, "state");
+  if (state_value && !state_fits(*state_value)) return refusal(kStateTooDeep);
+  const std::optional<std::string> state = state_text(state_value);
   const std::string now = now_text();
 
   std::optional<std::int64_t> owner;

@@ -174,6 +174,12 @@ void Connection::clear_statement_cache() {
 
 std::size_t Connection::cached_statement_count() const { return cache_->entries.size(); }
 
+std::int64_t page_size(Connection& connection) {
+  auto query = connection.prepare_uncached("PRAGMA page_size");
+  query.step();
+  return query.integer(0);
+}
+
 ImmediateTransaction::ImmediateTransaction(Connection& connection) : connection_(connection) {
   connection_.exec("BEGIN IMMEDIATE");
 }

@@ -93,6 +93,9 @@ class ImmediateTransaction {
 
 class StoreError;
 
+// The page size of the connection's main database.
+std::int64_t page_size(Connection& connection);
+
 // The error text of the connection's last failure.
 std::string sqlite_error_text(sqlite3* db);
 // The connection's last failure as a StoreError with SQLite's code.

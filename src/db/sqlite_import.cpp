@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <system_error>
 
+#include "import_progress.hpp"
 #include "import_source.hpp"
 #include "import_staging.hpp"
 #include "password_hash.hpp"
+#include "rebuilt_store.hpp"
 #include "request_fields.hpp"
 #include "sqlite_connection.hpp"
 #include "store_error.hpp"
@@ -23,18 +25,15 @@ namespace {
 constexpr int kBackupPagesPerStep = 64;
 constexpr const char* kInUseText = "The database is in use by another program. Close it and try again.";
 
-std::filesystem::path staging_directory(const std::filesystem::path& database_path) {
-  return database_path.has_parent_path() ? database_path.parent_path() : std::filesystem::path(".");
+// The upload's Base64 text, viewed in place: it is a third larger than the
+// whole file.
+std::string_view data_field(const boost::json::value& body) {
+  const auto* data = find_field(body, "data");
+  return data && data->is_string() ? std::string_view(data->get_string()) : std::string_view();
 }
 
 std::string filename_field(const boost::json::value& body) {
   return optional_text_field(body, "filename").value_or("brennix.db");
-}
-
-std::int64_t page_size(Connection& connection) {
-  auto query = connection.prepare_uncached("PRAGMA page_size");
-  query.step();
-  return query.integer(0);
 }
 
 std::string set_journal_mode(Connection& connection, const char* sql) {
@@ -45,7 +44,7 @@ std::string set_journal_mode(Connection& connection, const char* sql) {
 
 // Copies every page of `source` into the main database of `destination` in
 // one write transaction of the destination.
-void copy_database(Connection& destination, Connection& source, bool with_checkpoints) {
+void copy_database(Connection& destination, Connection& source) {
   // A database in write-ahead mode cannot change its page size, so a file
   // of another page size goes in through a rollback journal.
   const bool other_page_size = page_size(destination) != page_size(source);
@@ -59,7 +58,7 @@ void copy_database(Connection& destination, Connection& source, bool with_checkp
     if (!backup) throw sqlite_failure(destination.handle());
     int rc = SQLITE_OK;
     while ((rc = sqlite3_backup_step(backup, kBackupPagesPerStep)) == SQLITE_OK) {
-      if (with_checkpoints) import_checkpoint(1);
+      import_checkpoint(1);
     }
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE) throw sqlite_failure(destination.handle());
@@ -68,23 +67,6 @@ void copy_database(Connection& destination, Connection& source, bool with_checkp
     throw;
   }
   if (switch_journal) set_journal_mode(destination, "PRAGMA journal_mode = WAL");
-}
-
-// The uploaded content as the store would hold it after opening it (missing
-// tables added, passwords hashed), built in memory: a file that the store
-// could not open is refused before the current content is touched.
-std::unique_ptr<Connection> prepare_replacement(Connection& source) {
-  auto prepared = std::make_unique<Connection>(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
-  copy_database(*prepared, source, false);
-  try {
-    ensure_schema(*prepared);
-    ImmediateTransaction transaction(*prepared);
-    hash_plain_passwords(*prepared);
-    transaction.commit();
-  } catch (const StoreError& error) {
-    throw ImportRefused(std::string("The file cannot be used as the store: ") + error.what() + ".");
-  }
-  return prepared;
 }
 
 // The store's open-time work on content that just arrived.
@@ -103,18 +85,16 @@ void sync_directory(const std::filesystem::path& directory) {
   ::close(fd);
 }
 
-// For a current file that SQLite cannot read at all: the checked staged file
-// takes its place by rename. The old file's log and shared-memory companions
-// go first, so the new file never meets a stale log.
-void swap_in_staged_file(const StagedFile& staged, const std::filesystem::path& database_path) {
+// For a current file that SQLite cannot read at all: the rebuilt file takes
+// its place by rename. The old file's log and shared-memory companions go
+// first, so the new file never meets a stale log.
+void swap_in_rebuilt_file(StagedFile& rebuilt, const std::filesystem::path& database_path) {
   for (const char* suffix : {"-wal", "-shm"}) {
     std::error_code error;
     std::filesystem::remove(database_path.string() + suffix, error);
     if (error) throw StoreError(database_path.string() + suffix + ": " + error.message());
   }
-  std::error_code error;
-  std::filesystem::rename(staged.path(), database_path, error);
-  if (error) throw StoreError(database_path.string() + ": " + error.message());
+  rebuilt.move_to(database_path);
   sync_directory(staging_directory(database_path));
 }
 
@@ -125,15 +105,16 @@ bool is_unreadable_database(const StoreError& error) {
 }  // namespace
 
 boost::json::value replace_from_sqlite_file(const boost::json::value& body) {
+  const ImportProgressScope progress;
   const std::filesystem::path path = database_path();
-  const StagedFile staged = stage_import_file(staging_directory(path), text_field(body, "data"), filename_field(body));
+  const auto directory = staging_directory(path);
+  const StagedFile staged = stage_import_file(directory, data_field(body), filename_field(body));
   if (!has_sqlite_header(staged.path())) return refusal(kNotSqliteText);
   try {
-    std::unique_ptr<Connection> replacement;
+    StagedFile rebuilt = create_staging_file(directory, "rebuilt.db");
     {
       auto source = open_import_source(staged.path());
-      read_import_source(*source);
-      replacement = prepare_replacement(*source);
+      build_store_file(rebuilt.path(), *source);
     }
     bool current_unreadable = false;
     try {
@@ -143,16 +124,18 @@ boost::json::value replace_from_sqlite_file(const boost::json::value& body) {
       current_unreadable = true;
     }
     if (current_unreadable) {
-      // The staged file passed the same preparation, so the open after the
-      // swap does the same work successfully.
+      // The rebuilt file holds the store's own schema, so the open after the
+      // swap does nothing but its usual work.
       store_slot().mutex.run([&] {
         if (store_slot().open) throw StoreError("The store was opened during the import.");
-        swap_in_staged_file(staged, path);
+        swap_in_rebuilt_file(rebuilt, path);
       });
       open_database();
     } else {
+      Connection replacement(file_uri(rebuilt.path()) + "?mode=ro",
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
       with_open_store([&](OpenStore& store) {
-        copy_database(*store.connection, *replacement, true);
+        copy_database(*store.connection, replacement);
         settle_replaced_content(*store.connection);
       });
     }
@@ -164,8 +147,9 @@ boost::json::value replace_from_sqlite_file(const boost::json::value& body) {
 
 boost::json::value merge_sqlite_file(Connection& connection, const std::filesystem::path& database_path,
                                      const boost::json::value& body) {
+  const ImportProgressScope progress;
   const StagedFile staged =
-      stage_import_file(staging_directory(database_path), text_field(body, "data"), filename_field(body));
+      stage_import_file(staging_directory(database_path), data_field(body), filename_field(body));
   if (!has_sqlite_header(staged.path())) return refusal(kNotSqliteText);
   const std::string on_conflict = text_field(body, "onConflict");
   try {
@@ -174,9 +158,11 @@ boost::json::value merge_sqlite_file(Connection& connection, const std::filesyst
       auto source = open_import_source(staged.path());
       imported = read_import_source(*source);
     }
+    add_import_total(static_cast<std::int64_t>(imported.users.size()));
+    hash_incoming_passwords(imported.users);
     ImmediateTransaction transaction(connection);
     for (const auto& user : imported.users) {
-      if (const auto local = find_matching_player(connection, user.name, user.password)) {
+      if (const auto local = find_matching_player(connection, user)) {
         if (on_conflict == "skip") continue;
         if (on_conflict == "cancel") throw ImportRefused(kCancelledText);
         update_player_from_import(connection, *local, user);

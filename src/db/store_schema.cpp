@@ -42,8 +42,6 @@ CREATE TABLE IF NOT EXISTS matches (
 CREATE INDEX IF NOT EXISTS idx_matches_user_status ON matches (userid, status);
 )sql";
 
-constexpr const char* kNoIdsLeft = "No player ids are left in this database.";
-
 }  // namespace
 
 void ensure_schema(Connection& connection) {
@@ -96,20 +94,25 @@ std::int64_t checked_increment(std::int64_t value, const char* what) {
   return value + 1;
 }
 
+bool is_player_id(std::int64_t id) { return id >= 1 && id <= kMaxPlayerId; }
+
+bool is_keepable_player_id(std::int64_t id) { return id >= 1 && id < kMaxPlayerId; }
+
 std::int64_t allocate_user_id(Connection& connection) {
   std::int64_t largest = 0;
   {
     auto query = connection.prepare("SELECT COALESCE(MAX(userid), 0) FROM users");
     if (query.step()) largest = query.integer(0);
   }
-  const std::int64_t id = std::max(stored_next_user_id(connection), checked_increment(largest, kNoIdsLeft));
-  meta_set(connection, "next_user_id", int_to_text(checked_increment(id, kNoIdsLeft)));
+  const std::int64_t id = std::max(stored_next_user_id(connection), checked_increment(largest, kNoIdsLeftText));
+  if (id > kMaxPlayerId) throw StoreError(kNoIdsLeftText);
+  meta_set(connection, "next_user_id", int_to_text(checked_increment(id, kNoIdsLeftText)));
   return id;
 }
 
 void keep_next_user_id_above(Connection& connection, std::int64_t id) {
   if (id < stored_next_user_id(connection)) return;
-  meta_set(connection, "next_user_id", int_to_text(checked_increment(id, kNoIdsLeft)));
+  meta_set(connection, "next_user_id", int_to_text(checked_increment(id, kNoIdsLeftText)));
 }
 
 }  // namespace brennix::db

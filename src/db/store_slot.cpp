@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "import_staging.hpp"
 #include "password_hash.hpp"
 #include "store_error.hpp"
 #include "store_schema.hpp"
@@ -56,6 +57,7 @@ void open_database() {
     if (slot.open) return;
     auto path = database_path();
     create_parent_dir(path);
+    remove_abandoned_staging_files(staging_directory(path));
     std::error_code missing;
     const bool is_new = !std::filesystem::exists(path, missing) || missing;
     auto connection = connect_store_file(path);

@@ -19,9 +19,10 @@ void set_password_iterations(std::optional<int> iterations);
 // Replaces the clock behind every timestamp; an empty function restores it.
 void set_clock(std::function<std::chrono::system_clock::time_point()> clock);
 
-// Called at numbered points inside long imports (after each copied block of
-// a replacing import, after each merged player), so that a test can end the
-// process there; an empty function removes it.
+// Called at numbered points inside long imports (1: after each copied block
+// of a replacing import, 2: after each merged player, 3: after each batch of
+// players written), so that a test can end the process or look at the
+// progress there; an empty function removes it.
 void set_import_checkpoint(std::function<void(int step)> hook);
 
 }  // namespace brennix::db::testing

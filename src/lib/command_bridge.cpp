@@ -2,6 +2,8 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/json/serialize.hpp>
 #include <exception>
 #include <optional>
@@ -68,11 +70,11 @@ class ArgumentReader {
     return std::optional<std::string>(std::string(value->get_string()));
   }
 
-  // Absent and null both mean no value: the answer is then null.
-  std::variant<boost::json::value, ArgumentError> optional_value(std::string_view key) const {
+  // Absent and null both mean no value. Only checks that it can be taken
+  // (take_optional_value moves it out).
+  std::variant<std::monostate, ArgumentError> optional_value_kind(std::string_view key) const {
     if (auto error = bytes_error(key)) return *error;
-    const auto* value = args_.object.if_contains(key);
-    return value ? *value : boost::json::value();
+    return std::monostate();
   }
 
  private:
@@ -114,6 +116,22 @@ void spawn_task(ReplySlot reply, std::function<boost::asio::awaitable<CommandOut
   boost::asio::co_spawn(async_runtime(), task(std::move(reply), std::move(body)), boost::asio::detached);
 }
 
+// The store's commands run one after another, in the order they arrive, on
+// the asynchronous runtime: the window never waits for the store's work or
+// its lock, and requests keep their order.
+void queue_store_command(ReplySlot reply, std::function<CommandOutcome()> body) {
+  using Strand = boost::asio::strand<boost::asio::thread_pool::executor_type>;
+  // Leaked like the pool it runs on.
+  static auto* queue = new Strand(boost::asio::make_strand(async_runtime()));
+  boost::asio::post(*queue, [reply = std::move(reply), body = std::move(body)] { reply(body()); });
+}
+
+// An optional value moved out of the call (checked by the reader first).
+boost::json::value take_optional_value(CallArguments& args, std::string_view key) {
+  auto* value = args.object.if_contains(key);
+  return value ? std::move(*value) : boost::json::value();
+}
+
 boost::asio::awaitable<CommandOutcome> run_lan_create_room(CallArguments args) {
   const ArgumentReader reader("lan_create_room", args);
   auto host_name = reader.required_text("hostName");
@@ -147,18 +165,23 @@ boost::asio::awaitable<CommandOutcome> run_lan_discover() {
 
 std::string command_not_found(std::string_view name) { return "Command " + std::string(name) + " not found"; }
 
-bool dispatch_command(std::string_view name, const CallArguments& args, ReplySlot reply) {
+bool dispatch_command(std::string_view name, CallArguments args, ReplySlot reply) {
   if (name == "db_init") {
-    reply(db::db_init());
+    queue_store_command(std::move(reply), db::db_init);
   } else if (name == "db_request") {
     const ArgumentReader reader(name, args);
     auto path = reader.required_text("path");
     if (auto* error = error_of(path)) return reply(CommandOutcome::failure(error->text)), true;
-    auto body = reader.optional_value("body");
-    if (auto* error = error_of(body)) return reply(CommandOutcome::failure(error->text)), true;
-    reply(db::db_request(std::get<std::string>(path), std::get<boost::json::value>(body)));
+    const auto body_kind = reader.optional_value_kind("body");
+    if (auto* error = error_of(body_kind)) return reply(CommandOutcome::failure(error->text)), true;
+    auto body = std::make_shared<boost::json::value>(take_optional_value(args, "body"));
+    queue_store_command(std::move(reply), [path = std::get<std::string>(std::move(path)), body] {
+      return db::db_request(path, *body);
+    });
   } else if (name == "db_export") {
-    reply(db::db_export());
+    queue_store_command(std::move(reply), db::db_export);
+  } else if (name == "db_import_progress") {
+    reply(db::db_import_progress());
   } else if (name == "secret_seal") {
     const ArgumentReader reader(name, args);
     auto text = reader.required_text("text");
@@ -174,7 +197,7 @@ bool dispatch_command(std::string_view name, const CallArguments& args, ReplySlo
   } else if (name == "lan_discover") {
     spawn_task(std::move(reply), run_lan_discover);
   } else if (name == "lan_create_room") {
-    spawn_task(std::move(reply), [args]() { return run_lan_create_room(args); });
+    spawn_task(std::move(reply), [args = std::move(args)]() { return run_lan_create_room(args); });
   } else {
     return false;
   }

@@ -18,13 +18,15 @@ struct CallArguments {
   bool bytes_payload = false;
 };
 
-// Receives exactly one outcome per call. The two long commands answer from a
-// worker thread of the asynchronous runtime; the caller marshals as needed.
+// Receives exactly one outcome per call. The store's commands and the LAN's
+// long ones answer from a worker thread of the asynchronous runtime; the
+// caller marshals as needed.
 using ReplySlot = std::function<void(CommandOutcome)>;
 
 // Runs or starts the named command. Returns false, without replying, when no
-// command has that name.
-bool dispatch_command(std::string_view name, const CallArguments& args, ReplySlot reply);
+// command has that name. The arguments are taken, not copied: a store
+// request may carry a whole imported file.
+bool dispatch_command(std::string_view name, CallArguments args, ReplySlot reply);
 
 // The rejection text for a call that names no command.
 std::string command_not_found(std::string_view name);

@@ -34,3 +34,7 @@ set_target_properties(brennix PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY
 add_executable(brennix_shell_tests tests/asset_table_test.cpp tests/command_bridge_test.cpp tests/secret_store_test.cpp)
 target_link_libraries(brennix_shell_tests PRIVATE brennix_shell_core GTest::gtest_main)
 gtest_discover_tests(brennix_shell_tests)
+
+# Figures of a long import seen from the window's side; run by hand.
+add_executable(brennix_bridge_bench bench/bridge_bench.cpp)
+target_link_libraries(brennix_bridge_bench PRIVATE brennix_shell_core)

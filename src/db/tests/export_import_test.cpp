@@ -7,13 +7,6 @@
 namespace brennix::db::test {
 namespace {
 
-// A schema with the store's tables and columns but none of its constraints,
-// for files the store's own schema could not hold.
-constexpr const char* kLooseSchema =
-    "CREATE TABLE users (userid INTEGER PRIMARY KEY, name, password, first_name, last_name, games_played, wins,"
-    " losses, vs_bots, vs_humans, created_at, updated_at);"
-    "CREATE TABLE matches (game_id TEXT PRIMARY KEY, userid, title, status, state, updated_at);";
-
 class Imports : public StoreTest {
  protected:
   // Local content: alice (1) with saves g1 and g2, bob (2).

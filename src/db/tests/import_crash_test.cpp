@@ -74,5 +74,17 @@ TEST_F(ImportCrash, AKilledMergeLeavesTheOldDatabase) {
   EXPECT_EQ(scalar_text("SELECT COUNT(*) FROM users"), "121");
 }
 
+TEST_F(ImportCrash, AKilledImportLeavesNoStagingFileOnceTheStoreOpens) {
+  const std::pair<int, const char*> kills[] = {{1, "replace"}, {3, "replace"}, {2, "merge"}};
+  for (const auto& [step, mode] : kills) {
+    import_killed_at(step, mode);
+    EXPECT_FALSE(staging_leftovers().empty()) << mode << " killed at " << step;
+    ASSERT_TRUE(db_init().ok());
+    EXPECT_TRUE(staging_leftovers().empty()) << mode << " killed at " << step;
+    EXPECT_EQ(content(), old_content_);
+    close_database();
+  }
+}
+
 }  // namespace
 }  // namespace brennix::db::test

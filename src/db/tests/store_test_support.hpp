@@ -148,6 +148,13 @@ class StoreTest : public ::testing::Test {
 
 namespace brennix::db::test {
 
+// A schema with the store's tables and columns but none of its constraints,
+// for files the store's own schema could not hold.
+inline constexpr const char* kLooseSchema =
+    "CREATE TABLE users (userid INTEGER PRIMARY KEY, name, password, first_name, last_name, games_played, wins,"
+    " losses, vs_bots, vs_humans, created_at, updated_at);"
+    "CREATE TABLE matches (game_id TEXT PRIMARY KEY, userid, title, status, state, updated_at);";
+
 inline std::string base64_of(std::string_view bytes) {
   return base64_encode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <optional>
+
+#include "store_slot.hpp"
+#include "store_testing.hpp"
 
 namespace {
 
@@ -100,6 +105,53 @@ TEST(CommandBridge, TwoDiscoveriesInQuickSuccessionBothAnswer) {
     ASSERT_TRUE(answer.outcome->ok());
     EXPECT_TRUE(answer.outcome->value().as_object().contains("ok"));
   }
+}
+
+// The window's thread hands an import over and goes on: the call returns at
+// once, the progress answers while the import works, and the import's answer
+// comes when it is done.
+TEST(CommandBridge, AStoreImportRunsOffTheCallersThreadAndReportsProgress) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "brennix-bridge-test-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(pattern.data()));
+  brennix::db::close_database();
+  brennix::db::testing::set_database_directory(pattern);
+  brennix::db::testing::set_password_iterations(1000);
+  std::promise<void> reached;
+  std::promise<void> release;
+  auto released = release.get_future();
+  brennix::db::testing::set_import_checkpoint([&](int step) {
+    if (step != 3) return;
+    reached.set_value();
+    released.wait();
+  });
+
+  CallArguments args{boost::json::parse(R"({"path": "/import/legacy-json", "body": {"mode": "replace", "incoming":
+      {"format": "brennix-db-v1", "users": [{"userid": 1, "name": "a", "password": "typed"},
+      {"userid": 2, "name": "b", "password": "typed"}]}}})").as_object()};
+  std::promise<CommandOutcome> answered;
+  auto answer = answered.get_future();
+  ASSERT_TRUE(brennix::dispatch_command("db_request", args, [&](CommandOutcome outcome) {
+    answered.set_value(std::move(outcome));
+  }));
+  ASSERT_EQ(reached.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+  const Answer progress = call("db_import_progress", "{}");
+  ASSERT_TRUE(progress.outcome && progress.outcome->ok());
+  EXPECT_EQ(progress.outcome->value(), boost::json::parse(R"({"ok": true, "running": true, "done": 2, "total": 2})"));
+
+  release.set_value();
+  ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  const CommandOutcome outcome = answer.get();
+  ASSERT_TRUE(outcome.ok()) << outcome.error();
+  EXPECT_EQ(outcome.value(), boost::json::parse(R"({"ok": true, "replaced": true})"));
+  EXPECT_EQ(call("db_import_progress", "{}").outcome->value().at("running"), false);
+
+  brennix::db::testing::set_import_checkpoint({});
+  brennix::db::close_database();
+  brennix::db::testing::set_database_directory(std::nullopt);
+  brennix::db::testing::set_password_iterations(std::nullopt);
+  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

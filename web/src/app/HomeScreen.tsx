@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import * as db from '../db/DbClient';
-import type { ImportFile, MatchRecord, UserRecord } from '../db/DbClient';
+import type { ImportFile, ImportProgress, MatchRecord, UserRecord } from '../db/DbClient';
 import { errorText } from '../db/transport';
 import { BuildStamp, buttonClass, fieldClass, quietButtonClass } from './ScreenFrame';
 
@@ -10,6 +10,7 @@ export interface HomeStore {
   downloadDatabase: typeof db.downloadDatabase;
   readImportFile: typeof db.readImportFile;
   importDatabase: typeof db.importDatabase;
+  watchImportProgress: typeof db.watchImportProgress;
 }
 
 export interface JoinTarget {
@@ -34,6 +35,10 @@ export interface HomeScreenProps {
 // does not carry yet; the WiFi box says so instead of failing silently.
 export const WIFI_NOT_BUILT = 'WiFi rooms are not available in this build yet.';
 export const DEFAULT_LAN_PORT = '17422';
+
+export function importProgressText({ done, total }: ImportProgress): string {
+  return total > 0 ? `Importing… ${done} of ${total} players done.` : 'Importing…';
+}
 
 export function winRate(stats: Partial<UserRecord['stats']> | undefined): string {
   const played = stats?.gamesPlayed ?? 0;
@@ -78,6 +83,7 @@ export function HomeScreen({
   const [port, setPort] = useState(DEFAULT_LAN_PORT);
   const [code, setCode] = useState('');
   const [lanError, setLanError] = useState('');
+  const [importing, setImporting] = useState<ImportProgress | null>(null);
   const chooser = useRef<HTMLInputElement>(null);
   const userid = user.userid;
 
@@ -114,6 +120,19 @@ export function HomeScreen({
     }
   }
 
+  // The store reports how far a long import is; the screen stays usable
+  // meanwhile.
+  async function runImport(...args: Parameters<HomeStore['importDatabase']>) {
+    setImporting({ done: 0, total: 0 });
+    const stop = store.watchImportProgress(setImporting);
+    try {
+      return await store.importDatabase(...args);
+    } finally {
+      stop();
+      setImporting(null);
+    }
+  }
+
   async function importChosen(file: File) {
     let incoming: ImportFile;
     try {
@@ -130,7 +149,7 @@ export function HomeScreen({
         'Import will change this device’s database.\n\nOK = replace EVERYTHING with this file.\nCancel = next you can merge (or abort).',
       );
       if (replace) {
-        const reply = await store.importDatabase(incoming, { mode: 'replace' });
+        const reply = await runImport(incoming, { mode: 'replace' });
         setFileMessage(reply.ok ? 'Database replaced. Log in again if needed.' : reply.error ?? '');
         if (reply.ok) onLogout();
         return;
@@ -145,7 +164,7 @@ export function HomeScreen({
       const overwrite = confirm(
         'When a name+password already exists:\n\nOK = overwrite that player (keep newest game by timestamp).\nCancel = skip those players (keep local).',
       );
-      const reply = await store.importDatabase(incoming, { mode: 'merge', onConflict: overwrite ? 'overwrite' : 'skip' });
+      const reply = await runImport(incoming, { mode: 'merge', onConflict: overwrite ? 'overwrite' : 'skip' });
       setFileMessage(reply.ok ? 'Merge done.' : reply.error ?? '');
       if (reply.ok) await loadSaves();
     } catch (failure) {
@@ -281,6 +300,12 @@ export function HomeScreen({
             }}
           />
         </div>
+        {importing && (
+          <div role="status" className="mt-2 flex flex-col gap-1 text-sm text-slate-300">
+            <span>{importProgressText(importing)}</span>
+            <progress max={importing.total || undefined} value={importing.total ? importing.done : undefined} />
+          </div>
+        )}
         {fileMessage && <p className="mt-2 text-sm text-amber-300">{fileMessage}</p>}
       </Box>
     </main>

@@ -145,6 +145,7 @@ function homeStore(overrides: Partial<HomeStore> = {}): HomeStore {
     downloadDatabase: vi.fn(async () => {}),
     readImportFile: vi.fn(async () => ({ format: 'brennix-db-v1' })),
     importDatabase: vi.fn(async () => ({ ok: true })),
+    watchImportProgress: vi.fn(() => () => {}),
     ...overrides,
   };
 }
@@ -219,6 +220,33 @@ describe('HomeScreen', () => {
     expect(store.importDatabase).toHaveBeenCalledWith({ format: 'brennix-db-v1' }, { mode: 'merge', onConflict });
     expect(screen.getByText('Merge done.')).toBeTruthy();
     expect(store.listOpenMatches).toHaveBeenCalledTimes(2);  // on opening, and after the merge
+  });
+
+  it('shows how far a running import is and keeps the screen usable', async () => {
+    let report: (progress: { done: number; total: number }) => void = () => {};
+    let finish: (reply: DbReply) => void = () => {};
+    const stop = vi.fn();
+    const store = homeStore({
+      importDatabase: vi.fn(() => new Promise<DbReply>((resolve) => (finish = resolve))),
+      watchImportProgress: vi.fn((onProgress) => {
+        report = onProgress;
+        return stop;
+      }),
+    });
+    const answers = [false, true, true];
+    const { onNewGame } = home({ store, confirm: () => answers.shift()! });
+    fireEvent.change(screen.getByTestId('import-chooser'), { target: { files: [new File(['{}'], 'x.json')] } });
+    await flush();
+    expect(screen.getByRole('status').textContent).toBe('Importing…');
+    act(() => report({ done: 120, total: 400 }));
+    expect(screen.getByRole('status').textContent).toBe('Importing… 120 of 400 players done.');
+    fireEvent.click(screen.getByText('New game'));
+    expect(onNewGame).toHaveBeenCalled();
+    await act(async () => finish({ ok: true, merged: true }));
+    await flush();
+    expect(stop).toHaveBeenCalled();
+    expect(screen.queryByRole('status')).toBeNull();
+    expect(screen.getByText('Merge done.')).toBeTruthy();
   });
 
   it('logs out after a replace import', async () => {

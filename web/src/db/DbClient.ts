@@ -4,11 +4,12 @@
 // callers show the text.
 import { DB_FILE_NAME, bytesToBase64, base64ToBytes, isSqliteImportFile } from './importFile';
 import { LEGACY_FORMAT, isLegacyExport, readLegacyExport } from './legacyStore';
-import { dbRequest, exportBase64, safeDbRequest } from './transport';
+import { dbRequest, exportBase64, importProgress, safeDbRequest } from './transport';
 import type {
   DbReply,
   ImportFile,
   ImportOptions,
+  ImportProgress,
   MatchRecord,
   NewUserFields,
   SaveInput,
@@ -22,6 +23,7 @@ export type * from './types';
 export const NOT_A_DATABASE_FILE = "Not a Brenni's database file.";
 export const EXPORT_UNAVAILABLE = 'Database export unavailable.';
 export const SQLITE_MIME_TYPE = 'application/x-sqlite3';
+export const PROGRESS_POLL_MS = 250;
 
 let ready = false;
 let pending: Promise<DbReply> | null = null;
@@ -156,4 +158,22 @@ export async function importDatabase(file: ImportFile, options: ImportOptions): 
     mode: options.mode,
     onConflict: options.onConflict,
   })) as DbReply;
+}
+
+// Asks the store every PROGRESS_POLL_MS how far its running import is and
+// reports each answer while one runs, until the returned stop is called.
+export function watchImportProgress(onProgress: (progress: ImportProgress) => void): () => void {
+  let stopped = false;
+  let asking = false;
+  const timer = setInterval(async () => {
+    if (asking) return;
+    asking = true;
+    const reading = await importProgress();
+    asking = false;
+    if (!stopped && reading?.running) onProgress({ done: reading.done, total: reading.total });
+  }, PROGRESS_POLL_MS);
+  return () => {
+    stopped = true;
+    clearInterval(timer);
+  };
 }

@@ -106,6 +106,37 @@ describe('importDatabase', () => {
   });
 });
 
+describe('watchImportProgress', () => {
+  it('reports the running import at each poll until stopped', async () => {
+    const client = await loadClient();
+    const readings = [
+      { ok: true, running: false, done: 0, total: 0 },
+      { ok: true, running: true, done: 10, total: 400 },
+      { ok: true, running: true, done: 250, total: 400 },
+      { ok: true, running: true, done: 400, total: 400 },
+    ];
+    shell.invoke.mockImplementation(async (command: string) => {
+      if (command === 'db_import_progress') return readings.shift();
+      return { ok: true };
+    });
+    vi.useFakeTimers();
+    try {
+      const seen: unknown[] = [];
+      const stop = client.watchImportProgress((progress) => seen.push(progress));
+      await vi.advanceTimersByTimeAsync(client.PROGRESS_POLL_MS * 3);
+      stop();
+      await vi.advanceTimersByTimeAsync(client.PROGRESS_POLL_MS * 3);
+      expect(seen).toEqual([
+        { done: 10, total: 400 },
+        { done: 250, total: 400 },
+      ]);
+      expect(shell.invoke.mock.calls.filter(([command]) => command === 'db_import_progress')).toHaveLength(3);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});
+
 describe('export', () => {
   it('decodes the export into an SQLite data object and offers it as brennix.db', async () => {
     const client = await loadClient();

@@ -2,6 +2,7 @@
 // mobile build, the desktop shell's `db_request` command on the desktop, and
 // nothing in a plain browser.
 import type { DbPlugin } from './mobileBridge';
+import type { ImportProgressReading } from './types';
 
 export const DB_PLUGIN_NAME = 'BrennixDb';
 export const NO_TRANSPORT = 'Database is unavailable in this build.';
@@ -117,4 +118,16 @@ export async function exportBase64(): Promise<string | null> {
     throw asError(failure);
   }
   return null;
+}
+
+// How far the store's running import is, on the desktop build; null where
+// the store cannot tell (a mobile build, a plain browser) or the question
+// fails.
+export async function importProgress(): Promise<ImportProgressReading | null> {
+  try {
+    if (!(await isDesktopBuild())) return null;
+    return (await (await loadShell()).invoke('db_import_progress', {})) as ImportProgressReading;
+  } catch {
+    return null;
+  }
 }

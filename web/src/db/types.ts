@@ -74,3 +74,16 @@ export interface ImportOptions {
   mode: string;
   onConflict?: string;
 }
+
+// The store's answer about its running import: players done of all.
+export interface ImportProgressReading {
+  ok: boolean;
+  running: boolean;
+  done: number;
+  total: number;
+}
+
+export interface ImportProgress {
+  done: number;
+  total: number;
+}
