@@ -1,8 +1,9 @@
 #include "discovery.hpp"
 
+#include "probe_limiter.hpp"
+#include "spawn_task.hpp"
+
 #include <boost/asio/as_tuple.hpp>
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/ip/multicast.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -10,6 +11,7 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -52,11 +54,16 @@ void remember_host(LanService& service, DiscoveredHost host) {
   auto& hosts = service.state().hosts_by_address;
   const auto& config = service.config();
   if (!hosts.contains(host.address) && hosts.size() >= config.max_heard_hosts) {
-    // Full: make room from hosts that fell silent; a table still full of
-    // live hosts keeps them and ignores the newcomer.
-    auto now = std::chrono::steady_clock::now();
+    // Full: hosts that fell silent go first. A table still full of live
+    // senders gives up the one heard least recently, so senders that keep
+    // refreshing cannot keep a newly heard host out.
+    auto now = host.last_seen;
     std::erase_if(hosts, [&](const auto& e) { return now - e.second.last_seen >= config.discovered_ttl; });
-    if (hosts.size() >= config.max_heard_hosts) return;
+    if (hosts.size() >= config.max_heard_hosts) {
+      hosts.erase(std::min_element(hosts.begin(), hosts.end(), [](const auto& a, const auto& b) {
+        return a.second.last_seen < b.second.last_seen;
+      }));
+    }
   }
   auto address = host.address;
   hosts.insert_or_assign(std::move(address), std::move(host));
@@ -80,7 +87,7 @@ std::shared_ptr<udp::socket> open_discovery_socket(const LanConfig& config, cons
 }
 
 asio::awaitable<void> run_discovery_beacon(std::shared_ptr<udp::socket> socket, std::shared_ptr<LanService> service) {
-  asio::co_spawn(socket->get_executor(), run_discovery_responder(socket, service), asio::detached);
+  spawn_task(socket->get_executor(), run_discovery_responder(socket, service), "discovery responder");
   const auto targets = resolve_targets(service->config().beacon_targets);
   asio::steady_timer timer(socket->get_executor());
   auto next = std::chrono::steady_clock::now();
@@ -103,6 +110,8 @@ asio::awaitable<void> run_discovery_responder(std::shared_ptr<udp::socket> socke
                                               std::shared_ptr<LanService> service) {
   std::array<char, DISCOVERY_BUFFER_BYTES> buffer;
   asio::steady_timer pause(socket->get_executor());
+  const auto& config = service->config();
+  ProbeLimiter limiter(config.probe_answers_per_peer, config.beacon_interval, config.probe_answers_per_second);
   while (socket->is_open()) {
     udp::endpoint sender;
     auto [ec, n] = co_await socket->async_receive_from(asio::buffer(buffer), sender, use_tuple);
@@ -119,7 +128,8 @@ asio::awaitable<void> run_discovery_responder(std::shared_ptr<udp::socket> socke
         auto lock = co_await service->state().lock.lock();
         answer = current_beacon(*service, true);
       }
-      if (answer) co_await socket->async_send_to(asio::buffer(*answer), sender, use_tuple);
+      if (answer && limiter.may_answer(sender.address().to_string(), std::chrono::steady_clock::now()))
+        co_await socket->async_send_to(asio::buffer(*answer), sender, use_tuple);
       continue;
     }
     auto host = parse_discovery_datagram(text, sender.address().to_string(), std::chrono::steady_clock::now(),

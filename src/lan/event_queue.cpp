@@ -2,12 +2,25 @@
 
 namespace brennix::lan {
 
+RoomEvent make_room_event(std::string_view name, std::string_view data) {
+  std::string frame;
+  frame.reserve(name.size() + data.size() + 16);
+  frame += "event: ";
+  frame += name;
+  frame += "\ndata: ";
+  frame += data;
+  frame += "\n\n";
+  return RoomEvent{std::string(name), std::make_shared<const std::string>(std::move(frame))};
+}
+
 EventQueue::Push EventQueue::push(RoomEvent event) {
   std::function<void()> wake;
   {
     std::lock_guard guard(mutex_);
     if (closed_) return Push::closed;
-    if (items_.size() >= capacity_) return Push::full;
+    const std::size_t size = event.frame->size();
+    if (items_.size() >= capacity_ || (!items_.empty() && bytes_ + size > max_bytes_)) return Push::full;
+    bytes_ += size;
     items_.push_back(std::move(event));
     wake = std::move(wake_);
     wake_ = nullptr;
@@ -21,6 +34,7 @@ void EventQueue::push_last(RoomEvent event) {
   {
     std::lock_guard guard(mutex_);
     if (closed_) return;
+    bytes_ += event.frame->size();
     items_.push_back(std::move(event));
     closed_ = true;
     wake = std::move(wake_);
@@ -48,6 +62,7 @@ void EventQueue::abandon() {
     closed_ = true;
     abandoned_ = true;
     items_.clear();
+    bytes_ = 0;
     wake = std::move(wake_);
     wake_ = nullptr;
     abandon = abandon_;
@@ -73,6 +88,7 @@ EventQueue::Taken EventQueue::take_all(std::function<void()> wake) {
   if (!items_.empty()) {
     taken.events.assign(std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end()));
     items_.clear();
+    bytes_ = 0;
     return taken;
   }
   if (closed_) {

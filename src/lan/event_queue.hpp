@@ -4,26 +4,34 @@
 // events but keeps what is queued readable, so a final "closed" still reaches
 // the stream before it ends.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brennix::lan {
 
 struct RoomEvent {
   std::string name;
-  // Compact JSON, shared by every client the same event goes to.
-  std::shared_ptr<const std::string> data;
+  // The whole server-sent event as written ("event: ...", "data: ..." and the
+  // blank line), made once and shared by every stream it goes to.
+  std::shared_ptr<const std::string> frame;
 };
+
+// `data` is the payload's compact JSON text.
+RoomEvent make_room_event(std::string_view name, std::string_view data);
 
 class EventQueue {
  public:
   enum class Push { queued, full, closed };
 
-  explicit EventQueue(std::size_t capacity) : capacity_(capacity) {}
+  // At most `capacity` events and, beyond a first one, `max_bytes` of them.
+  explicit EventQueue(std::size_t capacity, std::size_t max_bytes = SIZE_MAX)
+      : capacity_(capacity), max_bytes_(max_bytes) {}
 
   // Never waits: a full queue answers `full` and keeps its contents.
   Push push(RoomEvent event);
@@ -51,6 +59,8 @@ class EventQueue {
   mutable std::mutex mutex_;
   std::deque<RoomEvent> items_;
   std::size_t capacity_;
+  std::size_t max_bytes_;
+  std::size_t bytes_ = 0;
   bool closed_ = false;
   std::function<void()> wake_;
   std::function<void()> abandon_;

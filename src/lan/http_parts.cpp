@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cctype>
+#include <cmath>
 
 namespace brennix::lan {
 namespace {
@@ -46,6 +47,19 @@ int hex_value(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// Numbers such as 1e999 parse as infinity, which JSON cannot write back.
+bool all_numbers_finite(const boost::json::value& value) {
+  if (const auto* number = value.if_double()) return std::isfinite(*number);
+  if (const auto* array = value.if_array()) {
+    for (const auto& element : *array)
+      if (!all_numbers_finite(element)) return false;
+  } else if (const auto* object = value.if_object()) {
+    for (const auto& member : *object)
+      if (!all_numbers_finite(member.value())) return false;
+  }
+  return true;
 }
 
 std::string lower(std::string_view text) {
@@ -177,6 +191,7 @@ std::variant<boost::json::value, std::string> parse_json_body(std::string_view b
   boost::system::error_code ec;
   auto value = boost::json::parse(body, ec, {}, options);
   if (ec) return "Failed to parse the request body as JSON: " + ec.message();
+  if (!all_numbers_finite(value)) return std::string("Failed to parse the request body as JSON: a number is out of range");
   return value;
 }
 

@@ -52,7 +52,8 @@ struct EventsQuery {
 // is given twice.
 std::variant<EventsQuery, std::string> parse_events_query(std::string_view query);
 
-// One JSON value nested at most `max_depth` deep; else the refusal text.
+// One JSON value nested at most `max_depth` deep, every number finite; else
+// the refusal text.
 std::variant<boost::json::value, std::string> parse_json_body(std::string_view body, std::size_t max_depth);
 
 inline constexpr std::string_view CONTENT_TYPE_REFUSAL = "Expected request with `Content-Type: application/json`";

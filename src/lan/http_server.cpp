@@ -1,12 +1,12 @@
 #include "http_server.hpp"
 
 #include "http_parts.hpp"
+#include "request_reader.hpp"
 #include "routes.hpp"
 #include "sorted_json.hpp"
+#include "spawn_task.hpp"
 
 #include <boost/asio/as_tuple.hpp>
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -20,6 +20,7 @@
 #include <boost/beast/http.hpp>
 
 #include <array>
+#include <cstdio>
 #include <vector>
 
 #ifdef __linux__
@@ -87,12 +88,6 @@ Response json_response(unsigned version, const JsonReply& reply) {
   return res;
 }
 
-struct ConnectionSlot {
-  explicit ConnectionSlot(LanService& service) : service(service) { ++service.open_connections; }
-  ~ConnectionSlot() { --service.open_connections; }
-  LanService& service;
-};
-
 void enable_tcp_keepalive(tcp::socket& socket) {
   // A peer that vanishes without closing (its network went away) is then
   // noticed within about half a minute instead of the system's hours.
@@ -117,23 +112,15 @@ asio::awaitable<bool> timed_write(tcp::socket& socket, const std::vector<asio::c
 
 asio::awaitable<void> write_events(tcp::socket& socket, EventQueue& queue, const LanConfig& config) {
   static constexpr std::string_view ping = ": ping\n\n";
-  static constexpr std::string_view end_of_event = "\n\n";
   try {
     auto wake = std::make_shared<asio::steady_timer>(co_await asio::this_coro::executor);
     auto last_write = std::chrono::steady_clock::now();
     for (;;) {
       auto taken = queue.take_all([wake] { asio::post(wake->get_executor(), [wake] { wake->cancel(); }); });
       if (!taken.events.empty()) {
-        std::vector<std::string> heads;
-        heads.reserve(taken.events.size());
         std::vector<asio::const_buffer> buffers;
-        buffers.reserve(taken.events.size() * 3);
-        for (const auto& event : taken.events) {
-          heads.push_back("event: " + event.name + "\ndata: ");
-          buffers.push_back(asio::buffer(heads.back()));
-          buffers.push_back(asio::buffer(*event.data));
-          buffers.push_back(asio::buffer(end_of_event));
-        }
+        buffers.reserve(taken.events.size());
+        for (const auto& event : taken.events) buffers.push_back(asio::buffer(*event.frame));
         if (!co_await timed_write(socket, buffers, config.write_timeout)) co_return;
         last_write = std::chrono::steady_clock::now();
         continue;
@@ -204,10 +191,10 @@ asio::awaitable<void> serve_event_stream(beast::tcp_stream& stream, unsigned ver
 }
 
 asio::awaitable<JsonReply> run_body_route(RouteId route, Service service, std::string_view code,
-                                          const json::value& body) {
+                                          const json::value& body, std::string_view peer) {
   switch (route) {
-    case RouteId::create_room: return handle_create_room(std::move(service), body);
-    case RouteId::join: return handle_join(std::move(service), code, body);
+    case RouteId::create_room: return handle_create_room(std::move(service), body, peer);
+    case RouteId::join: return handle_join(std::move(service), code, body, peer);
     case RouteId::join_result: return handle_join_result(std::move(service), code, body);
     case RouteId::lobby: return handle_lobby(std::move(service), code, body);
     case RouteId::state: return handle_state(std::move(service), code, body);
@@ -233,37 +220,47 @@ asio::awaitable<void> drain_before_close(beast::tcp_stream& stream) {
   stream.close();
 }
 
-bool is_http_error(const error_code& ec) { return ec.category() == http::make_error_code(http::error::bad_target).category(); }
+// The refusal for a request that could not be read whole; nothing when the
+// peer simply went away.
+std::optional<Response> read_refusal(ReadResult result) {
+  switch (result) {
+    case ReadResult::too_large_headers:
+      return text_response(11, http::status::request_header_fields_too_large, "Request headers too large");
+    case ReadResult::too_large_body: return text_response(11, http::status::payload_too_large, "Request body too large");
+    case ReadResult::malformed: return text_response(11, http::status::bad_request, "Malformed HTTP request");
+    default: return std::nullopt;
+  }
+}
 
-asio::awaitable<void> serve_connection(Service service, tcp::socket socket) {
-  ConnectionSlot slot(*service);
+// Answers one refusal, then drains and closes: the request's rest is unread.
+asio::awaitable<void> refuse_and_close(beast::tcp_stream& stream, Response refusal, const LanConfig& config) {
+  refusal.keep_alive(false);
+  stream.expires_after(config.write_timeout);
+  auto [ec, n] = co_await http::async_write(stream, refusal, use_tuple);
+  if (!ec) co_await drain_before_close(stream);
+}
+
+asio::awaitable<void> serve_requests(Service service, beast::tcp_stream& stream, const std::string& peer) {
   const LanConfig& config = service->config();
-  beast::tcp_stream stream(std::move(socket));
-  beast::flat_buffer buffer;
+  beast::flat_buffer buffer = make_request_buffer(config);
+  // Chunk extensions are never used; a long one is refused, not kept.
+  auto check_chunk_extension = [&config](std::uint64_t, std::string_view extensions, error_code& ec) {
+    if (extensions.size() > config.max_chunk_line_bytes) ec = http::error::bad_chunk_extension;
+  };
 
   for (;;) {
-    http::request_parser<http::string_body> parser;
+    RequestParser parser;
     parser.header_limit(static_cast<std::uint32_t>(config.max_header_bytes));
     parser.body_limit(config.max_body_bytes);
+    parser.on_chunk_header(check_chunk_extension);
     // Headers and body together must arrive within the read time-out, which
     // also ends idle persistent connections.
     stream.expires_after(config.read_timeout);
-    auto [read_ec, read_n] = co_await http::async_read_header(stream, buffer, parser, use_tuple);
-    if (read_ec) {
+    auto head_result = co_await read_request(stream, buffer, parser, false, config);
+    if (head_result != ReadResult::complete) {
       // The parser refuses a declared body over the limit as soon as the
       // headers are in.
-      std::optional<Response> refusal;
-      if (read_ec == http::error::body_limit)
-        refusal = text_response(11, http::status::payload_too_large, "Request body too large");
-      else if (read_ec == http::error::header_limit)
-        refusal = text_response(11, http::status::request_header_fields_too_large, "Request headers too large");
-      else if (is_http_error(read_ec) && read_ec != http::error::end_of_stream && read_ec != http::error::partial_message)
-        refusal = text_response(11, http::status::bad_request, "Malformed HTTP request");
-      if (!refusal) break;
-      refusal->keep_alive(false);
-      stream.expires_after(config.write_timeout);
-      auto [ec, n] = co_await http::async_write(stream, *refusal, use_tuple);
-      if (!ec) co_await drain_before_close(stream);
+      if (auto refusal = read_refusal(head_result)) co_await refuse_and_close(stream, std::move(*refusal), config);
       co_return;
     }
 
@@ -299,29 +296,29 @@ asio::awaitable<void> serve_connection(Service service, tcp::socket socket) {
           http::response<http::empty_body> go_on{http::status::continue_, version};
           co_await http::async_write(stream, go_on, use_tuple);
         }
-        error_code body_ec;
-        if (!parser.is_done()) std::tie(body_ec, std::ignore) = co_await http::async_read(stream, buffer, parser, use_tuple);
-        if (body_ec == http::error::body_limit) {
-          response = text_response(version, http::status::payload_too_large, "Request body too large");
-          must_close = true;
-        } else if (body_ec) {
-          break;  // the client went away or was too slow
+        auto body_result = co_await read_request(stream, buffer, parser, true, config);
+        if (body_result == ReadResult::closed) co_return;  // the client went away or was too slow
+        if (body_result != ReadResult::complete) {
+          co_await refuse_and_close(stream, std::move(*read_refusal(body_result)), config);
+          co_return;
+        }
+        auto parsed = parse_json_body(req.body(), config.max_json_depth);
+        if (auto* error = std::get_if<std::string>(&parsed)) {
+          response = text_response(version, http::status::bad_request, *error);
         } else {
-          auto parsed = parse_json_body(req.body(), config.max_json_depth);
-          if (auto* error = std::get_if<std::string>(&parsed)) {
-            response = text_response(version, http::status::bad_request, *error);
-          } else {
-            auto reply = co_await run_body_route(*match.route, service, code, std::get<json::value>(parsed));
-            response = json_response(version, reply);
-          }
+          // The body text is no longer needed once parsed.
+          std::string().swap(req.body());
+          auto reply = co_await run_body_route(*match.route, service, code, std::get<json::value>(parsed), peer);
+          response = json_response(version, reply);
         }
       }
     } else {
-      // Bodies of other requests are read and dropped, within the same limit.
-      if (!parser.is_done()) {
-        auto [body_ec, body_n] = co_await http::async_read(stream, buffer, parser, use_tuple);
-        if (body_ec && body_ec != http::error::body_limit) break;
-        must_close = static_cast<bool>(body_ec);
+      // Bodies of other requests are read and dropped, within the same limits.
+      auto body_result = co_await read_request(stream, buffer, parser, true, config);
+      if (body_result == ReadResult::closed) co_return;
+      if (body_result != ReadResult::complete) {
+        co_await refuse_and_close(stream, std::move(*read_refusal(body_result)), config);
+        co_return;
       }
       if (!match.route) {
         response = empty_response(version, static_cast<http::status>(match.status));
@@ -350,7 +347,7 @@ asio::awaitable<void> serve_connection(Service service, tcp::socket socket) {
     response->keep_alive(req.keep_alive() && !must_close);
     stream.expires_after(config.write_timeout);
     auto [write_ec, write_n] = co_await http::async_write(stream, *response, use_tuple);
-    if (write_ec) break;
+    if (write_ec) co_return;
     if (must_close) {
       co_await drain_before_close(stream);
       co_return;
@@ -359,6 +356,19 @@ asio::awaitable<void> serve_connection(Service service, tcp::socket socket) {
   }
   error_code ignored;
   stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+}
+
+asio::awaitable<void> serve_connection(Service service, tcp::socket socket, ConnectionTable::Slot slot) {
+  error_code ignored;
+  // Events and replies are small writes that must not wait for an ACK.
+  socket.set_option(tcp::no_delay(true), ignored);
+  beast::tcp_stream stream(std::move(socket));
+  try {
+    co_await serve_requests(service, stream, slot.peer());
+  } catch (const std::exception& error) {
+    // Whatever one request throws ends its own connection, never the server.
+    std::fprintf(stderr, "brennix LAN: a connection from %s ended by an error: %s\n", slot.peer().c_str(), error.what());
+  }
 }
 
 }  // namespace
@@ -376,13 +386,17 @@ asio::awaitable<void> run_lan_http_server(std::shared_ptr<tcp::acceptor> listene
       co_await pause.async_wait(use_tuple);
       continue;
     }
-    if (service->open_connections.load() >= service->config().max_connections) {
+    error_code endpoint_ec;
+    auto remote = socket.remote_endpoint(endpoint_ec);
+    auto slot = endpoint_ec ? std::nullopt : service->connections().admit(remote.address().to_string());
+    if (!slot) {
+      // The table, or this address's share of it, is full.
       error_code ignored;
       socket.close(ignored);
       continue;
     }
     auto executor = socket.get_executor();
-    asio::co_spawn(executor, serve_connection(service, std::move(socket)), asio::detached);
+    spawn_task(executor, serve_connection(service, std::move(socket), std::move(*slot)), "a LAN connection");
   }
 }
 

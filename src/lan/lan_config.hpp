@@ -18,6 +18,9 @@ inline constexpr const char* DISCOVERY_GROUP = "239.255.91.17";
 inline constexpr const char* LIMITED_BROADCAST = "255.255.255.255";
 inline constexpr std::size_t EVENT_CHANNEL_CAPACITY = 128;
 inline constexpr std::size_t MAX_BODY_BYTES = 2'097'152;
+// The most players one game can seat (the set-up screen's limit): no room's
+// seat list is ever longer.
+inline constexpr std::size_t MAX_PLAYERS = 10;
 
 // One UDP destination, kept as text so this header needs no socket types.
 struct UdpTarget {
@@ -53,16 +56,50 @@ struct LanConfig {
 
   std::size_t event_capacity = EVENT_CHANNEL_CAPACITY;
   std::size_t max_body_bytes = MAX_BODY_BYTES;
+  // Also the most a chunked body's trailer may take.
   std::size_t max_header_bytes = 16 * 1024;
+  // One chunk-size line with its extensions.
+  std::size_t max_chunk_line_bytes = 256;
   std::size_t max_json_depth = 64;
   std::size_t max_connections = 1024;
+  // No single address may hold more, so nobody can take the whole table.
+  std::size_t max_connections_per_peer = 64;
+  // Rooms made over HTTP; the native command's rooms are never refused.
   std::size_t max_rooms = 4096;
+  std::size_t max_rooms_per_peer = 8;
   // Far more than a nearly empty table of a million codes ever needs; it only
   // keeps a draw loop from running long under the lock.
   std::size_t max_code_draws = 64;
   std::size_t max_guests_per_room = 256;
+  // Join attempts of one address that the host has not accepted yet.
+  std::size_t max_pending_joins_per_peer = 8;
+  // A join attempt without a stream that the host never answered, and an
+  // answer that no stream collected, are dropped after this. Guests give up
+  // waiting after 20 s.
+  std::chrono::milliseconds join_answer_ttl = 30s;
+
+  // What a request may carry: texts in characters, JSON values as the
+  // length of their compact text.
+  std::size_t max_name_chars = 64;
+  std::size_t max_summary_chars = 512;
+  std::size_t max_seats_bytes = 16 * 1024;
+  std::size_t max_options_bytes = 128 * 1024;
+  // Each of a join result's relayed members (user, error, seatId, clientId).
+  std::size_t max_join_member_bytes = 8 * 1024;
+  // An action's name and arguments.
+  std::size_t max_action_bytes = 64 * 1024;
+  // Unwritten event bytes one stream may have queued before it is dropped.
+  std::size_t max_queued_event_bytes = 32 * 1024 * 1024;
+
   std::size_t max_heard_hosts = 256;
   std::size_t max_heard_name_chars = 64;
+  // Probe answers: per asking address within one beacon interval, and in
+  // all per second, so the service is no amplifier for forged probes.
+  std::size_t probe_answers_per_peer = 2;
+  std::size_t probe_answers_per_second = 32;
+
+  // The clock for join expiry; tests move it forward instead of waiting.
+  std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
 
   // This PC's LAN addresses in preference order.
   std::function<std::vector<std::string>()> addresses;

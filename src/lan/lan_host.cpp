@@ -6,10 +6,10 @@
 #include "firewall.hpp"
 #include "http_server.hpp"
 #include "local_probe.hpp"
+#include "room_lifecycle.hpp"
 #include "room_views.hpp"
+#include "spawn_task.hpp"
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 
@@ -82,8 +82,8 @@ void LanHost::start() {
     last_error_.reset();
     discovery_ = open_discovery_socket(config_, executor_);
   }
-  if (discovery_) asio::co_spawn(discovery_->get_executor(), run_discovery_beacon(discovery_, service), asio::detached);
-  asio::co_spawn(strand, run_lan_http_server(listener, service), asio::detached);
+  if (discovery_) spawn_task(discovery_->get_executor(), run_discovery_beacon(discovery_, service), "discovery beacon");
+  spawn_task(strand, run_lan_http_server(listener, service), "LAN HTTP server");
 }
 
 void LanHost::stop() {
@@ -127,7 +127,8 @@ asio::awaitable<json::object> LanHost::create_room(std::string host_name, std::s
                        {"roomName", room_name},
                        {"seats", std::move(seats)},
                        {"optionsSummary", options_summary.value_or("")}};
-  auto created = lan::create_room(running->state(), running->config(), request);
+  // This PC's own program: never refused for lack of room.
+  auto created = register_new_room(*running, request, RoomOrigin{{}, true});
   if (auto* error = std::get_if<std::string>(&created)) co_return json::object{{"error", *error}, {"ok", false}};
   const auto& room = std::get<CreatedRoom>(created);
   co_return json::object{{"addresses", json_texts(running->addresses())},

@@ -3,6 +3,7 @@
 #include "random_ids.hpp"
 #include "sorted_json.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -47,10 +48,6 @@ std::optional<std::string_view> text_member(const json::value& request, std::str
   return std::nullopt;
 }
 
-RoomEvent make_event(std::string_view name, const json::value& payload) {
-  return RoomEvent{std::string(name), std::make_shared<const std::string>(serialize_sorted(payload))};
-}
-
 bool accepted_guest(const Room& room, const RoomClient& client) {
   if (client.role != ROLE_GUEST) return false;
   auto entry = room.guests.find(client.token);
@@ -77,9 +74,23 @@ std::string_view trim_unicode_space(std::string_view text) {
   return text;
 }
 
+namespace {
+
+std::size_t rooms_of(const LanState& state, std::string_view peer) {
+  std::size_t count = 0;
+  for (const auto& [code, room] : state.rooms_by_code) count += room.creator_peer == peer;
+  return count;
+}
+
+}  // namespace
+
 std::variant<CreatedRoom, std::string> create_room(LanState& state, const LanConfig& config,
-                                                   const json::value& request) {
-  if (state.rooms_by_code.size() >= config.max_rooms) return std::string("This PC cannot host any more rooms.");
+                                                   const json::value& request, const RoomOrigin& origin) {
+  if (!origin.own_program) {
+    if (state.rooms_by_code.size() >= config.max_rooms) return std::string("This PC cannot host any more rooms.");
+    if (!origin.peer.empty() && rooms_of(state, origin.peer) >= config.max_rooms_per_peer)
+      return std::string("This address cannot host any more rooms.");
+  }
   std::string code;
   for (std::size_t draw = 0;; ++draw) {
     if (draw == config.max_code_draws) return std::string("No free room code was found. Try again.");
@@ -88,6 +99,7 @@ std::variant<CreatedRoom, std::string> create_room(LanState& state, const LanCon
   }
 
   Room room;
+  room.creator_peer = origin.own_program ? std::string() : origin.peer;
   room.serial = state.next_room_serial++;
   room.code = code;
   room.host_token = random_token();
@@ -140,14 +152,49 @@ Room* find_room(LanState& state, std::string_view path_code) {
   return found == state.rooms_by_code.end() ? nullptr : &found->second;
 }
 
+void expire_join_answers(Room& room, std::chrono::steady_clock::time_point now, std::chrono::milliseconds ttl) {
+  std::erase_if(room.join_results, [&](const auto& entry) { return now - entry.second.stored_at >= ttl; });
+  std::erase_if(room.guests, [&](const auto& entry) {
+    const GuestEntry& guest = entry.second;
+    return !guest.accepted && now - guest.joined_at >= ttl && !room.client_with_token(guest.guest_token);
+  });
+}
+
+void keep_join_result(Room& room, const std::string& guest_token, StoredJoinResult answer, std::size_t max_kept) {
+  auto& kept = room.join_results;
+  if (!kept.contains(guest_token) && kept.size() >= max_kept && !kept.empty()) {
+    auto oldest = std::min_element(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+      return a.second.stored_at < b.second.stored_at;
+    });
+    kept.erase(oldest);
+  }
+  kept.insert_or_assign(guest_token, std::move(answer));
+}
+
+std::size_t pending_joins_of(const Room& room, std::string_view peer) {
+  std::size_t count = 0;
+  for (const auto& [token, guest] : room.guests) count += !guest.accepted && guest.peer == peer;
+  return count;
+}
+
+RoomEvent json_event(std::string_view name, const json::value& payload) {
+  return make_room_event(name, serialize_sorted(payload));
+}
+
 void send_to_clients(Room& room, std::string_view name, const json::value& payload,
                      const std::function<bool(const RoomClient&)>& addressed) {
-  std::optional<RoomEvent> event;
+  for (const auto& [key, client] : room.clients) {
+    if (!addressed(client)) continue;
+    send_to_clients(room, json_event(name, payload), addressed);
+    return;
+  }
+}
+
+void send_to_clients(Room& room, const RoomEvent& event, const std::function<bool(const RoomClient&)>& addressed) {
   std::vector<std::string> overflowed;
   for (auto& [key, client] : room.clients) {
     if (!addressed(client)) continue;
-    if (!event) event = make_event(name, payload);
-    if (client.sender.queue().push(*event) == EventQueue::Push::full) overflowed.push_back(key);
+    if (client.sender.queue().push(event) == EventQueue::Push::full) overflowed.push_back(key);
   }
   // A reader that fell a full queue behind would otherwise hold up every
   // sender (they all share the state lock). Its stream ends at once, without
@@ -158,18 +205,33 @@ void send_to_clients(Room& room, std::string_view name, const json::value& paylo
   }
 }
 
-void send_to_host(Room& room, std::string_view name, const json::value& payload) {
-  send_to_clients(room, name, payload, [](const RoomClient& c) { return c.role == ROLE_HOST; });
+namespace {
+
+bool is_host_client(const RoomClient& client) { return client.role == ROLE_HOST; }
+
+auto members_of(const Room& room) {
+  return [&room](const RoomClient& c) { return is_host_client(c) || accepted_guest(room, c); };
 }
 
+}  // namespace
+
+void send_to_host(Room& room, std::string_view name, const json::value& payload) {
+  send_to_clients(room, name, payload, is_host_client);
+}
+
+void send_to_host(Room& room, const RoomEvent& event) { send_to_clients(room, event, is_host_client); }
+
 void send_to_members(Room& room, std::string_view name, const json::value& payload) {
-  send_to_clients(room, name, payload,
-                  [&room](const RoomClient& c) { return c.role == ROLE_HOST || accepted_guest(room, c); });
+  send_to_clients(room, name, payload, members_of(room));
+}
+
+void send_to_members(Room& room, const RoomEvent& event) {
+  send_to_clients(room, event, members_of(room));
 }
 
 void send_final_to_all(Room& room, std::string_view name, const json::value& payload) {
   if (room.clients.empty()) return;
-  auto event = make_event(name, payload);
+  auto event = json_event(name, payload);
   for (auto& [key, client] : room.clients) client.sender.queue().push_last(event);
 }
 

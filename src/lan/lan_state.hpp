@@ -3,6 +3,7 @@
 // the one lock that guards them all, and the event fan-outs. Every function
 // here that touches a table expects the caller to hold `LanState::lock`.
 #include "async_mutex.hpp"
+#include "connection_table.hpp"
 #include "discovery_datagrams.hpp"
 #include "event_queue.hpp"
 #include "lan_config.hpp"
@@ -39,6 +40,18 @@ struct GuestEntry {
   // Set once the host accepts this guest; until then the guest hears only
   // its own join result and may not act.
   bool accepted = false;
+  // Who asked, and when: unanswered attempts are bounded per address and
+  // expire.
+  std::string peer;
+  std::chrono::steady_clock::time_point joined_at{};
+};
+
+// A host's answer kept for a guest without a stream: the answer's own
+// members only. The room view is added when it is delivered, so a kept
+// answer costs no copy of the room.
+struct StoredJoinResult {
+  boost::json::object result;
+  std::chrono::steady_clock::time_point stored_at{};
 };
 
 // A running host-left watcher. Only the watcher whose generation is still
@@ -61,7 +74,10 @@ struct Room {
   boost::json::value seats = boost::json::array();
   std::map<std::string, RoomClient> clients;
   std::map<std::string, GuestEntry> guests;
-  std::map<std::string, boost::json::value> join_results;
+  std::map<std::string, StoredJoinResult> join_results;
+  // The address that created the room over HTTP; empty for this PC's own
+  // program.
+  std::string creator_peer;
   std::uint64_t next_client_seq = 1;
   std::optional<HostLeftWatcher> host_left_watcher;
 
@@ -91,10 +107,11 @@ class LanService : public std::enable_shared_from_this<LanService> {
   const boost::asio::any_io_executor& executor() const { return executor_; }
   std::vector<std::string> addresses() const { return config_.addresses ? config_.addresses() : std::vector<std::string>{}; }
 
-  std::atomic<std::size_t> open_connections{0};
+  ConnectionTable& connections() { return connections_; }
 
  private:
   LanConfig config_;
+  ConnectionTable connections_{config_.max_connections, config_.max_connections_per_peer};
   boost::asio::any_io_executor executor_;
   LanState state_;
 };
@@ -104,11 +121,28 @@ struct CreatedRoom {
   std::string host_token;
 };
 
+// Who asks for a room: an address on the network, or this PC's own program,
+// whose rooms are never refused for lack of room.
+struct RoomOrigin {
+  std::string peer;
+  bool own_program = false;
+};
+
 // Makes and stores a room from a request value (any JSON; members with other
-// types than expected take their defaults). Fails only when the room table is
-// full or no free code turned up within the bounded number of draws.
+// types than expected take their defaults). Fails when the room table or the
+// asking address's share of it is full, or when no free code turned up within
+// the bounded number of draws.
 std::variant<CreatedRoom, std::string> create_room(LanState& state, const LanConfig& config,
-                                                   const boost::json::value& request);
+                                                   const boost::json::value& request, const RoomOrigin& origin = {});
+
+// Drops join attempts that were never answered and have no stream, and kept
+// answers nobody collected, once they are `ttl` old.
+void expire_join_answers(Room& room, std::chrono::steady_clock::time_point now, std::chrono::milliseconds ttl);
+// Keeps an answer for the guest's next stream, replacing an earlier one;
+// with `max_kept` answers waiting already, the oldest goes.
+void keep_join_result(Room& room, const std::string& guest_token, StoredJoinResult answer, std::size_t max_kept);
+// Unanswered join attempts of one address.
+std::size_t pending_joins_of(const Room& room, std::string_view peer);
 
 // The key under which a path's room code is stored: the code upper-cased.
 std::string room_code_key(std::string_view path_code);
@@ -120,11 +154,16 @@ std::string_view trim_unicode_space(std::string_view text);
 // Event fan-outs. Each queues the event without waiting; a client whose queue
 // is already full is dropped from the room instead and its stream ends at
 // once, so the client reconnects to a fresh start.
+void send_to_clients(Room& room, const RoomEvent& event, const std::function<bool(const RoomClient&)>& addressed);
 void send_to_clients(Room& room, std::string_view name, const boost::json::value& payload,
                      const std::function<bool(const RoomClient&)>& addressed);
 void send_to_host(Room& room, std::string_view name, const boost::json::value& payload);
+void send_to_host(Room& room, const RoomEvent& event);
 // The host's streams and the streams of accepted guests.
 void send_to_members(Room& room, std::string_view name, const boost::json::value& payload);
+void send_to_members(Room& room, const RoomEvent& event);
+// The event with its payload written once, keys in byte order.
+RoomEvent json_event(std::string_view name, const boost::json::value& payload);
 // Every stream of the room gets this as its last event and then ends; the
 // room is then removed by the caller.
 void send_final_to_all(Room& room, std::string_view name, const boost::json::value& payload);

@@ -1,7 +1,7 @@
 #include "room_lifecycle.hpp"
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
+#include "spawn_task.hpp"
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/strand.hpp>
@@ -43,7 +43,7 @@ asio::awaitable<void> watch_host_left(std::shared_ptr<LanService> service, std::
 ClientStreamGuard::~ClientStreamGuard() {
   if (!service_) return;
   auto executor = service_->executor();
-  asio::co_spawn(executor, on_client_stream_closed(std::move(service_), std::move(identity_)), asio::detached);
+  spawn_task(executor, on_client_stream_closed(std::move(service_), std::move(identity_)), "end of an event stream");
 }
 
 void cancel_host_left_watcher(Room& room) {
@@ -60,8 +60,16 @@ void start_host_left_watcher(LanService& service, Room& room) {
   auto timer = std::make_shared<asio::steady_timer>(strand);
   auto generation = service.state().next_watcher_generation++;
   room.host_left_watcher = HostLeftWatcher{generation, timer};
-  asio::co_spawn(strand, watch_host_left(service.shared_from_this(), room.code, room.serial, generation, timer),
-                 asio::detached);
+  spawn_task(strand, watch_host_left(service.shared_from_this(), room.code, room.serial, generation, timer),
+             "host-left watcher");
+}
+
+std::variant<CreatedRoom, std::string> register_new_room(LanService& service, const json::value& request,
+                                                         const RoomOrigin& origin) {
+  auto created = create_room(service.state(), service.config(), request, origin);
+  if (const auto* room = std::get_if<CreatedRoom>(&created))
+    start_host_left_watcher(service, service.state().rooms_by_code.at(room->code));
+  return created;
 }
 
 asio::awaitable<void> on_client_stream_closed(std::shared_ptr<LanService> service, StreamIdentity identity) {
@@ -72,7 +80,8 @@ asio::awaitable<void> on_client_stream_closed(std::shared_ptr<LanService> servic
   Room& room = found->second;
   room.clients.erase(identity.client_key);
   if (identity.role == ROLE_HOST) {
-    start_host_left_watcher(*service, room);
+    // A stream replaced by the host's newer one leaves the room hosted.
+    if (!room.has_host_client()) start_host_left_watcher(*service, room);
     co_return;
   }
   // A refused guest is no longer the host's concern, and a guest that

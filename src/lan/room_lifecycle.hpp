@@ -4,8 +4,10 @@
 #include "lan_state.hpp"
 
 #include <boost/asio/awaitable.hpp>
+#include <boost/json/value.hpp>
 #include <memory>
 #include <string>
+#include <variant>
 
 namespace brennix::lan {
 
@@ -38,8 +40,12 @@ class ClientStreamGuard {
 
 boost::asio::awaitable<void> on_client_stream_closed(std::shared_ptr<LanService> service, StreamIdentity identity);
 
-// Both expect the state lock held.
+// All three expect the state lock held.
 void cancel_host_left_watcher(Room& room);
 void start_host_left_watcher(LanService& service, Room& room);
+// `create_room`, with the new room's watcher already running: a room whose
+// host stream never opens ends like one whose host left.
+std::variant<CreatedRoom, std::string> register_new_room(LanService& service, const boost::json::value& request,
+                                                         const RoomOrigin& origin);
 
 }  // namespace brennix::lan

@@ -1,6 +1,7 @@
 #include "routes.hpp"
 
 #include "random_ids.hpp"
+#include "request_bounds.hpp"
 #include "room_views.hpp"
 #include "sorted_json.hpp"
 
@@ -51,6 +52,32 @@ bool is_host(const Room& room, const json::value& body) {
   return tokens_equal(text_or_empty(body, "hostToken"), room.host_token);
 }
 
+// 413 for a body that carries more than the route keeps or relays.
+std::optional<JsonReply> oversized(const LanService& service, RouteId route, const json::value& body) {
+  auto error = body_out_of_bounds(route, body, service.config());
+  if (!error) return std::nullopt;
+  return refusal(413, *error);
+}
+
+// The JSON text {"<key>":<value>} without copying `value` into a new object.
+std::string single_member_json(std::string_view key, const json::value& value) {
+  std::string text = "{" + serialize_sorted(json::value(key)) + ":";
+  text += serialize_sorted(value);
+  text += '}';
+  return text;
+}
+
+// A stored answer as delivered: its members and the room as it is now.
+json::object join_result_payload(const Room& room, const StoredJoinResult& stored) {
+  json::object payload = stored.result;
+  payload["room"] = room_public_json(room);
+  return payload;
+}
+
+void sweep_join_answers(LanService& service, Room& room) {
+  expire_join_answers(room, service.config().clock(), service.config().join_answer_ttl);
+}
+
 json::object room_answer(LanService& service, json::object answer) {
   answer["addresses"] = json_texts(service.addresses());
   answer["port"] = service.config().http_port;
@@ -79,9 +106,10 @@ asio::awaitable<JsonReply> handle_discovered(Service service) {
                 {"self", hello_payload(state, service->config().http_port, service->addresses())}});
 }
 
-asio::awaitable<JsonReply> handle_create_room(Service service, const json::value& body) {
+asio::awaitable<JsonReply> handle_create_room(Service service, const json::value& body, std::string_view peer) {
+  if (auto refused = oversized(*service, RouteId::create_room, body)) co_return *refused;
   auto lock = co_await service->state().lock.lock();
-  auto created = create_room(service->state(), service->config(), body);
+  auto created = register_new_room(*service, body, RoomOrigin{std::string(peer)});
   if (auto* error = std::get_if<std::string>(&created)) co_return refusal(503, *error);
   const auto& room = std::get<CreatedRoom>(created);
   co_return ok(room_answer(*service, {{"code", room.code}, {"hostToken", room.host_token}}));
@@ -97,10 +125,12 @@ asio::awaitable<JsonReply> handle_get_room(Service service, std::string_view cod
 asio::awaitable<std::variant<JsonReply, StreamTicket>> handle_events(Service service, std::string_view code,
                                                                      std::string_view token, std::string_view role_text) {
   const std::string role(role_text == ROLE_HOST ? ROLE_HOST : ROLE_GUEST);
-  auto queue = std::make_shared<EventQueue>(service->config().event_capacity);
+  const auto& config = service->config();
+  auto queue = std::make_shared<EventQueue>(config.event_capacity, config.max_queued_event_bytes);
   auto lock = co_await service->state().lock.lock();
   Room* room = find_room(service->state(), code);
   if (!room) co_return refusal(404, NO_ROOM);
+  sweep_join_answers(*service, *room);
 
   if (role == ROLE_GUEST) {
     // Only a token the room handed out by a join is a guest; the host's token
@@ -112,10 +142,8 @@ asio::awaitable<std::variant<JsonReply, StreamTicket>> handle_events(Service ser
       auto stored = room->join_results.find(std::string(token));
       if (stored == room->join_results.end()) co_return refusal(403, "Join first.");
       auto key = "c" + std::to_string(room->take_seq());
-      auto hello = RoomEvent{"hello", std::make_shared<const std::string>(serialize_sorted(
-                                          json::object{{"clientId", key}, {"room", room_public_json(*room)}}))};
-      queue->push(std::move(hello));
-      queue->push_last(RoomEvent{"join-result", std::make_shared<const std::string>(serialize_sorted(stored->second))});
+      queue->push(json_event("hello", json::object{{"clientId", key}, {"room", room_public_json(*room)}}));
+      queue->push_last(json_event("join-result", join_result_payload(*room, stored->second)));
       room->join_results.erase(stored);
       co_return StreamTicket{queue, std::nullopt};
     }
@@ -124,29 +152,36 @@ asio::awaitable<std::variant<JsonReply, StreamTicket>> handle_events(Service ser
   } else {
     if (!tokens_equal(token, room->host_token)) co_return refusal(403, "Host token mismatch.");
     cancel_host_left_watcher(*room);
+    // One host stream per room: a newer one replaces the older, so streams
+    // cannot pile up on one room.
+    std::erase_if(room->clients, [](const auto& entry) { return entry.second.role == ROLE_HOST; });
   }
 
   auto key = "c" + std::to_string(room->take_seq());
   room->clients.emplace(key, RoomClient{key, role, std::string(token), QueueSender(queue)});
-  json::object hello{{"clientId", key}, {"room", room_public_json(*room)}};
-  queue->push(RoomEvent{"hello", std::make_shared<const std::string>(serialize_sorted(hello))});
+  queue->push(json_event("hello", json::object{{"clientId", key}, {"room", room_public_json(*room)}}));
   if (auto stored = room->join_results.find(std::string(token)); stored != room->join_results.end()) {
-    queue->push(RoomEvent{"join-result", std::make_shared<const std::string>(serialize_sorted(stored->second))});
+    queue->push(json_event("join-result", join_result_payload(*room, stored->second)));
     room->join_results.erase(stored);
   }
   StreamIdentity identity{room->code, room->serial, key, role, std::string(token)};
   co_return StreamTicket{queue, ClientStreamGuard(service, std::move(identity))};
 }
 
-asio::awaitable<JsonReply> handle_join(Service service, std::string_view code, const json::value& body) {
+asio::awaitable<JsonReply> handle_join(Service service, std::string_view code, const json::value& body,
+                                       std::string_view peer) {
+  if (auto refused = oversized(*service, RouteId::join, body)) co_return *refused;
   auto lock = co_await service->state().lock.lock();
   Room* room = find_room(service->state(), code);
   if (!room) co_return refusal(404, NO_ROOM);
-  if (room->guests.size() + room->join_results.size() >= service->config().max_guests_per_room)
+  const auto& config = service->config();
+  sweep_join_answers(*service, *room);
+  if (room->guests.size() >= config.max_guests_per_room ||
+      (!peer.empty() && pending_joins_of(*room, peer) >= config.max_pending_joins_per_peer))
     co_return refusal(403, "This room has too many join requests.");
   auto guest_token = random_token();
   auto client_id = "pending-" + std::to_string(room->take_seq());
-  room->guests.emplace(guest_token, GuestEntry{client_id, guest_token, false});
+  room->guests.emplace(guest_token, GuestEntry{client_id, guest_token, false, std::string(peer), config.clock()});
   send_to_host(*room, "join-request",
                json::object{{"clientId", client_id},
                             {"guestToken", guest_token},
@@ -158,6 +193,7 @@ asio::awaitable<JsonReply> handle_join(Service service, std::string_view code, c
 }
 
 asio::awaitable<JsonReply> handle_join_result(Service service, std::string_view code, const json::value& body) {
+  if (auto refused = oversized(*service, RouteId::join_result, body)) co_return *refused;
   auto lock = co_await service->state().lock.lock();
   Room* room = find_room(service->state(), code);
   if (!room) co_return refusal(404, NO_ROOM);
@@ -173,22 +209,26 @@ asio::awaitable<JsonReply> handle_join_result(Service service, std::string_view 
     if (accepted)
       entry->second.accepted = true;
     else
-      room->guests.erase(entry);
+      room->guests.erase(entry);  // the slot is free for a new join at once
   }
 
-  json::object result{{"clientId", value_or_null(body, "clientId")},
-                      {"guestToken", guest_token},
-                      {"ok", accepted},
-                      {"error", value_or_null(body, "error")},
-                      {"user", value_or_null(body, "user")},
-                      {"seatId", value_or_null(body, "seatId")},
-                      {"room", room_public_json(*room)}};
+  StoredJoinResult answer{json::object{{"clientId", value_or_null(body, "clientId")},
+                                       {"guestToken", guest_token},
+                                       {"ok", accepted},
+                                       {"error", value_or_null(body, "error")},
+                                       {"user", value_or_null(body, "user")},
+                                       {"seatId", value_or_null(body, "seatId")}},
+                          service->config().clock()};
+  const auto event = json_event("join-result", join_result_payload(*room, answer));
   // Kept only for a guest that joined through this room: nobody else could
   // ever open a stream to collect it.
-  if (known_guest && !room->client_with_token(guest_token)) room->join_results[guest_token] = result;
+  if (known_guest && !room->client_with_token(guest_token)) {
+    sweep_join_answers(*service, *room);
+    keep_join_result(*room, guest_token, std::move(answer), service->config().max_guests_per_room);
+  }
 
   const bool has_token = !guest_token.empty();
-  send_to_clients(*room, "join-result", result, [&](const RoomClient& client) {
+  send_to_clients(*room, event, [&](const RoomClient& client) {
     return client.role == ROLE_HOST || (has_token && tokens_equal(client.token, guest_token));
   });
   if (known_guest && !accepted) {
@@ -201,6 +241,7 @@ asio::awaitable<JsonReply> handle_join_result(Service service, std::string_view 
 }
 
 asio::awaitable<JsonReply> handle_lobby(Service service, std::string_view code, const json::value& body) {
+  if (auto refused = oversized(*service, RouteId::lobby, body)) co_return *refused;
   auto lock = co_await service->state().lock.lock();
   Room* room = find_room(service->state(), code);
   if (!room) co_return refusal(404, NO_ROOM);
@@ -217,33 +258,40 @@ asio::awaitable<JsonReply> handle_lobby(Service service, std::string_view code, 
 }
 
 asio::awaitable<JsonReply> handle_state(Service service, std::string_view code, const json::value& body) {
+  if (auto refused = oversized(*service, RouteId::state, body)) co_return *refused;
+  // A state may be megabytes: it is written before the lock is taken, so the
+  // lock is held only to check the host and queue the one shared text.
+  const auto* state = member(body, "state");
+  const auto event = make_room_event("state", single_member_json("state", state ? *state : json::value(nullptr)));
   auto lock = co_await service->state().lock.lock();
   Room* room = find_room(service->state(), code);
   if (!room) co_return refusal(404, NO_ROOM);
   if (!is_host(*room, body)) co_return refusal(403, "Not the host.");
   room->phase = text_if_text(body, "phase").value_or("play");
-  send_to_members(*room, "state", json::object{{"state", value_or_null(body, "state")}});
+  send_to_members(*room, event);
   co_return ok();
 }
 
 asio::awaitable<JsonReply> handle_action(Service service, std::string_view code, const json::value& body) {
+  if (auto refused = oversized(*service, RouteId::action, body)) co_return *refused;
+  const std::string token = text_or_empty(body, "token");
+  const auto* args = member(body, "args");
+  const auto event = json_event("action", json::object{{"token", token},
+                                                       {"name", value_or_null(body, "name")},
+                                                       {"args", args ? *args : json::value(json::object())}});
   auto lock = co_await service->state().lock.lock();
   Room* room = find_room(service->state(), code);
   if (!room) co_return refusal(404, NO_ROOM);
-  const std::string token = text_or_empty(body, "token");
   const RoomClient* client = room->client_with_token(token);
   auto entry = room->guests.find(token);
   if (!client || client->role != ROLE_GUEST || entry == room->guests.end() || !entry->second.accepted)
     co_return refusal(403, "Not a joined player.");
-  const auto* args = member(body, "args");
-  send_to_host(*room, "action",
-               json::object{{"token", token},
-                            {"name", value_or_null(body, "name")},
-                            {"args", args ? *args : json::value(json::object())}});
+  send_to_host(*room, event);
   co_return ok();
 }
 
 asio::awaitable<JsonReply> handle_close(Service service, std::string_view code, const json::value& body) {
+  if (auto refused = oversized(*service, RouteId::close, body)) co_return *refused;
   auto lock = co_await service->state().lock.lock();
   Room* room = find_room(service->state(), code);
   if (!room) co_return refusal(404, NO_ROOM);

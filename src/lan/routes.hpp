@@ -31,12 +31,16 @@ using Service = std::shared_ptr<LanService>;
 
 boost::asio::awaitable<JsonReply> handle_hello(Service service);
 boost::asio::awaitable<JsonReply> handle_discovered(Service service);
-boost::asio::awaitable<JsonReply> handle_create_room(Service service, const boost::json::value& body);
+// `peer` is the asking address: rooms and unanswered joins are bounded per
+// address (empty: not counted per address).
+boost::asio::awaitable<JsonReply> handle_create_room(Service service, const boost::json::value& body,
+                                                     std::string_view peer = {});
 boost::asio::awaitable<JsonReply> handle_get_room(Service service, std::string_view code);
 boost::asio::awaitable<std::variant<JsonReply, StreamTicket>> handle_events(Service service, std::string_view code,
                                                                             std::string_view token,
                                                                             std::string_view role);
-boost::asio::awaitable<JsonReply> handle_join(Service service, std::string_view code, const boost::json::value& body);
+boost::asio::awaitable<JsonReply> handle_join(Service service, std::string_view code, const boost::json::value& body,
+                                              std::string_view peer = {});
 boost::asio::awaitable<JsonReply> handle_join_result(Service service, std::string_view code,
                                                      const boost::json::value& body);
 boost::asio::awaitable<JsonReply> handle_lobby(Service service, std::string_view code, const boost::json::value& body);

@@ -31,10 +31,11 @@ using udp = asio::ip::udp;
 
 const auto loopback = asio::ip::make_address_v4("127.0.0.1");
 
-// A UDP socket on loopback that waits a bounded time for datagrams.
+// A UDP socket on a loopback address that waits a bounded time for datagrams.
 struct Listener {
+  explicit Listener(const char* address = "127.0.0.1") : socket(io, udp::endpoint(asio::ip::make_address_v4(address), 0)) {}
   asio::io_context io;
-  udp::socket socket{io, udp::endpoint(loopback, 0)};
+  udp::socket socket;
   std::uint16_t port() const { return socket.local_endpoint().port(); }
   void send(std::uint16_t to, std::string_view text) { socket.send_to(asio::buffer(text), udp::endpoint(loopback, to)); }
   std::optional<std::string> receive(std::chrono::milliseconds timeout) {
@@ -109,6 +110,51 @@ TEST(Discovery, HeardBeaconsAreListedAndPruned) {
   EXPECT_EQ(serialize_sorted(hosts), R"([{"address":"127.0.0.1","hostName":"Anna","port":9000,"rooms":[{"code":"AB2C"}]}])");
   std::this_thread::sleep_for(400ms);
   EXPECT_TRUE(get(server.port, "/brennix-lan/discovered").json().at("hosts").as_array().empty());
+}
+
+// Polls the heard hosts until `address` is listed (or not), within a bound.
+bool lists_host(std::uint16_t port, const std::string& address, bool wanted = true) {
+  auto deadline = std::chrono::steady_clock::now() + 2s;
+  for (;;) {
+    bool listed = false;
+    const auto heard = get(port, "/brennix-lan/discovered").json();
+    for (const auto& host : heard.at("hosts").as_array()) listed = listed || host.at("address") == address.c_str();
+    if (listed == wanted || std::chrono::steady_clock::now() >= deadline) return listed;
+  }
+}
+
+TEST(Discovery, SendersThatKeepRefreshingCannotKeepANewHostOut) {
+  TestServer server([](LanConfig& c) { c.max_heard_hosts = 4; });
+  const auto port = server.host->config().discovery_port;
+  std::vector<std::unique_ptr<Listener>> fakes;
+  for (const char* address : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
+    fakes.push_back(std::make_unique<Listener>(address));
+    fakes.back()->send(port, "BRENNIX1|1|17422|FAKE|Fake|1");
+  }
+  ASSERT_TRUE(lists_host(server.port, "127.0.0.5"));
+  Listener real("127.0.0.6");
+  for (int round = 0; round < 3; ++round) {
+    real.send(port, "BRENNIX1|1|17422|AB2C|Anna|1");
+    EXPECT_TRUE(lists_host(server.port, "127.0.0.6")) << round;
+    for (auto& fake : fakes) fake->send(port, "BRENNIX1|1|17422|FAKE|Fake|1");
+    EXPECT_TRUE(lists_host(server.port, "127.0.0.5")) << round;
+  }
+  EXPECT_LE(get(server.port, "/brennix-lan/discovered").json().at("hosts").as_array().size(), 4u);
+}
+
+TEST(Discovery, ProbeAnswersAreRationedPerAddress) {
+  TestServer server([](LanConfig& c) { c.probe_answers_per_peer = 2; });
+  create_test_room(server.port, json::parse(R"({"hostName":"Anna"})"));
+  const auto port = server.host->config().discovery_port;
+  Listener flooding("127.0.0.2");
+  for (int i = 0; i < 50; ++i) flooding.send(port, "BRENNIX?");
+  int answered = 0;
+  while (flooding.receive(300ms)) ++answered;
+  // Within one beacon interval (2 s) of the first answer.
+  EXPECT_EQ(answered, 2);
+  Listener other("127.0.0.3");
+  other.send(port, "BRENNIX?");
+  EXPECT_TRUE(other.receive(2s));
 }
 
 json::object run_discover(DiscoverOptions options) {

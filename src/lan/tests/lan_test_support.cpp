@@ -49,10 +49,21 @@ json::value Reply::json() const {
   return ec ? json::value(nullptr) : value;
 }
 
+namespace {
+
+// A socket bound to `source` on a port of the system's choosing.
+void bind_to(tcp::socket& socket, const char* source) {
+  socket.open(tcp::v4());
+  socket.bind(tcp::endpoint(asio::ip::make_address_v4(source), 0));
+}
+
+}  // namespace
+
 Reply request(std::uint16_t port, std::string_view method, std::string_view target, std::optional<std::string> body,
-              std::string content_type) {
+              std::string content_type, const char* source) {
   asio::io_context io;
   beast::tcp_stream stream(io);
+  bind_to(stream.socket(), source);
   http::request<http::string_body> req{http::string_to_verb(method), std::string(target), 11};
   req.set(http::field::host, "127.0.0.1");
   if (body) {
@@ -84,15 +95,18 @@ Reply request(std::uint16_t port, std::string_view method, std::string_view targ
   return reply;
 }
 
-Reply get(std::uint16_t port, std::string_view target) { return request(port, "GET", target); }
-
-Reply post(std::uint16_t port, std::string_view target, const json::value& body) {
-  return request(port, "POST", target, json::serialize(body));
+Reply get(std::uint16_t port, std::string_view target, const char* source) {
+  return request(port, "GET", target, std::nullopt, "application/json", source);
 }
 
-std::string raw_exchange(std::uint16_t port, std::string_view bytes) {
+Reply post(std::uint16_t port, std::string_view target, const json::value& body, const char* source) {
+  return request(port, "POST", target, json::serialize(body), "application/json", source);
+}
+
+std::string raw_exchange(std::uint16_t port, std::string_view bytes, const char* source, bool then_end) {
   asio::io_context io;
   beast::tcp_stream stream(io);
+  bind_to(stream.socket(), source);
   std::string out;
   std::array<char, 4096> chunk;
   std::function<void()> read_loop = [&] {
@@ -105,7 +119,9 @@ std::string raw_exchange(std::uint16_t port, std::string_view bytes) {
   stream.async_connect(tcp::endpoint(loopback, port), [&](error_code ec) {
     if (ec) return;
     asio::async_write(stream, asio::buffer(bytes), [&](error_code ec, std::size_t) {
-      if (!ec) read_loop();
+      if (ec) return;
+      if (then_end) stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+      read_loop();
     });
   });
   io.run();
@@ -136,7 +152,8 @@ void run_for(asio::io_context& io, tcp::socket& socket, std::chrono::millisecond
 
 }  // namespace
 
-SseClient::SseClient(std::uint16_t port, std::string target) : socket_(io_) {
+SseClient::SseClient(std::uint16_t port, std::string target, const char* source) : socket_(io_) {
+  bind_to(socket_, source);
   bool done = false, connected = false;
   socket_.async_connect(tcp::endpoint(loopback, port), [&](error_code ec) {
     connected = !ec;
@@ -237,8 +254,12 @@ TestServer::TestServer(const std::function<void(LanConfig&)>& adjust) {
 
 TestServer::~TestServer() { host->stop(); }
 
-TestRoom create_test_room(std::uint16_t port, const json::value& body) {
-  auto reply = post(port, "/brennix-lan/rooms", body);
+std::function<std::chrono::steady_clock::time_point()> SkippableClock::clock() const {
+  return [skipped = skipped_] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(skipped->load()); };
+}
+
+TestRoom create_test_room(std::uint16_t port, const json::value& body, const char* source) {
+  auto reply = post(port, "/brennix-lan/rooms", body, source);
   auto value = reply.json();
   TestRoom room;
   if (const auto* object = value.if_object()) {

@@ -7,6 +7,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/json/value.hpp>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -28,12 +29,19 @@ struct Reply {
   boost::json::value json() const;
 };
 
+// Clients connect from `source`, one of loopback's many addresses, so tests
+// can be several peers at once.
+inline constexpr const char* LOOPBACK = "127.0.0.1";
+
 Reply request(std::uint16_t port, std::string_view method, std::string_view target,
-              std::optional<std::string> body = std::nullopt, std::string content_type = "application/json");
-Reply get(std::uint16_t port, std::string_view target);
-Reply post(std::uint16_t port, std::string_view target, const boost::json::value& body);
-// Sends raw bytes and returns everything read until the server closes (or 3 s).
-std::string raw_exchange(std::uint16_t port, std::string_view bytes);
+              std::optional<std::string> body = std::nullopt, std::string content_type = "application/json",
+              const char* source = LOOPBACK);
+Reply get(std::uint16_t port, std::string_view target, const char* source = LOOPBACK);
+Reply post(std::uint16_t port, std::string_view target, const boost::json::value& body, const char* source = LOOPBACK);
+// Sends raw bytes and returns everything read until the server closes (or 3 s);
+// with `then_end`, the client's sending side closes after the bytes.
+std::string raw_exchange(std::uint16_t port, std::string_view bytes, const char* source = LOOPBACK,
+                         bool then_end = false);
 
 struct SseEvent {
   std::string name;  // empty for a comment
@@ -43,7 +51,7 @@ struct SseEvent {
 
 class SseClient {
  public:
-  SseClient(std::uint16_t port, std::string target);
+  SseClient(std::uint16_t port, std::string target, const char* source = LOOPBACK);
   unsigned status() const { return status_; }
   const std::string& head() const { return head_; }
   std::optional<SseEvent> next(std::chrono::milliseconds timeout = 3s);
@@ -75,12 +83,24 @@ struct TestServer {
   std::shared_ptr<LanService> service() const { return host->service(); }
 };
 
+// A clock for `LanConfig::clock` that runs with real time and can be moved
+// forward, so expiry is tested without waiting.
+class SkippableClock {
+ public:
+  std::function<std::chrono::steady_clock::time_point()> clock() const;
+  void skip(std::chrono::milliseconds by) { *skipped_ += by.count(); }
+
+ private:
+  std::shared_ptr<std::atomic<std::int64_t>> skipped_ = std::make_shared<std::atomic<std::int64_t>>(0);
+};
+
 // A room created over HTTP: its code and host token.
 struct TestRoom {
   std::string code;
   std::string host_token;
 };
-TestRoom create_test_room(std::uint16_t port, const boost::json::value& body = boost::json::object());
+TestRoom create_test_room(std::uint16_t port, const boost::json::value& body = boost::json::object(),
+                          const char* source = LOOPBACK);
 
 std::string events_path(std::string_view code, std::string_view token, std::string_view role);
 

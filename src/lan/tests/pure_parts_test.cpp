@@ -1,12 +1,15 @@
 // Room views, codes and tokens, address ranking, datagrams and the HTTP
 // pieces: everything that needs no socket.
 #include "addresses.hpp"
+#include "connection_table.hpp"
 #include "discovery_datagrams.hpp"
 #include "event_queue.hpp"
 #include "firewall.hpp"
 #include "http_parts.hpp"
 #include "lan_state.hpp"
+#include "probe_limiter.hpp"
 #include "random_ids.hpp"
+#include "request_bounds.hpp"
 #include "room_views.hpp"
 #include "routes.hpp"
 #include "sorted_json.hpp"
@@ -289,9 +292,58 @@ TEST(HttpParts, JsonBodiesAreBoundedInDepth) {
   EXPECT_TRUE(std::holds_alternative<std::string>(parse_json_body("{\"a\":1,}", 64)));
 }
 
+TEST(HttpParts, NonFiniteNumbersAreRefused) {
+  for (const char* body : {"1e999", "[1,-1e999]", R"({"a":{"b":1E+400}})"})
+    EXPECT_TRUE(std::get<std::string>(parse_json_body(body, 64)).starts_with("Failed to parse the request body as JSON"))
+        << body;
+  EXPECT_TRUE(std::holds_alternative<json::value>(parse_json_body("[1e308,-2.5,0]", 64)));
+}
+
+TEST(RequestBounds, TextSizeIsCountedAsWritten) {
+  // Without escapes the count is exact, so a bound of the written size holds
+  // and one byte less does not.
+  for (const char* text : {R"({"a":[1,-20,300],"bb":"xyz","c":{"d":null,"e":true,"f":false}})", R"([[],{},""])",
+                           R"(18446744073709551615)"}) {
+    auto value = json::parse(text);
+    auto size = serialize_sorted(value).size();
+    EXPECT_TRUE(json_text_within(value, size)) << text;
+    EXPECT_FALSE(json_text_within(value, size - 1)) << text;
+  }
+  EXPECT_EQ(utf8_length("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB2"), 4u);
+}
+
+TEST(ConnectionTable, BoundsEveryPeerAndTheWhole) {
+  ConnectionTable table(3, 2);
+  auto a1 = table.admit("a"), a2 = table.admit("a");
+  ASSERT_TRUE(a1 && a2);
+  EXPECT_FALSE(table.admit("a"));
+  auto b1 = table.admit("b");
+  ASSERT_TRUE(b1);
+  EXPECT_FALSE(table.admit("c"));  // the whole table is full
+  a1.reset();
+  EXPECT_EQ(table.open(), 2u);
+  EXPECT_TRUE(table.admit("c"));  // freed at once, and released again here
+  EXPECT_TRUE(table.admit("a"));
+}
+
+TEST(ProbeLimiter, AnswersAFewPerAddressAndAFixedNumberInAll) {
+  ProbeLimiter limiter(2, 2s, 5);
+  const auto start = std::chrono::steady_clock::time_point{} + 1h;
+  EXPECT_TRUE(limiter.may_answer("a", start));
+  EXPECT_TRUE(limiter.may_answer("a", start));
+  EXPECT_FALSE(limiter.may_answer("a", start + 1s));
+  EXPECT_TRUE(limiter.may_answer("a", start + 2s));  // a new window for this address
+  EXPECT_TRUE(limiter.may_answer("b", start + 2s));
+  EXPECT_TRUE(limiter.may_answer("c", start + 2s));
+  EXPECT_TRUE(limiter.may_answer("d", start + 2s));
+  EXPECT_TRUE(limiter.may_answer("e", start + 2s));
+  EXPECT_FALSE(limiter.may_answer("f", start + 2s));  // five answers this second
+  EXPECT_TRUE(limiter.may_answer("f", start + 3s));
+}
+
 TEST(EventQueue, KeepsQueuedEventsAfterCloseAndRefusesWhenFull) {
   EventQueue queue(2);
-  auto event = [](const char* name) { return RoomEvent{name, std::make_shared<const std::string>("{}")}; };
+  auto event = [](const char* name) { return make_room_event(name, "{}"); };
   EXPECT_EQ(queue.push(event("a")), EventQueue::Push::queued);
   EXPECT_EQ(queue.push(event("b")), EventQueue::Push::queued);
   EXPECT_EQ(queue.push(event("c")), EventQueue::Push::full);
@@ -309,6 +361,16 @@ TEST(EventQueue, KeepsQueuedEventsAfterCloseAndRefusesWhenFull) {
   waiting.push(event("x"));
   waiting.push(event("y"));
   EXPECT_EQ(woken, 1);  // once per wait
+
+  // Bounded in bytes as well; one event larger than the bound still passes
+  // alone, so no event is refused for its size.
+  EventQueue bytes(10, 100);
+  auto big = make_room_event("state", std::string(80, 'x'));
+  EXPECT_EQ(bytes.push(big), EventQueue::Push::queued);
+  EXPECT_EQ(bytes.push(event("small")), EventQueue::Push::full);
+  bytes.take_all({});
+  EXPECT_EQ(bytes.push(event("small")), EventQueue::Push::queued);
+  EXPECT_EQ(*event("a").frame, "event: a\ndata: {}\n\n");
 }
 
 TEST(EventFanOut, AFullClientIsDroppedWithoutBlockingTheOthers) {
