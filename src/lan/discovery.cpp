@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <map>
 
 namespace brennix::lan {
@@ -106,6 +107,31 @@ asio::awaitable<void> run_discovery_beacon(std::shared_ptr<udp::socket> socket, 
   }
 }
 
+namespace {
+
+// Answers a probe or records a beacon; anything else is ignored.
+asio::awaitable<void> handle_datagram(udp::socket& socket, LanService& service, ProbeLimiter& limiter,
+                                      std::string_view bytes, const udp::endpoint& sender) {
+  std::string text = decode_utf8_lossy(bytes);
+  if (is_discovery_probe(text)) {
+    std::optional<std::string> answer;
+    {
+      auto lock = co_await service.state().lock.lock();
+      answer = current_beacon(service, true);
+    }
+    if (answer && limiter.may_answer(sender.address().to_string(), std::chrono::steady_clock::now()))
+      co_await socket.async_send_to(asio::buffer(*answer), sender, use_tuple);
+    co_return;
+  }
+  auto host = parse_discovery_datagram(text, sender.address().to_string(), std::chrono::steady_clock::now(),
+                                       service.config().max_heard_name_chars);
+  if (!host) co_return;
+  auto lock = co_await service.state().lock.lock();
+  remember_host(service, std::move(*host));
+}
+
+}  // namespace
+
 asio::awaitable<void> run_discovery_responder(std::shared_ptr<udp::socket> socket,
                                               std::shared_ptr<LanService> service) {
   std::array<char, DISCOVERY_BUFFER_BYTES> buffer;
@@ -121,22 +147,13 @@ asio::awaitable<void> run_discovery_responder(std::shared_ptr<udp::socket> socke
       co_await pause.async_wait(use_tuple);
       continue;  // the loop ends once the socket is closed
     }
-    std::string text = decode_utf8_lossy(std::string_view(buffer.data(), n));
-    if (is_discovery_probe(text)) {
-      std::optional<std::string> answer;
-      {
-        auto lock = co_await service->state().lock.lock();
-        answer = current_beacon(*service, true);
-      }
-      if (answer && limiter.may_answer(sender.address().to_string(), std::chrono::steady_clock::now()))
-        co_await socket->async_send_to(asio::buffer(*answer), sender, use_tuple);
-      continue;
+    try {
+      co_await handle_datagram(*socket, *service, limiter, std::string_view(buffer.data(), n), sender);
+    } catch (const std::exception& error) {
+      // One datagram's failure must not end discovery for the process.
+      std::fprintf(stderr, "brennix LAN: a datagram from %s was dropped: %s\n", sender.address().to_string().c_str(),
+                   error.what());
     }
-    auto host = parse_discovery_datagram(text, sender.address().to_string(), std::chrono::steady_clock::now(),
-                                         service->config().max_heard_name_chars);
-    if (!host) continue;
-    auto lock = co_await service->state().lock.lock();
-    remember_host(*service, std::move(*host));
   }
 }
 

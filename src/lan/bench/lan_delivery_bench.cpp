@@ -1,8 +1,9 @@
 // Load figures for the event fan-out: 100 rooms with 10 streams each (the host
-// and nine accepted guests); each host posts a 50 KB state, and every stream
-// timestamps its arrival. Prints the post-to-delivery latency (median, p99)
-// and the events delivered per second. Run it on loopback only, inside a
-// network namespace of its own.
+// and nine accepted guests); each host posts a 50 KB state over its kept-alive
+// connection, and every stream timestamps its arrival. Prints the
+// post-to-delivery latency (median, p99) and the events delivered per second;
+// then the latency of other rooms' requests while one host posts 2 MiB states
+// in a loop. Run it on loopback only, inside a network namespace of its own.
 #include "async_runtime.hpp"
 #include "lan_host.hpp"
 #include "tests/lan_test_support.hpp"
@@ -14,10 +15,14 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/json.hpp>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <memory>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -25,6 +30,8 @@
 #include <vector>
 
 namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
 namespace json = boost::json;
 using namespace brennix::lan;
 using namespace std::chrono_literals;
@@ -50,14 +57,19 @@ asio::awaitable<void> read_stream(std::uint16_t port, std::string target, int ro
   co_await asio::async_write(socket, asio::buffer(request), use);
   std::string buffer;
   std::vector<char> chunk(65536);
+  std::size_t scanned = 0;  // no frame ends before this offset
   int seen = 0;
   while (seen < rounds) {
     auto [read_ec, n] = co_await socket.async_read_some(asio::buffer(chunk), use);
     if (read_ec) co_return;
     buffer.append(chunk.data(), n);
     for (;;) {
-      auto end = buffer.find("\n\n");
-      if (end == std::string::npos) break;
+      auto end = buffer.find("\n\n", scanned);
+      if (end == std::string::npos) {
+        scanned = buffer.empty() ? 0 : buffer.size() - 1;
+        break;
+      }
+      scanned = 0;
       std::string_view frame(buffer.data(), end);
       static constexpr std::string_view marker = "event: state\ndata: {\"state\":{\"#\":";
       if (frame.starts_with(marker)) {
@@ -78,6 +90,51 @@ asio::awaitable<void> read_stream(std::uint16_t port, std::string target, int ro
   }
 }
 
+// One kept-alive connection that posts and reads the reply before the next.
+class KeptAlive {
+ public:
+  explicit KeptAlive(std::uint16_t port) : stream_(io_) {
+    stream_.connect(asio::ip::tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), port));
+  }
+  unsigned send(http::verb method, const std::string& target, std::string body = {}) {
+    http::request<http::string_body> req{method, target, 11};
+    req.set(http::field::host, "127.0.0.1");
+    if (method == http::verb::post) {
+      req.set(http::field::content_type, "application/json");
+      req.body() = std::move(body);
+    }
+    req.prepare_payload();
+    http::write(stream_, req);
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(64 * 1024 * 1024);
+    http::read(stream_, buffer_, parser);
+    return parser.get().result_int();
+  }
+
+ private:
+  asio::io_context io_;
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+};
+
+double percentile(std::vector<double> values, double q) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(q * (values.size() - 1))];
+}
+
+// Other rooms' requests, timed, while `busy` runs beside them.
+std::vector<double> time_lookups(std::uint16_t port, const std::vector<test::TestRoom>& made, int count) {
+  KeptAlive client(port);
+  std::vector<double> times;
+  for (int i = 0; i < count; ++i) {
+    auto start = Clock::now();
+    client.send(http::verb::get, "/brennix-lan/rooms/" + made[1 + i % (made.size() - 1)].code);
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  return times;
+}
+
 }  // namespace
 
 int main() {
@@ -87,8 +144,11 @@ int main() {
   setrlimit(RLIMIT_NOFILE, &limit);
 
   test::TestServer server([](LanConfig& c) {
+    // Every client of the bench is one address.
     c.max_connections = 4096;
-    c.max_rooms = 4096;
+    c.max_connections_per_peer = 4096;
+    c.max_rooms_per_peer = 4096;
+    c.host_left_grace = 120s;
   });
   const auto port = server.port;
   std::vector<test::TestRoom> made;
@@ -116,15 +176,17 @@ int main() {
   std::this_thread::sleep_for(1500ms);  // every stream open and past its hello
 
   const std::string pad(state_bytes, 'p');
+  std::vector<std::unique_ptr<KeptAlive>> posters;
+  for (int r = 0; r < rooms; ++r) posters.push_back(std::make_unique<KeptAlive>(port));
   auto start = Clock::now();
   for (int round = 0; round < rounds; ++round) {
     for (int r = 0; r < rooms; ++r) {
-      json::object body{{"hostToken", made[r].host_token}, {"state", {{"#", round}, {"pad", pad}}}};
+      auto body = json::serialize(json::object{{"hostToken", made[r].host_token}, {"state", {{"#", round}, {"pad", pad}}}});
       {
         std::lock_guard guard(sent_mutex);
         sent_at[r][round] = Clock::now();
       }
-      test::post(port, "/brennix-lan/rooms/" + made[r].code + "/state", body);
+      posters[r]->send(http::verb::post, "/brennix-lan/rooms/" + made[r].code + "/state", std::move(body));
     }
   }
   const long expected = static_cast<long>(rooms) * streams_per_room * rounds;
@@ -133,11 +195,33 @@ int main() {
   readers.stop();
   for (auto& t : reader_threads) t.join();
 
-  std::sort(latencies_ms.begin(), latencies_ms.end());
-  auto at = [&](double q) { return latencies_ms.empty() ? 0.0 : latencies_ms[static_cast<std::size_t>(q * (latencies_ms.size() - 1))]; };
   std::printf("rooms %d, streams per room %d, state %zu bytes, rounds %d\n", rooms, streams_per_room, state_bytes, rounds);
   std::printf("delivered %ld of %ld state events in %.2f s: %.0f events/s\n", delivered.load(), expected, elapsed,
               delivered.load() / elapsed);
-  std::printf("post-to-delivery latency: median %.2f ms, p99 %.2f ms, max %.2f ms\n", at(0.5), at(0.99), at(1.0));
+  std::printf("post-to-delivery latency: median %.2f ms, p99 %.2f ms, max %.2f ms\n", percentile(latencies_ms, 0.5),
+              percentile(latencies_ms, 0.99), percentile(latencies_ms, 1.0));
+
+  // Room look-ups alone, then while room 0's host posts 2 MiB states in a loop.
+  constexpr int lookups = 400;
+  auto quiet = time_lookups(port, made, lookups);
+  std::atomic<bool> stop{false};
+  std::atomic<int> big_posts{0};
+  std::thread big_poster([&] {
+    KeptAlive client(port);
+    const std::string big_pad(2 * 1024 * 1024 - 200, 'b');
+    auto body = json::serialize(json::object{{"hostToken", made[0].host_token}, {"state", {{"pad", big_pad}}}});
+    while (!stop) {
+      client.send(http::verb::post, "/brennix-lan/rooms/" + made[0].code + "/state", body);
+      ++big_posts;
+    }
+  });
+  while (big_posts.load() == 0) std::this_thread::yield();
+  auto busy = time_lookups(port, made, lookups);
+  stop = true;
+  big_poster.join();
+  std::printf("other rooms' look-ups: alone median %.2f ms, p95 %.2f ms; beside 2 MiB state posts (%d posted) "
+              "median %.2f ms, p95 %.2f ms\n",
+              percentile(quiet, 0.5), percentile(quiet, 0.95), big_posts.load(), percentile(busy, 0.5),
+              percentile(busy, 0.95));
   return delivered.load() == expected ? 0 : 1;
 }
