@@ -13,6 +13,10 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace brennix::lan {
 
 namespace asio = boost::asio;
@@ -31,6 +35,21 @@ LanHost& process_lan_host() {
   static auto* host = new LanHost(product_config(), brennix::async_runtime().get_executor());
   return *host;
 }
+
+namespace {
+
+// glibc raises its mmap threshold each time a large block is freed, after
+// which large blocks come from the heaps and stay resident once freed: a
+// burst of large request bodies, hostile or not, would then keep its memory
+// for the life of the process. A fixed threshold (glibc's own first value)
+// returns every large block to the system when it is freed.
+void return_large_blocks_when_freed() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
+}  // namespace
 
 LanHost::LanHost(LanConfig config, asio::any_io_executor executor)
     : config_(std::move(config)), executor_(std::move(executor)) {}
@@ -80,6 +99,7 @@ void LanHost::start() {
     service_ = service;
     listener_ = listener;
     last_error_.reset();
+    return_large_blocks_when_freed();
     discovery_ = open_discovery_socket(config_, executor_);
   }
   if (discovery_) spawn_task(discovery_->get_executor(), run_discovery_beacon(discovery_, service), "discovery beacon");

@@ -53,6 +53,7 @@ void attack(std::uint16_t port, std::uint16_t discovery_port) {
     test::raw_exchange(port, chunked("/") + "0\r\nX-T: " + std::string(70'000, 't') + "\r\n\r\n", test::LOOPBACK, true);
     test::raw_exchange(port, chunked("/brennix-lan/rooms") + "2;" + std::string(8 << 20, 'e'), test::LOOPBACK, true);
   }
+  std::printf("  after trailers and chunk lines: %.1f MiB\n", memory_mib("VmRSS"));
   // Oversized members and numbers JSON cannot write.
   std::string million_seats = "{\"seats\":[0";
   for (int i = 1; i < 1'000'000; ++i) million_seats += ",0";
@@ -63,10 +64,12 @@ void attack(std::uint16_t port, std::uint16_t discovery_port) {
     count(test::request(port, "POST", "/brennix-lan/rooms", long_name).status);
     count(test::request(port, "POST", "/brennix-lan/rooms", R"({"seats":[1e999]})").status);
   }
+  std::printf("  after oversized members: %.1f MiB\n", memory_mib("VmRSS"));
   // A room table flood from 64 addresses.
   for (int peer = 1; peer <= 64; ++peer)
     for (int i = 0; i < 64; ++i) count(test::post(port, "/brennix-lan/rooms", json::object{}, address(1, peer).c_str()).status);
 
+  std::printf("  after the room flood: %.1f MiB\n", memory_mib("VmRSS"));
   // A jammed join table: 256 bare joins from 32 addresses, all declined, then
   // as many again; and host streams piled on the attacker's own room.
   auto room = test::create_test_room(port, json::object{}, address(2, 1).c_str());
@@ -87,6 +90,7 @@ void attack(std::uint16_t port, std::uint16_t discovery_port) {
                  json::object{{"hostToken", room.host_token}, {"guestToken", token}, {"error", "No."}},
                  address(2, 1).c_str());
   }
+  std::printf("  after joins and host streams: %.1f MiB\n", memory_mib("VmRSS"));
   // Fake beacons from 300 addresses, and a probe flood.
   asio::io_context io;
   for (int n = 1; n <= 300; ++n) {
