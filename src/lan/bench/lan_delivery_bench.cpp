@@ -25,6 +25,7 @@
 #include <memory>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -123,11 +124,12 @@ double percentile(std::vector<double> values, double q) {
   return values[static_cast<std::size_t>(q * (values.size() - 1))];
 }
 
-// Other rooms' requests, timed, while `busy` runs beside them.
-std::vector<double> time_lookups(std::uint16_t port, const std::vector<test::TestRoom>& made, int count) {
+// Other rooms' look-ups, timed, until `enough` says so.
+std::vector<double> time_lookups(std::uint16_t port, const std::vector<test::TestRoom>& made,
+                                 const std::function<bool(int)>& enough) {
   KeptAlive client(port);
   std::vector<double> times;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; !enough(i); ++i) {
     auto start = Clock::now();
     client.send(http::verb::get, "/brennix-lan/rooms/" + made[1 + i % (made.size() - 1)].code);
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -202,8 +204,8 @@ int main() {
               percentile(latencies_ms, 0.99), percentile(latencies_ms, 1.0));
 
   // Room look-ups alone, then while room 0's host posts 2 MiB states in a loop.
-  constexpr int lookups = 400;
-  auto quiet = time_lookups(port, made, lookups);
+  constexpr int lookups = 400, big_rounds = 20;
+  auto quiet = time_lookups(port, made, [](int done) { return done == lookups; });
   std::atomic<bool> stop{false};
   std::atomic<int> big_posts{0};
   std::thread big_poster([&] {
@@ -216,7 +218,7 @@ int main() {
     }
   });
   while (big_posts.load() == 0) std::this_thread::yield();
-  auto busy = time_lookups(port, made, lookups);
+  auto busy = time_lookups(port, made, [&](int done) { return done >= lookups && big_posts.load() >= big_rounds; });
   stop = true;
   big_poster.join();
   std::printf("other rooms' look-ups: alone median %.2f ms, p95 %.2f ms; beside 2 MiB state posts (%d posted) "
