@@ -1,4 +1,4 @@
-import { useMemo } from 'react';
+import { Fragment, useMemo } from 'react';
 import type { GameState, PlayerId, ResourceCounts } from '../../engine/gameState';
 import { activeResources, hasSeaModule, playerPoints, rulesCatalogue } from '../../engine/play';
 import { RESOURCE_EMOJI, countOf } from '../resources';
@@ -8,9 +8,18 @@ import { RESOURCE_EMOJI, countOf } from '../resources';
 export function CostChip({ cost, module = false }: { cost: ResourceCounts; module?: boolean }) {
   const known: Record<string, string | undefined> = module ? RESOURCE_EMOJI : { ...RESOURCE_EMOJI, oil: undefined };
   const parts = Object.entries(cost).map(([resource, n]) => `${known[resource] ?? resource}${n}`);
+  // An entry never breaks between its emoji and its count, and the chip
+  // moves below its button's label as a whole before it breaks at all.
   return (
-    <span className={module ? 'text-[9px] text-slate-400' : 'text-[10px] text-slate-400'} data-testid="cost-chip">
-      {parts.join(module ? '' : ' ')}
+    <span className={`inline-block ${module ? 'text-[9px] text-slate-400' : 'text-[10px] text-slate-400'}`} data-testid="cost-chip">
+      {parts.map((part, i) => (
+        <Fragment key={i}>
+          {i > 0 && !module && ' '}
+          <span className="whitespace-nowrap" data-cost-entry>
+            {part}
+          </span>
+        </Fragment>
+      ))}
     </span>
   );
 }
@@ -69,7 +78,10 @@ export function PlayerCard({ state, pid, forceShowHand = false, points }: Player
     >
       <div className="flex items-center gap-2">
         <span className="inline-block h-3.5 w-3.5 shrink-0 rounded-full" style={{ background: player.color }} />
-        <span className={`truncate font-bold ${player.retired ? 'text-slate-500 line-through' : ''}`}>{player.name}</span>
+        {/* A name never shortens: in a narrow column it wraps instead. */}
+        <span className={`min-w-0 font-bold [overflow-wrap:anywhere] ${player.retired ? 'text-slate-500 line-through' : ''}`} data-player-name>
+          {player.name}
+        </span>
         {player.isBot && <span className="text-xs text-slate-500">🤖</span>}
         {player.retired && <span className="rounded bg-red-900 px-1 text-[10px] text-red-200">retired</span>}
         <span className="ml-auto flex items-baseline gap-1">
