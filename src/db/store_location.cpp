@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
-bool exists(const std::filesystem::path& path) {
+bool present(const std::filesystem::path& path) {
   std::error_code error;
   return std::filesystem::exists(path, error);
 }
@@ -49,7 +49,7 @@ std::filesystem::path earlier_store_path() {
 }
 
 void adopt_earlier_store(const std::filesystem::path& earlier, const std::filesystem::path& store) {
-  if (exists(store) || !exists(earlier)) return;
+  if (present(store) || !present(earlier)) return;
   const auto folder = store.parent_path();
   std::error_code error;
   std::filesystem::create_directories(folder, error);

@@ -166,7 +166,8 @@ export function PlayerList({ state, viewerPlayerId = null }: { state: GameState;
           </div>
         </div>
       )}
-      <div className="flex min-h-0 flex-1 flex-col gap-2 overflow-y-auto">
+      {/* One column in a side pane; side by side in a wide, low pane. */}
+      <div className="grid min-h-0 flex-1 content-start gap-2 overflow-y-auto" style={{ gridTemplateColumns: 'repeat(auto-fill, minmax(min(11rem, 100%), 1fr))' }}>
         {playerOrder(state).map((pid) => (
           <PlayerCard
             key={pid}
