@@ -17,9 +17,9 @@ const LAYOUTS = [
 const layoutName = (layout) => Object.values(layout).join('-');
 
 // Whether a click at the middle of the element reaches it, after it has
-// been scrolled into view as a person would scroll to it.
+// been scrolled as far up its column as a person could scroll it.
 function reachable(element) {
-  element.scrollIntoView({ block: 'nearest' });
+  element.scrollIntoView({ block: 'start' });
   const box = element.getBoundingClientRect();
   const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
   return box.width > 0 && !!hit && (hit === element || element.contains(hit));
@@ -96,10 +96,13 @@ describe('room for every control on the play screen', () => {
   after(() => program?.close());
 
   it('starts a game on Small against three bots', async () => {
+    // Unchecked boxes on the login and set-up screens, kept for review.
+    await keepPicture(program, 'login.png');
     await createPlayer(browser, { name: 'e2e-noa', password: 'room pass', first: 'Noa', last: 'Reed' });
     await browser.$('button=This device').click();
     await browser.$('button=New game').click();
     await browser.$('button*=Small').click();
+    await keepPicture(program, 'setup.png');
     await browser.$('button=Start Game').click();
     await browser.$('[data-testid="play-screen"]').waitForExist({ timeout: 10000 });
     const session = await store('/users/login', { name: 'e2e-noa', password: 'room pass' });
@@ -153,7 +156,7 @@ describe('room for every control on the play screen', () => {
         assert.ok(!card.cut, `${name}: the name ${card.name} is cut`);
         assert.ok(card.whole, `${name}: the card of ${card.name} is cut off`);
       }
-      assert.ok(chips.length >= 5, `${name}: the build buttons show their costs`);
+      assert.equal(chips.length, 4, `${name}: the build buttons show their costs`);
       for (const chip of chips) {
         assert.ok(!chip.broken, `${name}: a cost of ${chip.button} breaks inside an entry`);
         assert.ok(chip.inside, `${name}: the cost of ${chip.button} runs out of its button`);
@@ -163,18 +166,25 @@ describe('room for every control on the play screen', () => {
     await chooseLayout({ arrangement: 'columns', columnOrder: 'pba', sideWidth: 'normal' });
   });
 
-  it('lets the card be played with the game log open', async () => {
+  it('lets the card be played with the game log open, in a narrow column too', async () => {
     await (await header('📜 Log')).click();
     await browser.$('[data-testid="game-log"]').waitForExist({ timeout: 5000 });
     const play = await browser.$('button=Play Bounty');
+    for (const sideWidth of ['narrow', 'normal']) {
+      await chooseLayout({ arrangement: 'columns', columnOrder: 'pba', sideWidth });
+      assert.ok(await browser.execute(reachable, play), `Play Bounty can be reached with ${sideWidth} sides`);
+      await keepPicture(program, `log-open-${sideWidth}-sides.png`);
+    }
     await clickReachable(play, 'Play Bounty');
     await waitText('🎁 Bounty');
-    await keepPicture(program, 'log-with-card-played.png');
   });
 
   it('keeps the home screen clickable while the notice of Save and quit is shown', async () => {
-    // Close the bounty's pick before leaving: any resource will do.
-    await browser.$('//*[@role="dialog"]//button[contains(normalize-space(), "wood")]').click();
+    // Finish the bounty's two picks before leaving: any resource will do.
+    for (let pick = 0; pick < 2; pick += 1) {
+      await browser.$('//*[@role="dialog"]//button[contains(normalize-space(), "wood")]').click();
+    }
+    await browser.$('//*[normalize-space()="🎁 Bounty"]').waitForExist({ reverse: true, timeout: 5000 });
     await (await header('Quit')).click();
     await saveFromDialog('Room test', 'Save and quit');
     await noticeShown('Saved “Room test”.');

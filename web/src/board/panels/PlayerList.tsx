@@ -76,10 +76,10 @@ export function PlayerCard({ state, pid, forceShowHand = false, points }: Player
       data-testid={`player-card-${pid}`}
       className={`rounded-lg border p-2 ${current ? 'border-emerald-400 bg-slate-800 shadow-[0_0_12px_rgba(52,211,153,0.35)]' : 'border-slate-700 bg-slate-900/70 opacity-80'}`}
     >
-      <div className="flex items-center gap-2">
+      {/* A name never shortens: in a narrow column the points move below it. */}
+      <div className="flex flex-wrap items-center gap-x-2">
         <span className="inline-block h-3.5 w-3.5 shrink-0 rounded-full" style={{ background: player.color }} />
-        {/* A name never shortens: in a narrow column it wraps instead. */}
-        <span className={`min-w-0 font-bold [overflow-wrap:anywhere] ${player.retired ? 'text-slate-500 line-through' : ''}`} data-player-name>
+        <span className={`min-w-0 font-bold break-words ${player.retired ? 'text-slate-500 line-through' : ''}`} data-player-name>
           {player.name}
         </span>
         {player.isBot && <span className="text-xs text-slate-500">🤖</span>}
