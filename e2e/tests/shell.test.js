@@ -130,6 +130,7 @@ describe('the desktop window', () => {
 
 describe('closing the window', () => {
   it('ends the program with exit status 0', async () => {
+    sandbox.prepare();
     const display = await startDisplay();
     try {
       const program = spawn(sandbox.binary, [], { env: { ...process.env, ...sandbox.env, DISPLAY: display.display }, stdio: 'ignore' });
@@ -139,6 +140,7 @@ describe('closing the window', () => {
       assert.equal(code, 0);
     } finally {
       display.stop();
+      sandbox.remove();
     }
   });
 });
