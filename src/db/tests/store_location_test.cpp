@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <string>
 
+#include "scoped_env.hpp"
 #include "store_error.hpp"
 #include "store_location.hpp"
 #include "store_test_support.hpp"
@@ -86,9 +85,8 @@ TEST_F(StoreLocation, AFailedMoveKeepsTheEarlierFile) {
 }
 
 TEST_F(StoreLocation, InitAnswersTheStoreInTheUsersDataFolder) {
-  const char* saved = std::getenv("XDG_DATA_HOME");
-  const std::optional<std::string> restore = saved ? std::optional<std::string>(saved) : std::nullopt;
-  ::setenv("XDG_DATA_HOME", (db_dir().parent_path() / "data").c_str(), 1);
+  brennix::testing::ScopedEnv env;
+  env.set("XDG_DATA_HOME", (db_dir().parent_path() / "data").c_str());
   brennix::db::testing::set_database_directory(std::nullopt);
 
   const auto outcome = db_init();
@@ -96,10 +94,7 @@ TEST_F(StoreLocation, InitAnswersTheStoreInTheUsersDataFolder) {
   EXPECT_EQ(outcome.value(), (json::object{{"ok", true}, {"path", store().string()}}));
   EXPECT_EQ(request("/init"), outcome.value());
   EXPECT_TRUE(exists(store()));
-
   close_database();
-  if (restore) ::setenv("XDG_DATA_HOME", restore->c_str(), 1);
-  else ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

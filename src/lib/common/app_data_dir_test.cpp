@@ -2,29 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-#include <string>
+#include "scoped_env.hpp"
 
 namespace {
 
-// Sets or unsets one variable for the test's life and restores it after.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (saved_) ::setenv(name_, saved_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
+using brennix::testing::ScopedEnv;
 
 TEST(AppDataDir, FollowsXdgDataHomeElseTheHomesShareFolder) {
   const struct {
@@ -38,15 +20,17 @@ TEST(AppDataDir, FollowsXdgDataHomeElseTheHomesShareFolder) {
       {nullptr, "/home/bo", "/home/bo/.local/share/org.brennix.Brennix"},
   };
   for (const auto& c : cases) {
-    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-    ScopedEnv home("HOME", c.home);
+    ScopedEnv env;
+    if (c.xdg) env.set("XDG_DATA_HOME", c.xdg);
+    else env.unset("XDG_DATA_HOME");
+    env.set("HOME", c.home);
     EXPECT_EQ(brennix::app_data_dir(), c.expected) << (c.xdg ? c.xdg : "(unset)");
   }
 }
 
 TEST(AppDataDir, WithoutHomeUsesTheUserDatabase) {
-  ScopedEnv xdg("XDG_DATA_HOME", nullptr);
-  ScopedEnv home("HOME", nullptr);
+  ScopedEnv env;
+  env.unset("XDG_DATA_HOME").unset("HOME");
   const auto dir = brennix::app_data_dir();
   ASSERT_FALSE(dir.empty());
   EXPECT_TRUE(dir.is_absolute());
