@@ -251,19 +251,23 @@ export function PlayScreen(props: PlayScreenProps) {
     }, noop);
   };
 
-  // The pane beneath the open log window keeps its controls out from under it.
+  // The pane beneath the open log window keeps its controls out from under
+  // it: room on its right, or room at its bottom (for the actions, room to
+  // scroll their last controls up past the window).
   const logRoom = logOpen ? logWindowRoom(layout, wide) : null;
-  const roomFor = (pane: Pane) => {
-    if (logRoom?.pane !== pane) return undefined;
-    return logRoom.side === 'right' ? { paddingRight: LOG_ROOM_RIGHT } : { paddingBottom: LOG_ROOM_BOTTOM };
-  };
+  const roomSide = (pane: Pane) => (logRoom?.pane === pane ? logRoom.side : null);
+  const roomRight = (pane: Pane) => (roomSide(pane) === 'right' ? { paddingRight: LOG_ROOM_RIGHT } : undefined);
 
   const panes: Record<Pane, ReactNode> = {
     players: (
       <div
         ref={playersPane}
         className="h-full min-h-0 overflow-hidden p-1"
-        style={{ ...roomFor('players'), ...(promptShown ? { visibility: 'hidden', pointerEvents: 'none' } : undefined) }}
+        style={{
+          ...roomRight('players'),
+          ...(roomSide('players') === 'bottom' ? { paddingBottom: LOG_ROOM_BOTTOM } : undefined),
+          ...(promptShown ? { visibility: 'hidden', pointerEvents: 'none' } : undefined),
+        }}
         data-testid="players-pane"
       >
         <PlayerList state={state} viewerPlayerId={viewerPlayerId} />
@@ -291,7 +295,7 @@ export function PlayScreen(props: PlayScreenProps) {
     actions: (
       <div
         className="flex h-full min-h-0 flex-col gap-2 overflow-y-auto p-1"
-        style={logRoom?.side === 'right' ? roomFor('actions') : undefined}
+        style={roomRight('actions')}
         onPointerDown={(e) => e.stopPropagation()}
         onTouchStart={(e) => e.stopPropagation()}
         onTouchMove={(e) => e.stopPropagation()}
@@ -334,8 +338,7 @@ export function PlayScreen(props: PlayScreenProps) {
             }}
           />
         )}
-        {/* Room to scroll the last controls up past the log window. */}
-        {logRoom?.pane === 'actions' && logRoom.side === 'bottom' && <div className="shrink-0" style={{ minHeight: LOG_ROOM_BOTTOM }} aria-hidden />}
+        {roomSide('actions') === 'bottom' && <div className="shrink-0" style={{ minHeight: LOG_ROOM_BOTTOM }} aria-hidden />}
       </div>
     ),
   };
