@@ -169,13 +169,14 @@ describe('room for every control on the play screen', () => {
   it('lets the card be played with the game log open, in a narrow column too', async () => {
     await (await header('📜 Log')).click();
     await browser.$('[data-testid="game-log"]').waitForExist({ timeout: 5000 });
-    const play = await browser.$('button=Play Bounty');
+    // A layout change draws the panes anew: the button is looked up each time.
+    const play = () => browser.$('button=Play Bounty');
     for (const sideWidth of ['narrow', 'normal']) {
       await chooseLayout({ arrangement: 'columns', columnOrder: 'pba', sideWidth });
-      assert.ok(await browser.execute(reachable, play), `Play Bounty can be reached with ${sideWidth} sides`);
+      assert.ok(await browser.execute(reachable, await play()), `Play Bounty can be reached with ${sideWidth} sides`);
       await keepPicture(program, `log-open-${sideWidth}-sides.png`);
     }
-    await clickReachable(play, 'Play Bounty');
+    await clickReachable(await play(), 'Play Bounty');
     await waitText('🎁 Bounty');
   });
 

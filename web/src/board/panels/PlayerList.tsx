@@ -152,7 +152,13 @@ export function PlayerList({ state, viewerPlayerId = null }: { state: GameState;
   const points = useMemo(() => playerPoints(state), [state]);
   const resources = activeResources(state);
   return (
-    <div className="flex h-full min-h-0 flex-col gap-2" data-testid="player-list">
+    // One column in a side pane; in a wide, low pane the bank and the cards
+    // sit side by side, so that the whole list shows without scrolling.
+    <div
+      className="grid h-full min-h-0 content-start gap-2 overflow-y-auto"
+      style={{ gridTemplateColumns: 'repeat(auto-fill, minmax(min(11rem, 100%), 1fr))' }}
+      data-testid="player-list"
+    >
       {state.bank && (
         <div className="rounded-lg border border-slate-700 bg-slate-900/80 p-2">
           <div className="text-[10px] uppercase tracking-wider text-slate-400">Bank</div>
@@ -166,18 +172,15 @@ export function PlayerList({ state, viewerPlayerId = null }: { state: GameState;
           </div>
         </div>
       )}
-      {/* One column in a side pane; side by side in a wide, low pane. */}
-      <div className="grid min-h-0 flex-1 content-start gap-2 overflow-y-auto" style={{ gridTemplateColumns: 'repeat(auto-fill, minmax(min(11rem, 100%), 1fr))' }}>
-        {playerOrder(state).map((pid) => (
-          <PlayerCard
-            key={pid}
-            state={state}
-            pid={pid}
-            forceShowHand={showsHand(state, pid, viewerPlayerId)}
-            points={{ visible: points.visible[pid] ?? 0, full: points.full[pid] ?? 0 }}
-          />
-        ))}
-      </div>
+      {playerOrder(state).map((pid) => (
+        <PlayerCard
+          key={pid}
+          state={state}
+          pid={pid}
+          forceShowHand={showsHand(state, pid, viewerPlayerId)}
+          points={{ visible: points.visible[pid] ?? 0, full: points.full[pid] ?? 0 }}
+        />
+      ))}
     </div>
   );
 }
