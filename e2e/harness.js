@@ -82,8 +82,8 @@ export async function waitForWindow(display, title = 'Brennix') {
 }
 
 // Starts the program under WebKitWebDriver and opens a session on its view.
-// `binary` and `env` let a test run its own copy (its store lives beside the
-// executable) with its own data directories.
+// `binary` and `env` let a test run its own copy with its own data
+// directories (the store lives in the user's data directory).
 export async function startSession(display, { binary = BINARY, env = {} } = {}) {
   const driver = spawn('WebKitWebDriver', [`--port=${DRIVER_PORT}`], {
     env: { ...process.env, ...env, DISPLAY: display },
@@ -134,8 +134,9 @@ export async function callCommand(browser, command, args) {
 }
 
 // A private copy of the program with its own home and data directories, so
-// its store (beside the executable) and its page data start empty and no
-// keyring is reached.
+// its store and its page data start empty and no keyring is reached. The
+// copy has no store of an earlier build beside it, so none is moved into
+// the sandbox from the build tree.
 export function makeSandbox(name) {
   const root = mkdtempSync(join(tmpdir(), `brennix-${name}-e2e-`));
   const binary = join(root, 'bin', 'brennix');

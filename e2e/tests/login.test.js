@@ -1,13 +1,13 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { BINARY, startDisplay, startSession } from '../harness.js';
 
-// The program keeps its store beside the executable and its page data under
-// the user's data directory, so this file runs its own copy with its own
-// home: nothing is shared with other runs.
+// The program keeps its store and its page data under the user's data
+// directory, so this file runs its own copy with its own home: nothing is
+// shared with other runs.
 const root = mkdtempSync(join(tmpdir(), 'brennix-login-e2e-'));
 const binary = join(root, 'bin', 'brennix');
 const dataHome = join(root, 'data');
@@ -87,7 +87,9 @@ describe('logging in', () => {
     const key = join(dataHome, 'org.brennix.Brennix', 'login.key');
     assert.equal(statSync(key).mode & 0o777, 0o600);
     assert.equal(statSync(key).size, 32);
-    assert.ok(readdirSync(join(root, 'bin', 'database')).includes('brennix.db'));
+    // The store is the user's data, not the program's folder.
+    assert.ok(readdirSync(join(dataHome, 'org.brennix.Brennix', 'database')).includes('brennix.db'));
+    assert.ok(!existsSync(join(root, 'bin', 'database')));
   });
 
   it('shows the statistics of the new player on the home screen', async () => {

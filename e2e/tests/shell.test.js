@@ -3,15 +3,18 @@ import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import {
-  BINARY,
   BUILD_STAMP,
   callCommand,
   closeWindow,
+  makeSandbox,
   startDisplay,
   startSession,
   waitForWindow,
   windowGeometry,
 } from '../harness.js';
+
+// Its own copy and home, so the store it opens is not the tester's.
+const sandbox = makeSandbox('shell');
 
 describe('the desktop window', () => {
   let display;
@@ -19,8 +22,9 @@ describe('the desktop window', () => {
   let browser;
 
   before(async () => {
+    sandbox.prepare();
     display = await startDisplay();
-    session = await startSession(display.display);
+    session = await startSession(display.display, { binary: sandbox.binary, env: sandbox.env });
     browser = session.browser;
     await browser.$('[data-testid="build-stamp"]').waitForExist({ timeout: 15000 });
   });
@@ -28,6 +32,7 @@ describe('the desktop window', () => {
   after(async () => {
     await session?.stop();
     display?.stop();
+    sandbox.remove();
   });
 
   it('opens one 1280x800 window titled Brennix showing the login frame', async () => {
@@ -125,15 +130,17 @@ describe('the desktop window', () => {
 
 describe('closing the window', () => {
   it('ends the program with exit status 0', async () => {
+    sandbox.prepare();
     const display = await startDisplay();
     try {
-      const program = spawn(BINARY, [], { env: { ...process.env, DISPLAY: display.display }, stdio: 'ignore' });
+      const program = spawn(sandbox.binary, [], { env: { ...process.env, ...sandbox.env, DISPLAY: display.display }, stdio: 'ignore' });
       const id = await waitForWindow(display.display);
       closeWindow(display.display, id);
       const [code] = await once(program, 'exit');
       assert.equal(code, 0);
     } finally {
       display.stop();
+      sandbox.remove();
     }
   });
 });

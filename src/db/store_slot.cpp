@@ -5,6 +5,7 @@
 #include "import_staging.hpp"
 #include "password_hash.hpp"
 #include "store_error.hpp"
+#include "store_location.hpp"
 #include "store_schema.hpp"
 #include "store_testing.hpp"
 
@@ -25,11 +26,7 @@ StoreSlot& store_slot() {
 
 std::filesystem::path database_path() {
   if (directory_override()) return *directory_override() / "brennix.db";
-  std::error_code error;
-  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) throw StoreError("install dir: " + error.message());
-  if (!executable.has_parent_path()) throw StoreError("install dir: no parent");
-  return executable.parent_path() / "database" / "brennix.db";
+  return user_store_path();
 }
 
 void create_parent_dir(const std::filesystem::path& path) {
@@ -56,6 +53,7 @@ void open_database() {
   slot.mutex.run([&] {
     if (slot.open) return;
     auto path = database_path();
+    if (!directory_override()) adopt_earlier_store(earlier_store_path(), path);
     create_parent_dir(path);
     remove_abandoned_staging_files(staging_directory(path));
     std::error_code missing;

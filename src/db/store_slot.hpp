@@ -27,7 +27,7 @@ struct StoreSlot {
 
 StoreSlot& store_slot();
 
-// "database/brennix.db" beside the running executable.
+// The store's file: user_store_path(), or the tests' own directory.
 std::filesystem::path database_path();
 void create_parent_dir(const std::filesystem::path& path);
 

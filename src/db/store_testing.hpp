@@ -8,8 +8,8 @@
 
 namespace brennix::db::testing {
 
-// Puts "brennix.db" into `directory` instead of the directory beside the
-// executable; nullopt restores the real location.
+// Puts "brennix.db" into `directory` instead of the user's data folder (and
+// moves no earlier store); nullopt restores the real location.
 void set_database_directory(std::optional<std::filesystem::path> directory);
 
 // Replaces the password iteration count (tests that create many players);

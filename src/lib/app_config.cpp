@@ -1,5 +1,7 @@
 #include "app_config.hpp"
 
+#include "app_data_dir.hpp"
+
 #include <pthread.h>
 
 #include <cstdio>
@@ -38,7 +40,7 @@ AppConfig build_app_config() {
   AppConfig config;
   config.product_name = "Brennix";
   config.version = "0.5.1";
-  config.identifier = "org.brennix.Brennix";
+  config.identifier = kAppIdentifier;
   config.windows.push_back({"main", "Brennix", 1280, 800, "index.html"});
   config.icon_asset = "brennix-logo.png";
   config.assets = asset_table();

@@ -1,5 +1,7 @@
 #include "secret_store.hpp"
 
+#include "app_data_dir.hpp"
+
 #include <fcntl.h>
 #include <libsecret/secret.h>
 #include <openssl/evp.h>
@@ -283,15 +285,8 @@ std::unique_ptr<KeySource> keyring_key_source() { return std::make_unique<Keyrin
 std::unique_ptr<KeySource> file_key_source(std::string path) { return std::make_unique<FileSource>(std::move(path)); }
 
 std::string default_key_file() {
-  std::string base;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') {
-    base = data;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::string(home) + "/.local/share";
-  } else {
-    return {};
-  }
-  return base + "/org.brennix.Brennix/login.key";
+  const auto dir = app_data_dir();
+  return dir.empty() ? std::string() : (dir / "login.key").string();
 }
 
 SecretBox::SecretBox(std::unique_ptr<KeySource> preferred, std::unique_ptr<KeySource> fallback) {

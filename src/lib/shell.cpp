@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app_data_dir.hpp"
 #include "command_bridge.hpp"
 #include "setup_hook.hpp"
 #include "sorted_json.hpp"
@@ -254,11 +255,10 @@ void set_window_icon(Shell& shell) {
 
 WebKitWebContext* create_web_context(Shell& shell) {
   const std::string& id = shell.config->identifier;
-  gchar* data_dir = g_build_filename(g_get_user_data_dir(), id.c_str(), "webview", nullptr);
+  const std::string data_dir = (app_data_dir() / "webview").string();
   gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), id.c_str(), "webview", nullptr);
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir,
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
                                                                    "base-cache-directory", cache_dir, nullptr);
-  g_free(data_dir);
   g_free(cache_dir);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);

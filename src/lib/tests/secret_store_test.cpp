@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command_bridge.hpp"
+#include "scoped_env.hpp"
 
 namespace {
 
@@ -136,33 +137,7 @@ TEST_F(SecretStoreTest, NoPlaceForAKeyMeansNoSeal) {
   EXPECT_EQ(result.error, "The password could not be protected on this device.");
 }
 
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnv {
- public:
-  ScopedEnv& set(const char* name, const char* value) {
-    remember(name);
-    ::setenv(name, value, 1);
-    return *this;
-  }
-  ScopedEnv& unset(const char* name) {
-    remember(name);
-    ::unsetenv(name);
-    return *this;
-  }
-  ~ScopedEnv() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
-      else ::unsetenv(it->first.c_str());
-    }
-  }
-
- private:
-  void remember(const char* name) {
-    const char* value = std::getenv(name);
-    saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using brennix::testing::ScopedEnv;
 
 TEST_F(SecretStoreTest, KeyFileFollowsTheUsersDataDirectory) {
   ScopedEnv env;

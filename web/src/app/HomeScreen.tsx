@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react'
 import * as db from '../db/DbClient';
 import type { ImportFile, ImportProgress, MatchRecord, UserRecord } from '../db/DbClient';
 import { errorText } from '../db/transport';
+import { localDateTime } from './localTime';
 import { BuildStamp, buttonClass, fieldClass, quietButtonClass } from './ScreenFrame';
 
 export interface HomeStore {
@@ -190,7 +191,7 @@ export function HomeScreen({
           <li key={save.game_id} className="flex items-stretch gap-2">
             <button type="button" className={`${quietButtonClass} flex-1 text-left`} onClick={() => save.state && onContinue(save)}>
               <span className="block font-medium">{save.title || 'Game'}</span>
-              <span className="block text-xs text-slate-400">{save.updated_at}</span>
+              <span className="block text-xs text-slate-400">{localDateTime(save.updated_at)}</span>
             </button>
             <button type="button" className={quietButtonClass} title="Destroy this save" onClick={() => destroy(save)}>
               Destroy

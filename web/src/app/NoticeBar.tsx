@@ -1,16 +1,21 @@
 import type { Notice } from './controllerStore';
 
-// One line above the screen for what the player must know: room events,
-// saves that succeeded or failed, results that could not be recorded.
+// One amber line at the top centre for what the player must know: room
+// events, saves that succeeded or failed, results that could not be
+// recorded. It sits in the flow above the screen, never over its controls.
 export function NoticeBar({ notice, onDismiss }: { notice: Notice | null; onDismiss(): void }) {
   if (!notice) return null;
-  const tone = notice.tone === 'error' ? 'border-amber-500 text-amber-200' : 'border-emerald-500 text-emerald-200';
   return (
-    <div role="status" className={`fixed inset-x-0 top-0 z-50 flex items-center gap-3 border-b bg-slate-900 px-4 py-2 text-sm ${tone}`}>
-      <span className="flex-1 whitespace-pre-line">{notice.text}</span>
-      <button type="button" aria-label="Dismiss" onClick={onDismiss}>
-        ×
-      </button>
+    <div className="flex shrink-0 justify-center px-2 pt-2" data-testid="notice-bar">
+      <div
+        role={notice.tone === 'error' ? 'alert' : 'status'}
+        className="flex w-[90%] max-w-[28rem] items-start gap-3 rounded-md border border-amber-500 bg-amber-950 px-3 py-1.5 text-sm text-amber-200 shadow-lg"
+      >
+        <span className="flex-1 whitespace-pre-line">{notice.text}</span>
+        <button type="button" aria-label="Dismiss" className="text-amber-300 hover:text-amber-100" onClick={onDismiss}>
+          ✕
+        </button>
+      </div>
     </div>
   );
 }

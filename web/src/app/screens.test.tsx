@@ -2,6 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import type { DbReply, UserRecord } from '../db/DbClient';
+import { localDateTime } from './localTime';
 import { HomeScreen, winRate, type HomeStore } from './HomeScreen';
 import { LoginScreen, type LoginStore } from './LoginScreen';
 import { ModeChooser } from './ModeChooser';
@@ -166,12 +167,15 @@ describe('HomeScreen', () => {
   });
 
   it('shows the statistics and the saves, and continues one', async () => {
-    const save = { game_id: 'g1', userid: 7, title: '', status: 'open', state: { phase: 'build' }, updated_at: '2026-03-01' };
+    const save = { game_id: 'g1', userid: 7, title: '', status: 'open', state: { phase: 'build' }, updated_at: '2026-03-01T10:22:21.406Z' };
     const { onContinue } = home({ store: homeStore({ listOpenMatches: vi.fn(async () => [save]) }) });
     await flush();
     expect(screen.getByText('Hello, ann')).toBeTruthy();
     expect(screen.getByTestId('stat-Win rate').textContent).toBe('38%');
     expect(screen.getByText('vs bots 6 · vs humans 2')).toBeTruthy();
+    // The save time in the person's own zone, not the stored UTC text.
+    expect(screen.getByText(localDateTime(save.updated_at))).toBeTruthy();
+    expect(screen.queryByText(save.updated_at)).toBeNull();
     fireEvent.click(screen.getByText('Game'));
     expect(onContinue).toHaveBeenCalledWith(save);
   });

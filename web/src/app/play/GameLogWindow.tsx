@@ -20,9 +20,22 @@ export function visibleLogLines(log: string[], fogFilter: boolean, viewerName: s
   });
 }
 
+// The window's box in the lower right corner. The pane beneath it keeps this
+// much room free (LOG_ROOM_*), so that no control stays hidden under it.
+const LOG_INSET_REM = 0.75;
+const LOG_WIDTH_REM = 20;
+const LOG_HEIGHT_REM = 18;
+const LOG_GAP_REM = 0.5;
+export const LOG_ROOM_BOTTOM = `${LOG_HEIGHT_REM + LOG_INSET_REM + LOG_GAP_REM}rem`;
+export const LOG_ROOM_RIGHT = `${LOG_WIDTH_REM + LOG_INSET_REM + LOG_GAP_REM}rem`;
+
 export function GameLogWindow({ lines, onClose }: { lines: string[]; onClose: () => void }) {
   return (
-    <div className="fixed right-3 bottom-3 z-40 flex max-h-72 w-80 flex-col rounded-lg border border-slate-600 bg-slate-900/95 shadow-xl" data-testid="game-log">
+    <div
+      className="fixed z-40 flex flex-col rounded-lg border border-slate-600 bg-slate-900/95 shadow-xl"
+      style={{ right: `${LOG_INSET_REM}rem`, bottom: `${LOG_INSET_REM}rem`, width: `${LOG_WIDTH_REM}rem`, maxHeight: `${LOG_HEIGHT_REM}rem` }}
+      data-testid="game-log"
+    >
       <div className="flex items-center justify-between border-b border-slate-700 px-2 py-1">
         <span className="text-sm font-bold">Game Log</span>
         <button type="button" aria-label="Close log" onClick={onClose}>

@@ -7,6 +7,8 @@ import { GameOverScreen } from './GameOverScreen';
 import { HINT_MS, PlayScreen, type PlayScreenProps } from './PlayScreen';
 import { HINTS } from './boardInput';
 import { buildStamp } from '../constants';
+import { LOG_ROOM_BOTTOM, LOG_ROOM_RIGHT } from './GameLogWindow';
+import { DEFAULT_LAYOUT, LAYOUT_KEY } from './playPrefs';
 
 let game: GameState;
 beforeAll(async () => {
@@ -70,6 +72,22 @@ describe('PlayScreen', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Accept' }));
     expect(onAction).toHaveBeenCalledWith('respondTrade', { accept: true });
     expect(screen.getByTestId('floating-players')).toBeTruthy();
+  });
+
+  it.each([
+    ['columns', { columnOrder: 'pba' }, 'actions-pane'],
+    ['the board on top', { arrangement: 'boardTop', panelOrder: 'ap' }, 'players-pane'],
+  ])('keeps the pane under the open log window clear of it (%s)', (_, layout, paneId) => {
+    window.localStorage.setItem(LAYOUT_KEY, JSON.stringify({ ...DEFAULT_LAYOUT, ...layout }));
+    const state = withState(game, (s) => Object.assign(s, { currentPlayer: 0, phase: 'build' }));
+    show(state, { ask: fakeAsk({}) });
+    const pane = screen.getByTestId(paneId);
+    const room = () => pane.style.paddingBottom || pane.style.paddingRight || (pane.lastElementChild as HTMLElement).style.minHeight;
+    expect(room()).toBe('');
+    fireEvent.click(screen.getByRole('button', { name: '📜 Log' }));
+    expect(screen.getByTestId('game-log')).toBeTruthy();
+    expect(room()).toBe(paneId === 'actions-pane' ? LOG_ROOM_BOTTOM : LOG_ROOM_RIGHT);
+    window.localStorage.clear();
   });
 
   it('asks the first player in the discard queue for the amount owed', () => {

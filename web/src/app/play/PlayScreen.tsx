@@ -40,7 +40,7 @@ import type { SetupPick, UiMode } from '../../board/uiMode';
 import { confirmSetupPick, onEdgeClick, onHexClick, onUnitClick, onVertexClick, type Outcome } from './boardInput';
 import { BattlePrefsMenu } from './BattlePrefsMenu';
 import { FitToScreen } from './FitToScreen';
-import { GameLogWindow, visibleLogLines } from './GameLogWindow';
+import { GameLogWindow, LOG_ROOM_BOTTOM, LOG_ROOM_RIGHT, visibleLogLines } from './GameLogWindow';
 import type { LanRoomInfo } from './LanBadge';
 import { PlayHeader } from './PlayHeader';
 import {
@@ -50,6 +50,7 @@ import {
   columnPanes,
   loadBattleShowPrefs,
   loadPlayLayout,
+  logWindowRoom,
   panelPanes,
   playLayoutColumns,
   saveBattleShowPrefs,
@@ -250,9 +251,25 @@ export function PlayScreen(props: PlayScreenProps) {
     }, noop);
   };
 
+  // The pane beneath the open log window keeps its controls out from under
+  // it: room on its right, or room at its bottom (for the actions, room to
+  // scroll their last controls up past the window).
+  const logRoom = logOpen ? logWindowRoom(layout, wide) : null;
+  const roomSide = (pane: Pane) => (logRoom?.pane === pane ? logRoom.side : null);
+  const roomRight = (pane: Pane) => (roomSide(pane) === 'right' ? { paddingRight: LOG_ROOM_RIGHT } : undefined);
+
   const panes: Record<Pane, ReactNode> = {
     players: (
-      <div ref={playersPane} className="h-full min-h-0 overflow-hidden p-1" style={promptShown ? { visibility: 'hidden', pointerEvents: 'none' } : undefined}>
+      <div
+        ref={playersPane}
+        className="h-full min-h-0 overflow-hidden p-1"
+        style={{
+          ...roomRight('players'),
+          ...(roomSide('players') === 'bottom' ? { paddingBottom: LOG_ROOM_BOTTOM } : undefined),
+          ...(promptShown ? { visibility: 'hidden', pointerEvents: 'none' } : undefined),
+        }}
+        data-testid="players-pane"
+      >
         <PlayerList state={state} viewerPlayerId={viewerPlayerId} />
       </div>
     ),
@@ -278,6 +295,7 @@ export function PlayScreen(props: PlayScreenProps) {
     actions: (
       <div
         className="flex h-full min-h-0 flex-col gap-2 overflow-y-auto p-1"
+        style={roomRight('actions')}
         onPointerDown={(e) => e.stopPropagation()}
         onTouchStart={(e) => e.stopPropagation()}
         onTouchMove={(e) => e.stopPropagation()}
@@ -320,6 +338,7 @@ export function PlayScreen(props: PlayScreenProps) {
             }}
           />
         )}
+        {roomSide('actions') === 'bottom' && <div className="shrink-0" style={{ minHeight: LOG_ROOM_BOTTOM }} aria-hidden />}
       </div>
     ),
   };
@@ -371,10 +390,11 @@ export function PlayScreen(props: PlayScreenProps) {
 
   return (
     <div className="flex h-screen flex-col bg-slate-950 text-slate-100" data-testid="play-screen">
-      {props.notice}
       <div className="min-h-0 flex-1">
         <TwoFingerScroll fitKey={`${fitCounter}:${shortLandscape}`}>
           <div className="flex flex-col" style={{ height: shortLandscape ? 'max(100vh, 100vw)' : '100vh' }}>
+            {/* Above the header, in the flow: the panes below give it room. */}
+            {props.notice}
             <PlayHeader
               state={state}
               viewer={viewer}

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import type { MatchRecord } from '../../db/types';
 import { DIALOG_BOX } from '../../board/dialogs/ModalOverlay';
+import { localDateTime } from '../localTime';
 
 const title = (save: MatchRecord) => save.title || 'Untitled';
 const button = 'rounded-md px-3 py-1.5 text-sm disabled:cursor-not-allowed disabled:opacity-40';
@@ -35,7 +36,7 @@ export function LoadGameDialog({ saves, onLoad, onDestroy, onCancel }: LoadGameD
           <div key={save.game_id} className="flex items-center gap-1">
             <button type="button" className="flex flex-1 flex-col rounded-md bg-slate-700 px-2 py-1 text-left" onClick={() => onLoad(save)}>
               <span>{title(save)}</span>
-              <span className="text-[10px] text-slate-400">{save.updated_at}</span>
+              <span className="text-[10px] text-slate-400">{localDateTime(save.updated_at)}</span>
             </button>
             <button type="button" className={`${button} bg-red-800`} onClick={() => onDestroy(save)}>
               Destroy
@@ -77,7 +78,7 @@ export function SaveGameDialog({ kind, initialName, saves, onSave, onQuitWithout
             {saves.map((save) => (
               <button key={save.game_id} type="button" className="flex flex-col rounded bg-slate-800 px-2 py-1 text-left text-sm" onClick={() => setName(title(save))}>
                 <span>{title(save)}</span>
-                <span className="text-[10px] text-slate-400">{save.updated_at}</span>
+                <span className="text-[10px] text-slate-400">{localDateTime(save.updated_at)}</span>
               </button>
             ))}
           </div>

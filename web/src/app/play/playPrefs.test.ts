@@ -6,7 +6,7 @@ import { fitScale } from './FitToScreen';
 import { visibleLogLines } from './GameLogWindow';
 import { lanBadgeText } from './LanBadge';
 import { optionsLabel } from './optionsLabel';
-import { BATTLE_KEY, LAYOUT_KEY, battleKind, loadBattleShowPrefs, loadPlayLayout, playLayoutColumns } from './playPrefs';
+import { BATTLE_KEY, DEFAULT_LAYOUT, LAYOUT_KEY, battleKind, loadBattleShowPrefs, loadPlayLayout, logWindowRoom, playLayoutColumns, type PlayLayout } from './playPrefs';
 import { clampTranslation } from './TwoFingerScroll';
 
 afterEach(() => window.localStorage.clear());
@@ -24,6 +24,17 @@ describe('play layout', () => {
 
   it('builds the column template from the order and the side width', () => {
     expect(playLayoutColumns({ arrangement: 'columns', columnOrder: 'apb', panelOrder: 'pa', sideWidth: 'narrow' })).toBe('minmax(0,160px) minmax(0,1fr) minmax(0,160px)');
+  });
+
+  it.each<[string, Partial<PlayLayout>, boolean, ReturnType<typeof logWindowRoom>]>([
+    ['the default columns', {}, true, { pane: 'actions', side: 'bottom' }],
+    ['actions on the left', { columnOrder: 'apb' }, true, { pane: 'players', side: 'bottom' }],
+    ['the board on the right', { columnOrder: 'pab' }, true, { pane: 'board', side: 'bottom' }],
+    ['panels under the board', { arrangement: 'boardTop' }, true, { pane: 'actions', side: 'right' }],
+    ['panels under the board, actions first', { arrangement: 'boardTop', panelOrder: 'ap' }, true, { pane: 'players', side: 'right' }],
+    ['a portrait screen', { arrangement: 'boardTop' }, false, { pane: 'actions', side: 'bottom' }],
+  ])('makes room for the log window with %s', (_, change, wide, room) => {
+    expect(logWindowRoom({ ...DEFAULT_LAYOUT, ...change }, wide)).toEqual(room);
   });
 });
 

@@ -123,3 +123,12 @@ export function battleKind(battle: BattleRecord | null | undefined, players: Pla
   if (!attacker && !defender) return 'humanHuman';
   return 'botHuman';
 }
+
+// The pane in the lower right corner, where the game log window opens, and
+// how it makes room for the window: a tall column lets its content scroll
+// past the window's height, a wide pane under the board ends left of it.
+export function logWindowRoom(layout: PlayLayout, wide: boolean): { pane: Pane; side: 'bottom' | 'right' } {
+  if (!wide) return { pane: 'actions', side: 'bottom' };
+  if (layout.arrangement === 'boardTop') return { pane: panelPanes(layout)[1], side: 'right' };
+  return { pane: columnPanes(layout)[2], side: 'bottom' };
+}

@@ -11,6 +11,14 @@ export interface DiscardDialogProps {
   state?: GameState;
 }
 
+// The dialog's note: whoever rolled the 7 is the current player, named when
+// that is someone other than the one discarding.
+export function discardNote(player: PlayerState, amount: number, state?: GameState): string {
+  const roller = state?.players[state.currentPlayer];
+  const cause = roller && roller.id !== player.id ? `${roller.name} rolled a 7 and you have` : 'You rolled a 7 and have';
+  return `${cause} more than 7 cards. Choose ${amount} to discard.`;
+}
+
 // Picks cards to give up after a 7; the total must match the amount exactly.
 export function DiscardDialog({ player, amount, onDiscard, state }: DiscardDialogProps) {
   const list = state ? activeResources(state) : BASE_RESOURCES;
@@ -24,7 +32,7 @@ export function DiscardDialog({ player, amount, onDiscard, state }: DiscardDialo
         <Swatch color={player.color} />
         {player.name}, discard {amount} cards
       </h2>
-      <p className="mb-2 text-xs text-slate-400">You rolled a 7 and have more than 7 cards. Choose {amount} to discard.</p>
+      <p className="mb-2 text-xs text-slate-400">{discardNote(player, amount, state)}</p>
       <div className="flex flex-col gap-1">
         {list.map((r) => (
           <div key={r} className="flex items-center gap-2 text-sm" data-testid={`discard-${r}`}>

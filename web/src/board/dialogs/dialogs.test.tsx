@@ -2,7 +2,8 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import type { PlayerState } from '../../engine/gameState';
-import { DiscardDialog } from './DiscardDialog';
+import { engineGame, withState } from '../testSupport';
+import { DiscardDialog, discardNote } from './DiscardDialog';
 import { ModalOverlay } from './ModalOverlay';
 import { StealTargetDialog } from './StealTargetDialog';
 import { BankTradeDialog, ProposeTradeDialog, TradeResponseDialog } from './TradeDialogs';
@@ -103,6 +104,19 @@ describe('DiscardDialog', () => {
     click('less ore');
     click('Discard');
     expect(onDiscard).toHaveBeenCalledWith({ wood: 3, brick: 1, ore: 0 });
+  });
+
+  it.each([
+    ['the discarding player rolled', 0, 'You rolled a 7 and have more than 7 cards. Choose 4 to discard.'],
+    ['a bot rolled', 1, 'Bob rolled a 7 and you have more than 7 cards. Choose 4 to discard.'],
+  ])('names who rolled the 7 when %s', async (_, roller, note) => {
+    const state = withState(await engineGame(), (s) => void (s.currentPlayer = roller));
+    render(<DiscardDialog player={state.players[0]} amount={4} onDiscard={vi.fn()} state={state} />);
+    expect(screen.getByText(note)).toBeTruthy();
+  });
+
+  it('says "You rolled" when it is not told the game', () => {
+    expect(discardNote(player(2, {}), 3)).toBe('You rolled a 7 and have more than 7 cards. Choose 3 to discard.');
   });
 });
 

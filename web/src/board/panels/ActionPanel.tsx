@@ -67,7 +67,7 @@ function Button({
       disabled={!enabled}
       aria-pressed={active || undefined}
       onClick={enabled ? onClick : undefined}
-      className={`flex flex-col items-center justify-center rounded-md px-2 py-1.5 text-sm font-semibold ${wide ? 'col-span-2 w-full' : ''} ${
+      className={`flex flex-col items-center justify-center rounded-md px-1 py-1.5 text-sm font-semibold ${wide ? 'col-span-2 w-full' : ''} ${
         active ? 'bg-slate-100 text-slate-900' : tones[tone]
       } ${enabled ? 'hover:brightness-110' : 'cursor-not-allowed opacity-40'}`}
     >

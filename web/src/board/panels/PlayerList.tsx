@@ -1,4 +1,4 @@
-import { useMemo } from 'react';
+import { Fragment, useMemo } from 'react';
 import type { GameState, PlayerId, ResourceCounts } from '../../engine/gameState';
 import { activeResources, hasSeaModule, playerPoints, rulesCatalogue } from '../../engine/play';
 import { RESOURCE_EMOJI, countOf } from '../resources';
@@ -8,9 +8,18 @@ import { RESOURCE_EMOJI, countOf } from '../resources';
 export function CostChip({ cost, module = false }: { cost: ResourceCounts; module?: boolean }) {
   const known: Record<string, string | undefined> = module ? RESOURCE_EMOJI : { ...RESOURCE_EMOJI, oil: undefined };
   const parts = Object.entries(cost).map(([resource, n]) => `${known[resource] ?? resource}${n}`);
+  // An entry never breaks between its emoji and its count, and the chip
+  // moves below its button's label as a whole before it breaks at all.
   return (
-    <span className={module ? 'text-[9px] text-slate-400' : 'text-[10px] text-slate-400'} data-testid="cost-chip">
-      {parts.join(module ? '' : ' ')}
+    <span className={`inline-block ${module ? 'text-[9px] text-slate-400' : 'text-[10px] text-slate-400'}`} data-testid="cost-chip">
+      {parts.map((part, i) => (
+        <Fragment key={i}>
+          {i > 0 && !module && ' '}
+          <span className="whitespace-nowrap" data-cost-entry>
+            {part}
+          </span>
+        </Fragment>
+      ))}
     </span>
   );
 }
@@ -67,9 +76,12 @@ export function PlayerCard({ state, pid, forceShowHand = false, points }: Player
       data-testid={`player-card-${pid}`}
       className={`rounded-lg border p-2 ${current ? 'border-emerald-400 bg-slate-800 shadow-[0_0_12px_rgba(52,211,153,0.35)]' : 'border-slate-700 bg-slate-900/70 opacity-80'}`}
     >
-      <div className="flex items-center gap-2">
+      {/* A name never shortens: in a narrow column the points move below it. */}
+      <div className="flex flex-wrap items-center gap-x-2">
         <span className="inline-block h-3.5 w-3.5 shrink-0 rounded-full" style={{ background: player.color }} />
-        <span className={`truncate font-bold ${player.retired ? 'text-slate-500 line-through' : ''}`}>{player.name}</span>
+        <span className={`min-w-0 font-bold break-words ${player.retired ? 'text-slate-500 line-through' : ''}`} data-player-name>
+          {player.name}
+        </span>
         {player.isBot && <span className="text-xs text-slate-500">🤖</span>}
         {player.retired && <span className="rounded bg-red-900 px-1 text-[10px] text-red-200">retired</span>}
         <span className="ml-auto flex items-baseline gap-1">
@@ -140,7 +152,13 @@ export function PlayerList({ state, viewerPlayerId = null }: { state: GameState;
   const points = useMemo(() => playerPoints(state), [state]);
   const resources = activeResources(state);
   return (
-    <div className="flex h-full min-h-0 flex-col gap-2" data-testid="player-list">
+    // One column in a side pane; in a wide, low pane the bank and the cards
+    // sit side by side, so that the whole list shows without scrolling.
+    <div
+      className="grid h-full min-h-0 content-start gap-2 overflow-y-auto"
+      style={{ gridTemplateColumns: 'repeat(auto-fill, minmax(min(11rem, 100%), 1fr))' }}
+      data-testid="player-list"
+    >
       {state.bank && (
         <div className="rounded-lg border border-slate-700 bg-slate-900/80 p-2">
           <div className="text-[10px] uppercase tracking-wider text-slate-400">Bank</div>
@@ -154,17 +172,15 @@ export function PlayerList({ state, viewerPlayerId = null }: { state: GameState;
           </div>
         </div>
       )}
-      <div className="flex min-h-0 flex-1 flex-col gap-2 overflow-y-auto">
-        {playerOrder(state).map((pid) => (
-          <PlayerCard
-            key={pid}
-            state={state}
-            pid={pid}
-            forceShowHand={showsHand(state, pid, viewerPlayerId)}
-            points={{ visible: points.visible[pid] ?? 0, full: points.full[pid] ?? 0 }}
-          />
-        ))}
-      </div>
+      {playerOrder(state).map((pid) => (
+        <PlayerCard
+          key={pid}
+          state={state}
+          pid={pid}
+          forceShowHand={showsHand(state, pid, viewerPlayerId)}
+          points={{ visible: points.visible[pid] ?? 0, full: points.full[pid] ?? 0 }}
+        />
+      ))}
     </div>
   );
 }
