@@ -33,6 +33,12 @@ export interface GameEngine {
   // A new state: the game's document with these members set.
   withFields(game: Game, fields: Partial<GameState>): Game;
   applyAction(game: Game, type: string, payload: Record<string, unknown>): Game;
+  // Whether that player may send that action now (a LAN host's test of a
+  // guest's action).
+  canActorSend(game: Game, type: string, payload: Record<string, unknown>, actor: number): boolean;
+  // A guest's copy of the host's state; read as changes from the one before,
+  // so the views redraw only what changed. Null when the engine refuses it.
+  mirror(state: unknown, previous: Game | null): Game | null;
   release(game: Game): void;
   bots: BotEngine;
 }
@@ -127,6 +133,13 @@ export const moduleEngine: GameEngine = {
   },
   applyAction(game, type, payload) {
     return gameOp(game, 'applyGameActionAt', type, JSON.stringify(payload)) ?? game;
+  },
+  canActorSend(game, type, payload, actor) {
+    return callEngine<boolean>('canActorSendActionAt', game.handle, type, JSON.stringify(payload), actor) === true;
+  },
+  mirror(state, previous) {
+    const handle = callEngine<number>('loadState', JSON.stringify(state));
+    return handle ? wrap(handle, previous ?? undefined) : null;
   },
   release,
   bots: moduleBots,
