@@ -1,5 +1,6 @@
 // The host and guest roles of two controllers in one room of a real LAN
 // service on loopback.
+import { isDeepStrictEqual } from 'node:util';
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { DbReply, MatchRecord, NewUserFields, UserRecord } from '../db/DbClient';
 import { loadEngine } from '../engine/engine';
@@ -123,7 +124,17 @@ function startFromSeats(host: ReturnType<typeof controller>, options: Record<str
 }
 
 const stateOf = (c: ControllerStore) => c.getState().game?.state;
-const sameGame = (a: ControllerStore, b: ControllerStore) => JSON.stringify(stateOf(a)) === JSON.stringify(stateOf(b));
+// Equal documents, whatever the order of their members. The relay writes
+// numbers again, so corner positions may differ in their last digits.
+const rounded = (value: unknown): unknown =>
+  typeof value === 'number'
+    ? Number(value.toPrecision(12))
+    : Array.isArray(value)
+      ? value.map(rounded)
+      : value && typeof value === 'object'
+        ? Object.fromEntries(Object.entries(value).map(([k, v]) => [k, rounded(v)]))
+        : value;
+const sameGame = (a: ControllerStore, b: ControllerStore) => stateOf(b) !== undefined && isDeepStrictEqual(rounded(stateOf(a)), rounded(stateOf(b)));
 
 describe('hosting and joining', () => {
   it('seats an accepted guest, mirrors the game and plays only its own seat', async () => {

@@ -192,7 +192,7 @@ describe('listings', () => {
 describe('requests against a real LAN service', () => {
   it('reaches a host and explains on five lines when it cannot', async () => {
     const reached = await checkHostReachable(server.base);
-    expect(reached).toMatchObject({ ok: true, hello: { ok: true, name: 'brennix', port: 17422 } });
+    expect(reached).toMatchObject({ ok: true, hello: { ok: true, name: 'brennix', port: server.port } });
     const gone = await fakeServer((_req, res) => res.writeHead(404).end());
     await gone.close();
     const failed = await checkHostReachable(gone.base);
