@@ -63,6 +63,10 @@ export interface ControllerState {
 
 export type Screen = 'login' | 'mode' | 'home' | 'boardEditor' | 'setup' | 'gameOver' | 'play';
 
+export function joinLinkQuestion(link: JoinLink): string {
+  return `Join WiFi room ${link.code} on ${link.host}:${link.port}?\n\nYour player name and password are sent to that PC.`;
+}
+
 // The first screen whose condition holds.
 export function deriveScreen(state: ControllerState): Screen {
   if (!state.session) return 'login';
@@ -104,6 +108,8 @@ export interface ControllerDeps {
   lan?: LanLink;
   // The page's join link; read after each log-in until one was used.
   joinLink?: () => JoinLink | null;
+  // Asks the person a yes-or-no question (the system's confirmation box).
+  confirm?: (question: string) => boolean;
   clock?: Clock;
   randomId?: () => string | undefined;
   now?: () => number;
@@ -148,6 +154,7 @@ export class ControllerStore {
   private readonly lan: LanRoles;
   private readonly joinLink: () => JoinLink | null;
   private joinLinkUsed = false;
+  private readonly confirm: (question: string) => boolean;
   private readonly randomId: () => string | undefined;
   private readonly now: () => number;
   private readonly bots: BotDriver;
@@ -163,6 +170,7 @@ export class ControllerStore {
     const clock = deps.clock ?? realClock;
     this.bots = new BotDriver(deps.engine.bots, (game) => this.commitState(game), clock);
     this.joinLink = deps.joinLink ?? (() => readJoinLink());
+    this.confirm = deps.confirm ?? ((question) => typeof window !== 'undefined' && window.confirm(question));
     this.lan = new LanRoles(
       {
         state: () => this.state,
@@ -230,7 +238,8 @@ export class ControllerStore {
     if (!link) return;
     this.joinLinkUsed = true;
     this.set({ mode: 'wifi' });
-    void this.joinRoom(link);
+    // Joining sends the login name and password to that PC: only on the person's word.
+    if (this.confirm(joinLinkQuestion(link))) void this.joinRoom(link);
   };
 
   logout = (): void => {

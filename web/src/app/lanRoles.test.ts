@@ -292,18 +292,33 @@ describe('hosting a saved game', () => {
 });
 
 describe('the join link', () => {
-  it('switches to WiFi and joins once after the first log-in', async () => {
+  async function linked(answer: boolean) {
     const host = await hostNewRoom();
     const code = host.c.getState().room!.code;
     const joinLink = vi.fn(() => ({ code, base: server.base, host: '127.0.0.1', port: String(server.port) }));
-    const c = new ControllerStore({ engine: moduleEngine, store: hostStore(), lan: watchedLink().link, clock: new FakeClock(), joinLink });
+    const confirm = vi.fn((_question: string) => answer);
+    const watched = watchedLink();
+    const requestJoin = vi.spyOn(watched.link, 'requestJoin');
+    const c = new ControllerStore({ engine: moduleEngine, store: hostStore(), lan: watched.link, clock: new FakeClock(), joinLink, confirm });
     running.push(c);
     c.onLoggedIn(user(90, 'ivy'), 'pw');
+    return { host, c, joinLink, confirm, requestJoin };
+  }
+
+  it('switches to WiFi and, once the person agrees, joins once after the first log-in', async () => {
+    const { host, c, joinLink, confirm } = await linked(true);
     expect(c.getState().mode).toBe('wifi');
+    expect(confirm.mock.lastCall![0]).toMatch(/^Join WiFi room [A-Z2-9]{4} on 127\.0\.0\.1:\d+\?/);
     await until(() => host.c.getState().joinRequest?.name === 'ivy', 'the join request');
     c.logout();
     c.onLoggedIn(user(90, 'ivy'), 'pw');
     expect(joinLink).toHaveBeenCalledTimes(1);
     expect(c.getState().mode).toBeNull();
+  });
+
+  it('sends nothing when the person says no', async () => {
+    const { c, requestJoin } = await linked(false);
+    expect(c.getState()).toMatchObject({ mode: 'wifi', room: null });
+    expect(requestJoin).not.toHaveBeenCalled();
   });
 });
