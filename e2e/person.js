@@ -72,8 +72,10 @@ export const panelButton = (browser, label) => browser.$(`//*[@data-testid="acti
 
 // One person's play. `act(screen)` answers the screen once and tells what it
 // did: "dialog", "watch" (nothing of theirs to do), or the panel step taken.
-// `beforeEndTurn` runs before the person ends a turn.
-export function person(browser, { beforeEndTurn = async () => {} } = {}) {
+// `beforeEndTurn` runs before the person ends a turn. On a LAN guest
+// (`remote`) a click may come after the host's next state took the button
+// away; that click counts as a look at the screen, not as a failure.
+export function person(browser, { beforeEndTurn = async () => {}, remote = false } = {}) {
   const dialogButtonAt = (index) => browser.$(`(//*[@role="dialog"]//button)[${index + 1}]`);
   const dialogButton = (label) => browser.$(`//*[@role="dialog"]//button[contains(normalize-space(), "${label}")]`);
   const click = (selector) => mouseClick(browser, selector);
@@ -84,6 +86,15 @@ export function person(browser, { beforeEndTurn = async () => {} } = {}) {
     turn: 0, // counts the person's rolls
     answered: new Map(), // what the person was asked, for the report
     async act(screen) {
+      if (!remote) return me.answer(screen);
+      try {
+        return await me.answer(screen);
+      } catch (failure) {
+        if (/wasn't found|stale element|not interactable|no such element/i.test(String(failure?.message))) return 'look';
+        throw failure;
+      }
+    },
+    async answer(screen) {
       seed += 1;
       const note = (what) => me.answered.set(what, (me.answered.get(what) ?? 0) + 1);
       const { dialog, panel } = screen;

@@ -10,7 +10,7 @@ import { makeTwoPcs, twoPcsUnavailable } from '../twoPcs.js';
 // one bot; Bob finds it by discovery and joins; they play to three points.
 // On the way: a declined join, a full room, Bob's program going away mid-game
 // (a bot takes his seat) and coming back to take it again, and at the end
-// Ann's program closing, which Bob sees as "Host left.".
+// Ann's screen going away, which Bob sees as "Host left.".
 const unavailable = twoPcsUnavailable();
 const GAME_TIMEOUT_MS = 15 * 60 * 1000;
 
@@ -106,21 +106,31 @@ describe('LAN play between two PCs', { skip: unavailable ?? false }, () => {
     await mirrored();
 
     const deadline = Date.now() + GAME_TIMEOUT_MS - 60000;
-    let ann = person(host.browser);
-    let bob = person(guest.browser);
+    const ann = person(host.browser);
+    const guestPerson = () => person(guest.browser, { remote: true });
+    let bob = guestPerson();
     let bobPlaced = false;
     let left = false;
     let back = false;
     let over = null;
     while (!over) {
       assert.ok(Date.now() < deadline, 'the game did not end in time');
-      const [onHost, onGuest] = [await host.browser.execute(readScreen), guest && (await guest.browser.execute(readScreen))];
+      const away = left && !back;
+      const onHost = await host.browser.execute(readScreen);
       if (onHost.over) {
         over = onHost.over;
         break;
       }
       const hostDid = await ann.act(onHost);
-      const guestDid = back || !left ? await bob.act(onGuest) : 'away';
+      const onGuest = away ? null : await guest.browser.execute(readScreen);
+      const guestDid = away ? 'away' : await bob.act(onGuest);
+      if (!['away', 'watch', 'look'].includes(guestDid)) {
+        // The guest's step goes to the host and comes back as a new state.
+        const before = JSON.stringify(onGuest);
+        await guest.browser
+          .waitUntil(async () => JSON.stringify(await guest.browser.execute(readScreen)) !== before, { timeout: 3000 })
+          .catch(() => {});
+      }
       if (guestDid === 'confirm') bobPlaced = true;
       if (!left && bobPlaced && guestDid === 'watch') {
         // Bob's program goes away between his turns: a bot takes his seat.
@@ -138,7 +148,7 @@ describe('LAN play between two PCs', { skip: unavailable ?? false }, () => {
         await guest.browser.$('[data-testid="play-screen"]').waitForExist({ timeout: 15000 });
         await mirrored();
         back = true;
-        bob = person(guest.browser);
+        bob = guestPerson();
         continue;
       }
       if (hostDid === 'watch' && ['watch', 'away'].includes(guestDid)) await sleep(150);
@@ -152,9 +162,10 @@ describe('LAN play between two PCs', { skip: unavailable ?? false }, () => {
     await keepPicture(guest, 'lan-guest-gameover.png');
   });
 
-  it('tells the guest when the host’s program has gone', async () => {
-    await host.close();
-    host = null;
+  it('tells the guest when the host’s screen went away without closing the room', async () => {
+    // The page reloads: its room stream ends without a word, the LAN service
+    // (in the host's process) stays and closes the room after its grace.
+    await host.browser.refresh();
     await notice(guest, 'Host left.');
     await keepPicture(guest, 'lan-guest-host-left.png');
   });
