@@ -212,6 +212,14 @@ describe('hosting and joining', () => {
     expect(guest.c.getState()).toMatchObject({ room: null, notice: { text: LAN_TEXTS.joinTimeout } });
   });
 
+  it('stops waiting when the guest goes back from the set-up screen', async () => {
+    const host = await hostNewRoom();
+    const guest = await askToJoin(host, user(63, 'gus'));
+    guest.c.closeSetup();
+    await guest.joining;
+    expect(guest.c.getState()).toMatchObject({ room: null, setupOpen: false });
+  });
+
   it('hands a gone guest’s seat to a bot and back to the guest when it returns', async () => {
     const host = await hostNewRoom();
     const bob = user(50, 'bob');

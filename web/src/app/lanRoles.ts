@@ -494,7 +494,8 @@ export class LanRoles {
   leaveRoom(reason?: string): void {
     const room = this.room;
     this.endStream();
-    this.pendingJoin = null;
+    // A join still waiting for the host ends here; the room is gone when it hears.
+    this.pendingJoin?.settle({ ok: false });
     if (!room) return;
     if (room.role === 'host') void this.link.postClose(room.base, room.code, { hostToken: room.hostToken, reason: reason ?? LAN_TEXTS.roomClosed });
     this.controller.set({ room: null, joinRequest: null });
