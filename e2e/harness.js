@@ -83,22 +83,26 @@ export async function waitForWindow(display, title = 'Brennix') {
 
 // Starts the program under WebKitWebDriver and opens a session on its view.
 // `binary` and `env` let a test run its own copy with its own data
-// directories (the store lives in the user's data directory).
-export async function startSession(display, { binary = BINARY, env = {} } = {}) {
-  const driver = spawn('WebKitWebDriver', [`--port=${DRIVER_PORT}`], {
+// directories (the store lives in the user's data directory). With `netns` the driver and the
+// program run in that network namespace, and the driver is reached at
+// `driverHost` (an address of a link the test made to it).
+export async function startSession(display, { binary = BINARY, env = {}, netns, driverHost = '127.0.0.1' } = {}) {
+  const driverArgs = [`--port=${DRIVER_PORT}`, ...(netns ? ['--host=all'] : [])];
+  const [command, args] = netns ? ['ip', ['netns', 'exec', netns, 'WebKitWebDriver', ...driverArgs]] : ['WebKitWebDriver', driverArgs];
+  const driver = spawn(command, args, {
     env: { ...process.env, ...env, DISPLAY: display },
     stdio: process.env.BRENNIX_E2E_DEBUG ? 'inherit' : 'ignore',
   });
   await waitFor(async () => {
     try {
-      const reply = await fetch(`http://127.0.0.1:${DRIVER_PORT}/status`);
+      const reply = await fetch(`http://${driverHost}:${DRIVER_PORT}/status`);
       return reply.ok;
     } catch {
       return false;
     }
   }, 'WebKitWebDriver');
   const browser = await remote({
-    hostname: '127.0.0.1',
+    hostname: driverHost,
     port: DRIVER_PORT,
     path: '/',
     logLevel: 'silent',
@@ -176,20 +180,22 @@ export async function createPlayer(browser, { name, password, first, last }) {
 }
 
 // A sandbox's program on its own virtual display, its first screen drawn.
-// `close()` ends the session and the display and removes the sandbox; a
-// start that fails cleans up the same way before it rethrows.
-export async function openProgram(sandbox) {
+// `close()` ends the session and the display and removes the sandbox (kept
+// with {keep: true}, so the same program can start again); a start that
+// fails cleans up the same way before it rethrows. `where` holds the
+// session's network namespace, as startSession takes it.
+export async function openProgram(sandbox, where = {}) {
   sandbox.prepare();
   let display;
   let session;
-  const close = async () => {
+  const close = async ({ keep = false } = {}) => {
     await session?.stop();
     display?.stop();
-    sandbox.remove();
+    if (!keep) sandbox.remove();
   };
   try {
     display = await startDisplay();
-    session = await startSession(display.display, { binary: sandbox.binary, env: sandbox.env });
+    session = await startSession(display.display, { binary: sandbox.binary, env: sandbox.env, ...where });
     await session.browser.$('[data-testid="build-stamp"]').waitForExist({ timeout: 15000 });
   } catch (failure) {
     await close();

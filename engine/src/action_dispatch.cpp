@@ -312,19 +312,23 @@ GameState applyGameAction(const GameState& state, std::string_view type, const b
 bool canActorSendAction(const GameState& state, std::string_view type, const boost::json::value& payload,
                         std::optional<PlayerId> actor) {
   const PlayerState* player = actor ? state.findPlayer(*actor) : nullptr;
-  if (!player || player->retired || player->isBot || !isGameActionType(type)) return false;
+  if (!player || player->retired || !isGameActionType(type)) return false;
   const ActionPayload reader(payload);
   if (!reader.wellFormed()) return false;
+  // A seat handed to a bot (its guest left) may only come back or switch the
+  // table-wide decline; a seat that always was a bot sends nothing.
+  const bool resigned = player->isBot && player->resigned.value_or(false);
+  if (type == "reclaimFromBot") return resigned && namesActor(reader, player->id);
+  if (type == "setAutoDecline") return !player->isBot || resigned;
+  if (player->isBot) return false;
   if (type == "resignToBot" || type == "discardCards" || type == "resolveGoldChoice")
     return namesActor(reader, player->id);
-  if (type == "reclaimFromBot") return false;
   if (type == "respondTrade") {
     const auto& trade = state.pendingTrade;
     return trade && trade->currentResponder >= 0 &&
            trade->currentResponder < static_cast<int>(trade->responders.size()) &&
            trade->responders[trade->currentResponder] == player->id;
   }
-  if (type == "setAutoDecline") return true;
   return state.currentPlayer == player->id;
 }
 

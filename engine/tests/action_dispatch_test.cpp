@@ -218,7 +218,7 @@ TEST(Dispatch, WhoMaySendWhat) {
       {"respondTrade", "{}", 2, true},   // the responder asked now
       {"respondTrade", "{}", 1, false},  // asked before
       {"setAutoDecline", "{}", 2, true},
-      {"reclaimFromBot", R"({"playerId":1})", 1, false},  // the host's own act
+      {"reclaimFromBot", R"({"playerId":1})", 1, false},  // nothing to take back
       {"rollDice", "[]", 0, false},
       {"dance", "{}", 0, false},
   };
@@ -231,6 +231,33 @@ TEST(Dispatch, WhoMaySendWhat) {
   GameState botSeat = state;
   botSeat.players[0].isBot = true;
   EXPECT_FALSE(canActorSendAction(botSeat, "bankTrade", json::parse("{}"), 0));
+  EXPECT_FALSE(canActorSendAction(botSeat, "setAutoDecline", json::parse("{}"), 0));
+  EXPECT_FALSE(canActorSendAction(botSeat, "reclaimFromBot", json::parse(R"({"playerId":0})"), 0));
+}
+
+// A guest whose seat a bot took when it left may take it back, and only its own.
+TEST(Dispatch, ResignedSeatMayReclaimOnlyItself) {
+  Ready ready;
+  GameState state = ready.state;
+  for (const PlayerId seat : {1, 2}) {
+    state.players[seat].isBot = true;
+    state.players[seat].resigned = true;
+  }
+  struct Case {
+    const char* type;
+    const char* payload;
+    bool may;
+  } cases[] = {
+      {"reclaimFromBot", R"({"playerId":1})", true},
+      {"reclaimFromBot", R"({"playerId":2})", false},
+      {"reclaimFromBot", "{}", false},
+      {"setAutoDecline", R"({"value":true})", true},
+      {"resignToBot", R"({"playerId":1})", false},
+      {"endTurn", "{}", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(canActorSendAction(state, c.type, json::parse(c.payload), 1), c.may) << c.type << " " << c.payload;
+  state.currentPlayer = 1;
+  EXPECT_FALSE(canActorSendAction(state, "endTurn", json::parse("{}"), 1));  // the bot plays this turn
 }
 
 TEST(Seats, ResignAndReclaim) {

@@ -34,6 +34,7 @@ function storeStub() {
     listOpenMatches: vi.fn(async (): Promise<MatchRecord[]> => [...saves]),
     deleteMatch: vi.fn(async (): Promise<DbReply> => ({ ok: true })),
     recordFinishedMatch: vi.fn(async (): Promise<DbReply> => ({ ok: true })),
+    loginOrCreateUser: vi.fn(async (): Promise<DbReply> => ({ ok: false, error: 'No guests here.' })),
   } satisfies ControllerStoreClient & { saves: MatchRecord[] };
 }
 

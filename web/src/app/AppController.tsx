@@ -4,6 +4,7 @@ import type { ExpansionFlags } from '../engine/gameState';
 import { ControllerStore, deriveScreen, seatedTowns, type ControllerDeps } from './controllerStore';
 import { moduleEngine } from './gameEngine';
 import { HomeScreen } from './HomeScreen';
+import { JoinRequestPopup } from './JoinRequestPopup';
 import { LoginScreen } from './LoginScreen';
 import { ModeChooser } from './ModeChooser';
 import { NoticeBar } from './NoticeBar';
@@ -23,7 +24,13 @@ export function AppController({ deps = defaultDeps, controller: given }: { deps?
     return () => controller.dispose();
   }, [controller]);
 
-  const notice = <NoticeBar notice={state.notice} onDismiss={controller.dismissNotice} />;
+  const popup = state.joinRequest && <JoinRequestPopup name={state.joinRequest.name} onAnswer={(accept) => void controller.answerJoinRequest(accept)} />;
+  const notice = (
+    <>
+      <NoticeBar notice={state.notice} onDismiss={controller.dismissNotice} />
+      {popup}
+    </>
+  );
   const session = state.session;
 
   switch (deriveScreen(state)) {
@@ -68,7 +75,13 @@ export function AppController({ deps = defaultDeps, controller: given }: { deps?
       return (
         <>
           {notice}
-          <GameSetupView onStart={controller.startGame} onBack={controller.closeSetup} room={state.room ?? undefined} />
+          <GameSetupView
+            onStart={controller.startGame}
+            onBack={controller.closeSetup}
+            room={state.room}
+            onSeatsChange={controller.changeSeats}
+            onSync={controller.syncLobby}
+          />
         </>
       );
     case 'gameOver':

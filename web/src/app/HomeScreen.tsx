@@ -3,6 +3,8 @@ import * as db from '../db/DbClient';
 import type { ImportFile, ImportProgress, MatchRecord, UserRecord } from '../db/DbClient';
 import { errorText } from '../db/transport';
 import { localDateTime } from './localTime';
+import * as lanClient from '../lan/LanClient';
+import type { RoomListing } from '../lan/LanClient';
 import { BuildStamp, buttonClass, fieldClass, quietButtonClass } from './ScreenFrame';
 
 export interface HomeStore {
@@ -29,17 +31,29 @@ export interface HomeScreenProps {
   onContinue(save: MatchRecord): void;
   onJoinLan(target: JoinTarget): void;
   store?: HomeStore;
+  lan?: HomeLan;
   confirm?: (question: string) => boolean;
 }
 
-// Finding, testing and joining rooms need the LAN client, which this build
-// does not carry yet; the WiFi box says so instead of failing silently.
-export const WIFI_NOT_BUILT = 'WiFi rooms are not available in this build yet.';
+// The LAN client's searches and tests as the WiFi box uses them.
+export interface HomeLan {
+  findRooms: typeof lanClient.findRooms;
+  checkHostReachable: typeof lanClient.checkHostReachable;
+  lookUpRoom: typeof lanClient.lookUpRoom;
+}
+
 export const DEFAULT_LAN_PORT = '17422';
 
 export function importProgressText({ done, total }: ImportProgress): string {
   return total > 0 ? `Importing… ${done} of ${total} players done.` : 'Importing…';
 }
+
+const NO_ROOMS = [
+  'No rooms answered the LAN query.',
+  'Host a room on the PC first, then tap Find rooms again.',
+  'Or type the IP + code (Test connection).',
+  'Same WiFi; Windows Firewall inbound UDP 17421 and TCP 17422.',
+].join('\n');
 
 export function winRate(stats: Partial<UserRecord['stats']> | undefined): string {
   const played = stats?.gamesPlayed ?? 0;
@@ -74,7 +88,9 @@ export function HomeScreen({
   onBack,
   onNewGame,
   onContinue,
+  onJoinLan,
   store = db,
+  lan = lanClient,
   confirm = (question) => window.confirm(question),
 }: HomeScreenProps) {
   const [saves, setSaves] = useState<MatchRecord[]>([]);
@@ -85,6 +101,9 @@ export function HomeScreen({
   const [code, setCode] = useState('');
   const [lanError, setLanError] = useState('');
   const [importing, setImporting] = useState<ImportProgress | null>(null);
+  const [lanSuccess, setLanSuccess] = useState('');
+  const [rooms, setRooms] = useState<RoomListing[]>([]);
+  const [busy, setBusy] = useState<'search' | 'test' | 'join' | null>(null);
   const chooser = useRef<HTMLInputElement>(null);
   const userid = user.userid;
 
@@ -182,6 +201,90 @@ export function HomeScreen({
     onNewGame(roomName.trim());
   }
 
+  function clearLines() {
+    setLanError('');
+    setLanSuccess('');
+  }
+
+  async function searchRooms() {
+    clearLines();
+    setBusy('search');
+    try {
+      const found = await lan.findRooms();
+      setRooms(found);
+      if (found.length === 0) setLanError(NO_ROOMS);
+    } catch {
+      setLanError('Scan failed. Type the host IP and room code, then Test connection.');
+    } finally {
+      setBusy(null);
+    }
+  }
+
+  async function testConnection() {
+    clearLines();
+    const parsed = lanClient.parseHostAddress(address, port);
+    if (!parsed.ok) {
+      setLanError(parsed.error);
+      return;
+    }
+    setBusy('test');
+    try {
+      const reached = await lan.checkHostReachable(parsed.base);
+      if (!reached.ok) {
+        setLanError(reached.error);
+        return;
+      }
+      const open = reached.hello.rooms ?? [];
+      const hosts = reached.hello.addresses ?? [];
+      setLanSuccess(
+        [
+          'Reached host OK.',
+          `Rooms open: ${open.length ? open.map((r) => r.code).join(', ') : '(none yet)'}`,
+          `Host addresses: ${hosts.length ? hosts.join(', ') : '—'}`,
+        ].join('\n'),
+      );
+      if (open.length === 1 && !code.trim()) setCode(open[0].code);
+    } finally {
+      setBusy(null);
+    }
+  }
+
+  async function joinAt(base: string, typedCode: string) {
+    clearLines();
+    const roomCode = typedCode.trim().toUpperCase();
+    if (!base || !roomCode) {
+      setLanError('Need IP and room code.');
+      return;
+    }
+    setBusy('join');
+    try {
+      const reached = await lan.checkHostReachable(base);
+      if (!reached.ok) {
+        setLanError(reached.error);
+        return;
+      }
+      const found = await lan.lookUpRoom(base, roomCode);
+      if (!found?.ok) {
+        setLanError(found?.error || 'Room code not found on that PC. Check the code on the host screen.');
+        return;
+      }
+      onJoinLan({ base, code: roomCode, room: found.room });
+    } catch (failure) {
+      setLanError(errorText(failure));
+    } finally {
+      setBusy(null);
+    }
+  }
+
+  function joinTyped() {
+    const parsed = lanClient.parseHostAddress(address, port);
+    if (!parsed.ok) {
+      setLanError(parsed.error);
+      return;
+    }
+    void joinAt(parsed.base, code);
+  }
+
   const saveList = (empty: boolean) =>
     saves.length === 0 ? (
       empty ? <p className="text-sm text-slate-400">No open games.</p> : null
@@ -252,9 +355,26 @@ export function HomeScreen({
                 {saveList(false)}
               </>
             )}
-            <button type="button" className={quietButtonClass} onClick={() => setLanError(WIFI_NOT_BUILT)}>
-              Find rooms
+            <button type="button" className={quietButtonClass} disabled={busy === 'search'} onClick={() => void searchRooms()}>
+              {busy === 'search' ? 'Searching this WiFi…' : 'Find rooms'}
             </button>
+            {rooms.length > 0 && (
+              <ul className="flex flex-col gap-2" aria-label="Rooms found">
+                {rooms.map((room) => (
+                  <li key={`${room.address}:${room.port}:${room.code}`}>
+                    <button type="button" className={`${quietButtonClass} w-full text-left`} onClick={() => void joinAt(room.base, room.code)}>
+                      <span className="block font-medium">
+                        {room.roomName || room.hostName} · {room.code}
+                      </span>
+                      <span className="block text-xs text-slate-400">
+                        {room.hostName} · {room.address}:{room.port} · {room.phase} · {room.playerCount} seated
+                        {room.optionsSummary && ` · ${room.optionsSummary}`}
+                      </span>
+                    </button>
+                  </li>
+                ))}
+              </ul>
+            )}
             <div className="rounded-[var(--radius)] border border-border p-3">
               <h3 className="mb-2 font-semibold">Join with host IP + room code</h3>
               <p className="mb-2 text-xs text-slate-400">
@@ -267,14 +387,15 @@ export function HomeScreen({
                 <input className={`${fieldClass} w-28`} placeholder="CODE" value={code} onChange={(e) => setCode(e.target.value.toUpperCase())} />
               </div>
               <div className="mt-2 flex gap-2">
-                <button type="button" className={quietButtonClass} onClick={() => setLanError(WIFI_NOT_BUILT)}>
-                  Test connection
+                <button type="button" className={quietButtonClass} disabled={busy === 'test' || busy === 'join'} onClick={() => void testConnection()}>
+                  {busy === 'test' ? 'Testing…' : 'Test connection'}
                 </button>
-                <button type="button" className={quietButtonClass} onClick={() => setLanError(WIFI_NOT_BUILT)}>
-                  Join
+                <button type="button" className={quietButtonClass} disabled={busy === 'test' || busy === 'join'} onClick={joinTyped}>
+                  {busy === 'join' ? 'Connecting…' : 'Join'}
                 </button>
               </div>
             </div>
+            {lanSuccess && <p className="whitespace-pre-line text-sm text-emerald-300">{lanSuccess}</p>}
             {lanError && <p className="whitespace-pre-line text-sm text-amber-300">{lanError}</p>}
           </div>
         </Box>

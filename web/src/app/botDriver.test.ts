@@ -1,35 +1,10 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 import { loadEngine } from '../engine/engine';
-import { BOT_MOVE_MS, BotDriver, type Clock } from './botDriver';
+import { BOT_MOVE_MS, BotDriver } from './botDriver';
+import { FakeClock } from './fakeClock';
 import { ControllerStore } from './controllerStore';
 import type { GameState } from '../engine/gameState';
 import { moduleEngine, type BotCommand, type BotEngine, type Game } from './gameEngine';
-
-// A clock that moves only when told to.
-class FakeClock implements Clock {
-  now = 0;
-  private next = 1;
-  private timers = new Map<number, { at: number; run: () => void }>();
-  setTimeout(run: () => void, ms: number) {
-    const id = this.next++;
-    this.timers.set(id, { at: this.now + ms, run });
-    return id;
-  }
-  clearTimeout(id: unknown) {
-    this.timers.delete(id as number);
-  }
-  advance(ms: number) {
-    const until = this.now + ms;
-    for (;;) {
-      const due = [...this.timers.entries()].filter(([, t]) => t.at <= until).sort((a, b) => a[1].at - b[1].at)[0];
-      if (!due) break;
-      this.timers.delete(due[0]);
-      this.now = due[1].at;
-      due[1].run();
-    }
-    this.now = until;
-  }
-}
 
 let revision = 0;
 // A game holding only the members the driver reads.
@@ -216,6 +191,7 @@ describe('bots of the real engine', () => {
       listOpenMatches: async () => [],
       deleteMatch: async () => ({ ok: true }),
       recordFinishedMatch: async () => ({ ok: true }),
+      loginOrCreateUser: async () => ({ ok: false }),
     };
     const c = new ControllerStore({ engine: moduleEngine, store, clock, randomId: () => 'bots-1' });
     c.onLoggedIn({ userid: 1, name: 'watcher', first_name: '', last_name: '', stats: undefined } as never, 'pw');

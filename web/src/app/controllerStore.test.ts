@@ -1,7 +1,8 @@
 import { beforeAll, describe, expect, it, vi } from 'vitest';
 import { callEngine, loadEngine } from '../engine/engine';
 import type { DbReply, MatchRecord, UserRecord } from '../db/DbClient';
-import { ControllerStore, deriveScreen, mayActFor, type ControllerState, type ControllerStoreClient, type RoomLink } from './controllerStore';
+import { ControllerStore, deriveScreen, mayActFor, type ControllerState, type ControllerStoreClient } from './controllerStore';
+import type { LanLink } from './lanRoles';
 import { moduleEngine, type Game } from './gameEngine';
 
 const ann: UserRecord = {
@@ -34,12 +35,13 @@ function storeStub(overrides: Partial<ControllerStoreClient> = {}) {
     listOpenMatches: vi.fn(async (): Promise<MatchRecord[]> => []),
     deleteMatch: vi.fn(async (): Promise<DbReply> => ({ ok: true })),
     recordFinishedMatch: vi.fn(async (): Promise<DbReply> => ({ ok: true, user: { ...ann, stats: { ...ann.stats, gamesPlayed: 1 } } })),
+    loginOrCreateUser: vi.fn(async (): Promise<DbReply> => ({ ok: false, error: 'No guests here.' })),
     ...overrides,
   };
 }
 
-function controller(store = storeStub(), room?: RoomLink) {
-  const c = new ControllerStore({ engine: moduleEngine, store, room, randomId: () => 'match-1' });
+function controller(store = storeStub(), lan?: LanLink) {
+  const c = new ControllerStore({ engine: moduleEngine, store, lan, randomId: () => 'match-1' });
   return { c, store };
 }
 
@@ -148,12 +150,18 @@ describe('starting, stamping and committing', () => {
   });
 
   it('sends a guest action to the room without touching the mirror', () => {
-    const link: RoomLink = {
-      postState: vi.fn(async () => ({ ok: true })),
-      postLobby: vi.fn(async () => ({ ok: true })),
-      postAction: vi.fn(async () => ({ ok: true })),
-      optionsSummary: () => '',
-      close: vi.fn(),
+    const posted = async () => ({ ok: true });
+    const link: LanLink = {
+      localBase: () => 'http://127.0.0.1:17422',
+      createLanRoom: vi.fn(posted),
+      checkHostReachable: vi.fn(async () => ({ ok: true as const })),
+      requestJoin: vi.fn(posted),
+      postLobby: vi.fn(posted),
+      postState: vi.fn(posted),
+      postJoinResult: vi.fn(posted),
+      postAction: vi.fn(posted),
+      postClose: vi.fn(posted),
+      subscribeRoomEvents: vi.fn(() => () => {}),
     };
     const { c } = controller(storeStub(), link);
     c.onLoggedIn(ann, 'pw');
@@ -161,13 +169,23 @@ describe('starting, stamping and committing', () => {
     const mirror = moduleEngine.create(players, {});
     (c as unknown as { set(change: Partial<ControllerState>): void }).set({
       game: mirror,
-      room: { role: 'guest', code: 'ABCD', base: 'http://127.0.0.1:17422', guestToken: 'g'.repeat(24), seats: [], phase: 'play' },
+      room: {
+        role: 'guest',
+        code: 'ABCD',
+        base: 'http://127.0.0.1:17422',
+        guestToken: 'g'.repeat(24),
+        seats: [],
+        phase: 'play',
+        addresses: ['127.0.0.1'],
+        port: 17422,
+        roomName: '',
+      },
     });
     c.dispatchAction('rollDice');
     const held = live();
     c.commitState(moduleEngine.withFields(mirror, { phase: 'gameover' }));
     expect(live()).toBe(held);
-    expect(link.postAction).toHaveBeenCalledWith(expect.objectContaining({ code: 'ABCD' }), {
+    expect(link.postAction).toHaveBeenCalledWith('http://127.0.0.1:17422', 'ABCD', {
       token: 'g'.repeat(24),
       name: 'rollDice',
       args: {},

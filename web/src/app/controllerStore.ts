@@ -1,28 +1,20 @@
-import type { DbReply, MatchRecord, StatsDelta, UserRecord } from '../db/DbClient';
+import type { DbReply, MatchRecord, NewUserFields, StatsDelta, UserRecord } from '../db/DbClient';
 import { errorText } from '../db/transport';
+import { readJoinLink, type JoinLink } from '../lan/LanClient';
+import type { Seat } from '../setup/seats';
 import { BotDriver, realClock, type Clock } from './botDriver';
 import type { GameState, PlayerId } from '../engine/gameState';
 import type { Game, GameEngine } from './gameEngine';
+import { LanRoles, lanClientLink, type JoinRequest, type LanLink } from './lanRoles';
+import { viewerPlayerId, type RoomSession } from './lanRoom';
+
+export type { RoomSession } from './lanRoom';
 
 export type AppMode = 'device' | 'wifi';
 
 // The logged-in player; the typed password stays in memory for a LAN join.
 export interface UserSession extends UserRecord {
   password: string;
-}
-
-export interface RoomSession {
-  role: 'host' | 'guest';
-  code: string;
-  base: string;
-  hostToken?: string;
-  guestToken?: string;
-  viewerPlayer?: number | null;
-  addresses?: string[];
-  port?: number;
-  seats: { guestToken?: string; [key: string]: unknown }[];
-  options?: Record<string, unknown>;
-  phase: string;
 }
 
 export interface CustomBoardStep {
@@ -66,10 +58,14 @@ export interface ControllerState {
   battle: unknown;
   room: RoomSession | null;
   notice: Notice | null;
-  joinRequest: unknown;
+  joinRequest: JoinRequest | null;
 }
 
 export type Screen = 'login' | 'mode' | 'home' | 'boardEditor' | 'setup' | 'gameOver' | 'play';
+
+export function joinLinkQuestion(link: JoinLink): string {
+  return `Join WiFi room ${link.code} on ${link.host}:${link.port}?\n\nYour player name and password are sent to that PC.`;
+}
 
 // The first screen whose condition holds.
 export function deriveScreen(state: ControllerState): Screen {
@@ -84,7 +80,8 @@ export function deriveScreen(state: ControllerState): Screen {
 
 // This screen's player: on a LAN host or guest the room's seat, else none.
 export function viewerPlayer(state: ControllerState): PlayerId | null {
-  return state.room?.viewerPlayer ?? null;
+  if (state.mode !== 'wifi') return null;
+  return viewerPlayerId(state.game?.state, state.room, state.session?.userid);
 }
 
 // Whether this screen may act for a player: with no viewer (this device)
@@ -101,32 +98,18 @@ export interface ControllerStoreClient {
   listOpenMatches(userid: number): Promise<MatchRecord[]>;
   deleteMatch(userid: number, gameId: string): Promise<DbReply>;
   recordFinishedMatch(userid: number, gameId: string, statsDelta: StatsDelta): Promise<DbReply>;
+  // The host vets a joining guest's account in its own store.
+  loginOrCreateUser(fields: NewUserFields): Promise<DbReply>;
 }
-
-// The room's side of the LAN client. Posts are not awaited by the
-// controller and never throw.
-export interface RoomLink {
-  postState(room: RoomSession, body: Record<string, unknown>): Promise<unknown>;
-  postLobby(room: RoomSession, body: Record<string, unknown>): Promise<unknown>;
-  postAction(room: RoomSession, body: Record<string, unknown>): Promise<unknown>;
-  optionsSummary(options: Record<string, unknown>): string;
-  close(room: RoomSession): void;
-}
-
-export const WIFI_ROOMS_NOT_BUILT = 'WiFi rooms are not available in this build yet.';
-
-export const noRoomLink: RoomLink = {
-  postState: async () => ({ ok: false, error: WIFI_ROOMS_NOT_BUILT }),
-  postLobby: async () => ({ ok: false, error: WIFI_ROOMS_NOT_BUILT }),
-  postAction: async () => ({ ok: false, error: WIFI_ROOMS_NOT_BUILT }),
-  optionsSummary: () => '',
-  close: () => {},
-};
 
 export interface ControllerDeps {
   engine: GameEngine;
   store: ControllerStoreClient;
-  room?: RoomLink;
+  lan?: LanLink;
+  // The page's join link; read after each log-in until one was used.
+  joinLink?: () => JoinLink | null;
+  // Asks the person a yes-or-no question (the system's confirmation box).
+  confirm?: (question: string) => boolean;
   clock?: Clock;
   randomId?: () => string | undefined;
   now?: () => number;
@@ -160,10 +143,6 @@ function refused(reply: unknown): string | null {
   return null;
 }
 
-function withoutGuestTokens(seats: RoomSession['seats']) {
-  return seats.map(({ guestToken: _hidden, ...seat }) => seat);
-}
-
 // The one owner of the player, the room and the game. Every screen is drawn
 // from `getState()`; callbacks and timers read the newest state through it,
 // never a copy held by an earlier render.
@@ -172,7 +151,10 @@ export class ControllerStore {
   private readonly listeners = new Set<() => void>();
   private readonly engine: GameEngine;
   private readonly store: ControllerStoreClient;
-  private readonly room: RoomLink;
+  private readonly lan: LanRoles;
+  private readonly joinLink: () => JoinLink | null;
+  private joinLinkUsed = false;
+  private readonly confirm: (question: string) => boolean;
   private readonly randomId: () => string | undefined;
   private readonly now: () => number;
   private readonly bots: BotDriver;
@@ -183,10 +165,23 @@ export class ControllerStore {
   constructor(deps: ControllerDeps) {
     this.engine = deps.engine;
     this.store = deps.store;
-    this.room = deps.room ?? noRoomLink;
     this.randomId = deps.randomId ?? defaultRandomId;
     this.now = deps.now ?? Date.now;
-    this.bots = new BotDriver(deps.engine.bots, (game) => this.commitState(game), deps.clock ?? realClock);
+    const clock = deps.clock ?? realClock;
+    this.bots = new BotDriver(deps.engine.bots, (game) => this.commitState(game), clock);
+    this.joinLink = deps.joinLink ?? (() => readJoinLink());
+    this.confirm = deps.confirm ?? ((question) => typeof window !== 'undefined' && window.confirm(question));
+    this.lan = new LanRoles(
+      {
+        state: () => this.state,
+        set: (change) => this.set(change),
+        commitState: (game) => this.commitState(game),
+        engine: deps.engine,
+        loginOrCreateUser: (fields) => this.store.loginOrCreateUser(fields),
+      },
+      deps.lan ?? lanClientLink,
+      clock,
+    );
   }
 
   // ---- the observable store ----
@@ -207,7 +202,7 @@ export class ControllerStore {
   // too, so nothing can reach its released handle afterwards.
   dispose(): void {
     this.bots.dispose();
-    if (this.state.room) this.room.close(this.state.room);
+    this.lan.dispose();
     const game = this.state.game;
     if (game) {
       this.state = { ...this.state, game: null };
@@ -238,6 +233,13 @@ export class ControllerStore {
 
   onLoggedIn = (user: UserRecord, password: string): void => {
     this.set({ session: { ...user, password }, mode: null });
+    if (this.joinLinkUsed) return;
+    const link = this.joinLink();
+    if (!link) return;
+    this.joinLinkUsed = true;
+    this.set({ mode: 'wifi' });
+    // Joining sends the login name and password to that PC: only on the person's word.
+    if (this.confirm(joinLinkQuestion(link))) void this.joinRoom(link);
   };
 
   logout = (): void => {
@@ -253,14 +255,14 @@ export class ControllerStore {
   };
 
   newGame = (roomName?: string): void => {
-    if (this.state.mode === 'wifi') this.hostRoom(roomName ?? '');
+    if (this.state.mode === 'wifi') void this.hostRoom(roomName ?? '');
     else this.set({ setupOpen: true });
   };
 
-  continueSave = (save: MatchRecord): void => {
+  continueSave = async (save: MatchRecord): Promise<void> => {
     if (!save.state) return;
     if (this.state.mode === 'wifi') {
-      this.hostRoom(save.title, save);
+      await this.hostRoom(save.title, save);
       return;
     }
     const game = this.engine.load(save.state);
@@ -278,22 +280,21 @@ export class ControllerStore {
 
   dismissNotice = (): void => this.set({ notice: null });
 
-  // ---- the LAN room (the roles themselves arrive with the LAN client) ----
+  // ---- the LAN room ----
 
-  hostRoom = (_roomName: string, _save?: MatchRecord): void => {
-    this.set({ notice: { tone: 'error', text: WIFI_ROOMS_NOT_BUILT } });
-  };
+  hostRoom = (roomName: string, save?: MatchRecord): Promise<void> => this.lan.hostRoom(roomName, save);
 
-  joinRoom = (_target: { base: string; code: string; room: unknown }): void => {
-    this.set({ notice: { tone: 'error', text: WIFI_ROOMS_NOT_BUILT } });
-  };
+  joinRoom = (target: { base: string; code: string; room?: unknown }): Promise<void> => this.lan.joinRoom(target);
 
-  leaveRoom = (reason?: string): void => {
-    const room = this.state.room;
-    if (!room) return;
-    this.room.close(room);
-    this.set({ room: null, joinRequest: null, notice: reason ? { tone: 'info', text: reason } : this.state.notice });
-  };
+  answerJoinRequest = (accept: boolean): Promise<void> => this.lan.answerJoinRequest(accept);
+
+  // The host's set-up screen: its seat operations and every change of its
+  // choices, which become the room's lobby.
+  changeSeats = (seats: Seat[]): void => this.lan.changeSeats(seats);
+
+  syncLobby = (lobby: { options: Record<string, unknown>; seats: Seat[] }): void => this.lan.syncLobby(lobby);
+
+  leaveRoom = (reason?: string): void => this.lan.leaveRoom(reason);
 
   // ---- the game ----
 
@@ -322,17 +323,10 @@ export class ControllerStore {
     const room = this.state.room;
     const game = this.state.game;
     if (!room || room.role !== 'host' || !game) return;
-    const playing: RoomSession = { ...room, phase: 'play' };
+    const playing: RoomSession = { ...room, phase: 'play', options };
     this.set({ room: playing });
-    const lobby = () =>
-      void this.room.postLobby(playing, {
-        hostToken: playing.hostToken,
-        seats: withoutGuestTokens(playing.seats),
-        options,
-        optionsSummary: this.room.optionsSummary(options),
-        phase: 'play',
-      });
-    const state = () => void this.room.postState(playing, { hostToken: playing.hostToken, state: game.state, phase: 'play' });
+    const lobby = () => void this.lan.postLobby(playing);
+    const state = () => void this.lan.postState(playing, game.state);
     if (stateFirst) {
       state();
       lobby();
@@ -370,19 +364,13 @@ export class ControllerStore {
     }
     if (installed !== current) this.set({ game: installed });
     const room = this.state.room;
-    if (room?.role === 'host' && room.hostToken && room.phase === 'play') {
-      void this.room.postState(room, {
-        hostToken: room.hostToken,
-        state: installed.state,
-        phase: installed.state.phase === 'gameover' ? 'over' : 'play',
-      });
-    }
+    if (room?.role === 'host' && room.hostToken && room.phase === 'play') void this.lan.postState(room, installed.state);
   };
 
   dispatchAction = (type: string, payload?: Record<string, unknown>): void => {
     const room = this.state.room;
     if (room?.role === 'guest') {
-      void this.room.postAction(room, { token: room.guestToken, name: type, args: payload ?? {} });
+      this.lan.postAction(room, type, payload ?? {});
       return;
     }
     const game = this.state.game;
@@ -479,13 +467,13 @@ export class ControllerStore {
   // The header's "Resign": a guest leaves (a bot takes its seat in the
   // host's game); a host hands its own seat to a bot and stays.
   resign = (): void => {
-    const viewer = this.state.room?.viewerPlayer;
+    const viewer = viewerPlayer(this.state);
     if (this.isGuest()) this.leaveGame();
     else if (viewer != null) this.dispatchAction('resignToBot', { playerId: viewer });
   };
 
-  // Installed as it is, not committed: a host's guests receive it with the
-  // next committed change.
+  // On this device the save is installed as it is. A host seats its room
+  // from the save and commits it, so the guests see the loaded game at once.
   loadSave = (save: MatchRecord): void => {
     if (!save.state) return;
     const game = this.engine.load(save.state);
@@ -493,21 +481,19 @@ export class ControllerStore {
       this.set({ notice: { tone: 'error', text: 'That save could not be opened.' } });
       return;
     }
-    this.set({
-      game,
-      setupOpen: false,
-      customBoardStep: null,
-      buildMode: null,
-      selectedUnit: null,
-      saveDialog: null,
-    });
+    this.set({ setupOpen: false, customBoardStep: null, buildMode: null, selectedUnit: null, saveDialog: null });
+    if (this.state.room?.role === 'host') {
+      this.lan.hostLoadedGame(game);
+      this.commitState(game);
+    } else {
+      this.set({ game });
+    }
   };
 
   leaveGame = (): void => {
     const { room, game } = this.state;
-    if (room?.role === 'guest' && game && room.viewerPlayer != null) {
-      this.dispatchAction('resignToBot', { playerId: room.viewerPlayer });
-    }
+    const viewer = viewerPlayer(this.state);
+    if (room?.role === 'guest' && game && viewer != null) this.dispatchAction('resignToBot', { playerId: viewer });
     this.leaveRoom('Left the room.');
     this.set({ game: null, customBoardStep: null, buildMode: null, selectedUnit: null, setupOpen: false, saveDialog: null });
   };

@@ -2,6 +2,7 @@ import { bindStateHandle, unbindStateHandle } from '../engine/askEngine';
 import { callEngine, engine } from '../engine/engine';
 import type { GameState } from '../engine/gameState';
 import { applyStateChanges, type StateChange } from '../engine/stateChanges';
+import { keepUnchanged } from './keepUnchanged';
 
 // Who releases a handle: a `Game` returned by this engine belongs to its
 // caller until it is released or handed to the controller, which holds at
@@ -33,6 +34,13 @@ export interface GameEngine {
   // A new state: the game's document with these members set.
   withFields(game: Game, fields: Partial<GameState>): Game;
   applyAction(game: Game, type: string, payload: Record<string, unknown>): Game;
+  // Whether that player may send that action now (a LAN host's test of a
+  // guest's action).
+  canActorSend(game: Game, type: string, payload: Record<string, unknown>, actor: number): boolean;
+  // A guest's copy of the host's state, sharing every part equal to the one
+  // before, so the views redraw only what changed; the game before when
+  // nothing changed. Null when the engine refuses it.
+  mirror(state: unknown, previous: Game | null): Game | null;
   release(game: Game): void;
   bots: BotEngine;
 }
@@ -127,6 +135,22 @@ export const moduleEngine: GameEngine = {
   },
   applyAction(game, type, payload) {
     return gameOp(game, 'applyGameActionAt', type, JSON.stringify(payload)) ?? game;
+  },
+  canActorSend(game, type, payload, actor) {
+    return callEngine<boolean>('canActorSendActionAt', game.handle, type, JSON.stringify(payload), actor) === true;
+  },
+  mirror(state, previous) {
+    const handle = callEngine<number>('loadState', JSON.stringify(state));
+    if (!handle) return null;
+    // The document is the host's as sent; the kept state answers the views'
+    // engine questions.
+    const document = previous ? keepUnchanged(previous.state, state as GameState) : (state as GameState);
+    if (previous && document === previous.state) {
+      callEngine('releaseState', handle);
+      return previous;
+    }
+    bindStateHandle(document, handle);
+    return { handle, revision: callEngine<number>('stateRevision', handle), state: document };
   },
   release,
   bots: moduleBots,

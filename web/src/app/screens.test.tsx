@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import type { DbReply, UserRecord } from '../db/DbClient';
 import { localDateTime } from './localTime';
-import { HomeScreen, winRate, type HomeStore } from './HomeScreen';
+import { HomeScreen, winRate, type HomeLan, type HomeStore } from './HomeScreen';
 import { LoginScreen, type LoginStore } from './LoginScreen';
 import { ModeChooser } from './ModeChooser';
 import { REMEMBER_KEY, loadRememberedLogin, saveRememberedLogin, type SecretBox } from './rememberedLogin';
@@ -260,5 +260,71 @@ describe('HomeScreen', () => {
     await flush();
     expect(store.importDatabase).toHaveBeenCalledWith({ format: 'brennix-db-v1' }, { mode: 'replace' });
     expect(onLogout).toHaveBeenCalled();
+  });
+});
+
+describe('HomeScreen’s WiFi box', () => {
+  const hello = { ok: true, name: 'brennix', port: 17422, addresses: ['192.168.1.20'], rooms: [{ code: 'AB2C' }] };
+  function lan(overrides: Partial<HomeLan> = {}): HomeLan {
+    return {
+      findRooms: vi.fn(async () => []),
+      checkHostReachable: vi.fn(async () => ({ ok: true as const, hello })),
+      lookUpRoom: vi.fn(async () => ({ ok: true, room: { code: 'AB2C' } })),
+      ...overrides,
+    };
+  }
+  const type = (placeholder: string, value: string) => fireEvent.change(screen.getByPlaceholderText(placeholder), { target: { value } });
+
+  it('tests a host, filling the one open room’s code only into an empty field', async () => {
+    home({ wifi: true, lan: lan() });
+    type('192.168.1.20', '192.168.1.20');
+    fireEvent.click(screen.getByText('Test connection'));
+    await flush();
+    expect(screen.getByText(/Reached host OK\./).textContent).toBe('Reached host OK.\nRooms open: AB2C\nHost addresses: 192.168.1.20');
+    expect((screen.getByPlaceholderText('CODE') as HTMLInputElement).value).toBe('AB2C');
+    type('CODE', 'ZZZZ');
+    fireEvent.click(screen.getByText('Test connection'));
+    await flush();
+    expect((screen.getByPlaceholderText('CODE') as HTMLInputElement).value).toBe('ZZZZ');
+  });
+
+  it.each([
+    ['a bad address', { address: 'pc.local', code: 'AB2C' }, lan(), 'That does not look like an IPv4 address: “pc.local”. Use e.g. 192.168.1.20 (no http://).'],
+    ['no code', { address: '10.0.0.5', code: '' }, lan(), 'Need IP and room code.'],
+    ['an unknown code', { address: '10.0.0.5', code: 'QQQQ' }, lan({ lookUpRoom: vi.fn(async () => null) }), 'Room code not found on that PC. Check the code on the host screen.'],
+  ])('does not join with %s', async (_case, typed, client, error) => {
+    const { onJoinLan } = home({ wifi: true, lan: client });
+    type('192.168.1.20', typed.address);
+    type('CODE', typed.code);
+    fireEvent.click(screen.getByText('Join'));
+    await flush();
+    expect(screen.getByText(error)).toBeTruthy();
+    expect(onJoinLan).not.toHaveBeenCalled();
+  });
+
+  it('joins a typed room with the room the host answered, and lists found rooms', async () => {
+    const found = {
+      code: 'AB2C', hostName: 'Ann', roomName: '', phase: 'lobby', playerCount: 3, openSeats: 1, optionsSummary: 'base · 10 VP',
+      address: '10.0.0.5', addresses: ['10.0.0.5'], port: 17422, base: 'http://10.0.0.5:17422',
+    };
+    const { onJoinLan } = home({ wifi: true, lan: lan({ findRooms: vi.fn(async () => [found]) }) });
+    type('192.168.1.20', '10.0.0.5');
+    type('CODE', 'ab2c');
+    fireEvent.click(screen.getByText('Join'));
+    await flush();
+    expect(onJoinLan).toHaveBeenCalledWith({ base: 'http://10.0.0.5:17422', code: 'AB2C', room: { code: 'AB2C' } });
+    fireEvent.click(screen.getByText('Find rooms'));
+    await flush();
+    expect(screen.getByText('Ann · 10.0.0.5:17422 · lobby · 3 seated · base · 10 VP')).toBeTruthy();
+    fireEvent.click(screen.getByText('Ann · AB2C'));
+    await flush();
+    expect(onJoinLan).toHaveBeenLastCalledWith({ base: 'http://10.0.0.5:17422', code: 'AB2C', room: { code: 'AB2C' } });
+  });
+
+  it('says on four lines that no room answered', async () => {
+    home({ wifi: true, lan: lan() });
+    fireEvent.click(screen.getByText('Find rooms'));
+    await flush();
+    expect(screen.getByText(/^No rooms answered/).textContent!.split('\n')).toHaveLength(4);
   });
 });

@@ -5,6 +5,9 @@ import type { BattleRecord, PlayerId } from '../engine/gameState';
 import { BoardEditor, type BoardEditorProps } from '../editor/BoardEditor';
 import { RulesWindow } from '../rules/RulesWindow';
 import { GameSetup } from '../setup/GameSetup';
+import type { Seat } from '../setup/seats';
+import type { SetupLanProps } from '../setup/setupLan';
+import type { RoomSession } from './lanRoom';
 import { DIALOG_BOX } from '../board/dialogs/ModalOverlay';
 import { GameOverScreen } from './play/GameOverScreen';
 import { PlayScreen } from './play/PlayScreen';
@@ -14,7 +17,9 @@ import { quietButtonClass } from './ScreenFrame';
 export interface GameSetupProps {
   onStart(players: unknown[], options: Record<string, unknown>): void;
   onBack(): void;
-  room?: unknown;
+  room?: RoomSession | null;
+  onSeatsChange?(seats: Seat[]): void;
+  onSync?(lobby: { options: Record<string, unknown>; seats: Seat[] }): void;
 }
 
 export interface PlayScreenViewProps {
@@ -45,8 +50,21 @@ function PlaceholderWindow({ title, children, onClose, closeLabel = '✕' }: { t
   );
 }
 
-export function GameSetupView({ onStart, onBack }: GameSetupProps) {
-  return <GameSetup onStart={(players, options) => onStart(players, options as unknown as Record<string, unknown>)} onBack={onBack} />;
+export function GameSetupView({ onStart, onBack, room, onSeatsChange, onSync }: GameSetupProps) {
+  const lan: SetupLanProps | undefined = room
+    ? {
+        role: room.role,
+        code: room.code,
+        roomName: room.roomName,
+        addresses: room.addresses,
+        port: room.port,
+        seats: room.seats,
+        forcedOptions: room.role === 'guest' ? (room.options ?? null) : null,
+        onSeatsChange: room.role === 'host' ? onSeatsChange : undefined,
+        onSync: room.role === 'host' ? onSync : undefined,
+      }
+    : undefined;
+  return <GameSetup onStart={(players, options) => onStart(players, options as unknown as Record<string, unknown>)} onBack={onBack} lan={lan} />;
 }
 
 export function BoardEditorView(props: BoardEditorProps) {

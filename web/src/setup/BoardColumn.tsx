@@ -1,3 +1,4 @@
+import type { ReactNode } from 'react';
 import { defaultVpTarget } from '../engine/catalogue';
 import type { SevenMode } from '../engine/gameOptions';
 import { Note, OptionButton, Section, Slider } from './controls';
@@ -22,7 +23,19 @@ import {
 import { BOARD_SIZES, BOARD_STYLES, hexCount, MAX_PLAYERS, MIN_PLAYERS } from './setupTables';
 
 // Column 2: the board, the players and the rule switches.
-export function BoardColumn({ choices, change, onBotRules }: { choices: SetupChoices; change: ChangeChoices; onBotRules: () => void }) {
+// On LAN the room's seat list (`seatsBox`) stands in for the player sliders,
+// and "Your seat" is not offered: the turn order is random there.
+export function BoardColumn({
+  choices,
+  change,
+  onBotRules,
+  seatsBox,
+}: {
+  choices: SetupChoices;
+  change: ChangeChoices;
+  onBotRules: () => void;
+  seatsBox?: ReactNode;
+}) {
   return (
     <div className="flex flex-col gap-3">
       <Section title="Board style">
@@ -51,27 +64,29 @@ export function BoardColumn({ choices, change, onBotRules }: { choices: SetupCho
           ))}
         </div>
       </Section>
-      <Section>
-        <div className="flex flex-col gap-2">
-          <Slider
-            label="Human players"
-            value={choices.humanCount}
-            min={1}
-            max={MAX_PLAYERS}
-            onChange={(n) => change((c) => setHumanCount(c, n))}
-          />
-          <Slider
-            label="Bot players"
-            value={choices.botCount}
-            min={0}
-            max={MAX_PLAYERS - 1}
-            onChange={(n) => change((c) => setBotCount(c, n))}
-          />
-          <Note>
-            {localPlayerCount(choices)} / {MAX_PLAYERS} seats (min {MIN_PLAYERS})
-          </Note>
-        </div>
-      </Section>
+      {seatsBox ?? (
+        <Section>
+          <div className="flex flex-col gap-2">
+            <Slider
+              label="Human players"
+              value={choices.humanCount}
+              min={1}
+              max={MAX_PLAYERS}
+              onChange={(n) => change((c) => setHumanCount(c, n))}
+            />
+            <Slider
+              label="Bot players"
+              value={choices.botCount}
+              min={0}
+              max={MAX_PLAYERS - 1}
+              onChange={(n) => change((c) => setBotCount(c, n))}
+            />
+            <Note>
+              {localPlayerCount(choices)} / {MAX_PLAYERS} seats (min {MIN_PLAYERS})
+            </Note>
+          </div>
+        </Section>
+      )}
       <Section title="Bot difficulty (all bots)">
         <button type="button" onClick={onBotRules} className="mb-1 text-xs text-sky-300 underline hover:text-sky-200">
           How bots think
@@ -79,10 +94,14 @@ export function BoardColumn({ choices, change, onBotRules }: { choices: SetupCho
         <Note>1 = more mistakes · 3 = mix · 5 = best scored moves. Separate from Empires aggression.</Note>
         <DifficultyPicker value={choices.botDifficulty} onChange={(v) => change((c) => setBotDifficulty(c, v))} />
       </Section>
-      <div className="grid grid-cols-2 gap-3">
-        <YourSeat choices={choices} change={change} />
+      {seatsBox ? (
         <PointsToWin choices={choices} change={change} />
-      </div>
+      ) : (
+        <div className="grid grid-cols-2 gap-3">
+          <YourSeat choices={choices} change={change} />
+          <PointsToWin choices={choices} change={change} />
+        </div>
+      )}
       <Section title="Rolling a 7">
         <div className="grid grid-cols-3 gap-2">
           {SEVEN_MODES.map((mode) => (

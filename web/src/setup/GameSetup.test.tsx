@@ -3,6 +3,8 @@ import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { loadEngine } from '../engine/engine';
 import { GameSetup } from './GameSetup';
+import { defaultLanSeats } from './seats';
+import type { SetupLanProps } from './setupLan';
 
 beforeAll(() => loadEngine());
 afterEach(() => cleanup());
@@ -119,5 +121,46 @@ describe('GameSetup', () => {
     expect(screen.getByRole('tab', { selected: true }).textContent).toBe('Bots');
     press('Close rules');
     expect(screen.queryByTestId('rules-window')).toBeNull();
+  });
+});
+
+describe('GameSetup in a LAN room', () => {
+  const seats = () => defaultLanSeats('Ann', 1);
+  const lan = (over: Partial<SetupLanProps> = {}): SetupLanProps => ({
+    role: 'host', code: 'AB2C', roomName: 'Friday', addresses: ['192.168.1.20', '10.0.0.2'], port: 17422, seats: seats(), forcedOptions: null, ...over,
+  });
+
+  it('reports the host’s lobby on opening and after each change, and starts with the seated seats', () => {
+    const onSync = vi.fn();
+    const onSeatsChange = vi.fn();
+    const onStart = vi.fn();
+    render(<GameSetup onStart={onStart} lan={lan({ onSync, onSeatsChange })} />);
+    expect(screen.getByText('WiFi · AB2C · 192.168.1.20:17422')).toBeTruthy();
+    expect(screen.getByText('192.168.1.20:17422 ← try this')).toBeTruthy();
+    expect(onSync).toHaveBeenCalledTimes(1);
+    expect(onSync.mock.lastCall![0].options).toMatchObject({ seat: null, vpTarget: 10 });
+    press('One point more');
+    expect(onSync).toHaveBeenCalledTimes(2);
+    expect(onSync.mock.lastCall![0].options.vpTarget).toBe(11);
+    fireEvent.click(screen.getAllByRole('button', { name: 'Remove' })[0]); // the open seat
+    expect(onSeatsChange.mock.lastCall![0].map((s: { kind: string }) => s.kind)).toEqual(['host', 'bot', 'bot']);
+    expect(onSync).toHaveBeenCalledTimes(3);
+    expect(screen.getByText('3 / 10 seated (min 3 to start)')).toBeTruthy();
+    press('Start WiFi game');
+    expect(onStart.mock.lastCall![0].map((p: { lanSeatId: string }) => p.lanSeatId)).toEqual(['s0', 's2', 's3']);
+  });
+
+  it('mirrors the host’s options and seats for a guest, who cannot start', () => {
+    const forcedOptions = { vpTarget: 7, unlimitedBank: true, pieceLimits: { roads: 999 }, expansions: { voyagers: true } };
+    const view = render(<GameSetup onStart={vi.fn()} lan={lan({ role: 'guest', forcedOptions })} />);
+    expect(screen.getByText('Waiting for host to start…')).toBeTruthy();
+    expect(screen.getByText('Host sets the rules. You play your seat.')).toBeTruthy();
+    expect(screen.queryByRole('button', { name: 'Start WiFi game' })).toBeNull();
+    expect(screen.queryByRole('button', { name: 'Remove' })).toBeNull();
+    expect(field('Points to win').value).toBe('7');
+    const moved = seats().map((s) => (s.id === 's1' ? { ...s, kind: 'human' as const, name: 'Bob', connected: false } : s));
+    view.rerender(<GameSetup onStart={vi.fn()} lan={lan({ role: 'guest', forcedOptions, seats: moved })} />);
+    expect(screen.getByText('Bob')).toBeTruthy();
+    expect(screen.getByText('away')).toBeTruthy();
   });
 });

@@ -9,14 +9,14 @@
  *   `options.boardMode` is "custom" the button reads "Design Board →" and
  *   the controller opens the board editor before creating the game.
  * - `onBack()`: optional; when given, the header shows "← Back".
+ * - `lan`: the LAN room, absent on this device. A host edits the room's
+ *   seats here and reports every change (`onSeatsChange`, `onSync`); a
+ *   guest's screen mirrors the host's options and seats and takes no input.
  *
  * The screen keeps its choices only while it is mounted and calls nothing
- * but these two callbacks. The LAN lobby (a room's seats, a host's lobby
- * reports, a guest's mirror) is not drawn here yet; its seat list and seat
- * operations are in ./seats, and `buildPlayerEntries` and
- * `buildGameOptions` already take the LAN form.
+ * but these callbacks.
  */
-import { useCallback, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { buildStamp } from '../app/constants';
 import { RulesWindow } from '../rules/RulesWindow';
 import type { GameOptions, PlayerEntry } from '../engine/gameOptions';
@@ -25,6 +25,9 @@ import { BuildCosts } from './BuildCosts';
 import { buildGameOptions } from './buildGameOptions';
 import { buildPlayerEntries } from './buildPlayerEntries';
 import { ColorsBox } from './ColorsBox';
+import { LanRoomBox, LanSeatsBox, lanRoomLine } from './LanLobby';
+import { seatedSeats, type Seat } from './seats';
+import { mirrorHostOptions, type SetupLanProps } from './setupLan';
 import { ModulesColumn } from './ModulesColumn';
 import { initialChoices, localPlayerCount, type ChangeChoices } from './setupChoices';
 import { startBlocker } from './startBlocker';
@@ -32,15 +35,44 @@ import { startBlocker } from './startBlocker';
 export interface GameSetupProps {
   onStart: (players: PlayerEntry[], options: GameOptions) => void;
   onBack?: () => void;
+  lan?: SetupLanProps;
 }
 
-export function GameSetup({ onStart, onBack }: GameSetupProps) {
+export function GameSetup({ onStart, onBack, lan }: GameSetupProps) {
   const [choices, setChoices] = useState(initialChoices);
   const [showBotRules, setShowBotRules] = useState(false);
   const closeBotRules = useCallback(() => setShowBotRules(false), []);
-  const change: ChangeChoices = setChoices;
-  const options = buildGameOptions(choices);
-  const blocker = startBlocker(options, localPlayerCount(choices));
+  const [seats, setSeats] = useState<Seat[]>(() => lan?.seats ?? []);
+  const guest = lan?.role === 'guest';
+  const change: ChangeChoices = guest ? () => {} : setChoices;
+  const options = buildGameOptions(choices, { lan: lan !== undefined });
+  const blocker = startBlocker(options, lan ? seatedSeats(seats).length : localPlayerCount(choices));
+
+  const forced = lan?.forcedOptions;
+  useEffect(() => {
+    if (forced) setChoices((c) => mirrorHostOptions(c, forced));
+  }, [forced]);
+  const roomSeats = lan?.seats;
+  useEffect(() => {
+    if (roomSeats) setSeats(roomSeats);
+  }, [roomSeats]);
+
+  // A host's lobby follows the screen: once on opening, then on every change.
+  const onSync = lan?.role === 'host' ? lan.onSync : undefined;
+  const synced = useRef('');
+  const optionsText = JSON.stringify(options);
+  useEffect(() => {
+    const key = `${optionsText}|${JSON.stringify(seats)}`;
+    if (!onSync || key === synced.current) return;
+    synced.current = key;
+    onSync({ options: JSON.parse(optionsText) as Record<string, unknown>, seats });
+  }, [onSync, optionsText, seats]);
+
+  const changeSeats = (next: Seat[]) => {
+    setSeats(next);
+    lan?.onSeatsChange?.(next);
+  };
+  const seatsBox = lan ? <LanSeatsBox seats={seats} guest={guest} onChange={changeSeats} /> : undefined;
   return (
     <main className="mx-auto min-h-screen max-w-7xl p-4">
       <header className="mb-4 flex flex-col items-center gap-1 text-center">
@@ -49,27 +81,35 @@ export function GameSetup({ onStart, onBack }: GameSetupProps) {
         <p className="text-xs tabular-nums text-slate-500" data-testid="build-stamp">
           {buildStamp}
         </p>
+        {lan && <p className="text-sm font-semibold text-amber-300">{lanRoomLine(lan)}</p>}
         <p className="text-sm text-slate-300">Trade, build, and settle your way to victory.</p>
         {onBack && (
           <button type="button" onClick={onBack} className="text-sm text-slate-400 hover:text-white">
             ← Back
           </button>
         )}
+        {lan && <LanRoomBox lan={lan} />}
       </header>
-      <div className="grid grid-cols-1 gap-4 lg:grid-cols-3">
+      <div className={`grid grid-cols-1 gap-4 lg:grid-cols-3 ${guest ? 'pointer-events-none opacity-90' : ''}`} aria-disabled={guest || undefined}>
         <ModulesColumn choices={choices} change={change} />
-        <BoardColumn choices={choices} change={change} onBotRules={() => setShowBotRules(true)} />
+        <BoardColumn choices={choices} change={change} seatsBox={seatsBox} onBotRules={() => setShowBotRules(true)} />
         <div className="flex flex-col gap-3">
-          <ColorsBox choices={choices} change={change} />
-          <button
-            type="button"
-            disabled={blocker !== null}
-            onClick={() => onStart(buildPlayerEntries(choices), options)}
-            className="rounded-lg bg-emerald-600 px-4 py-3 text-lg font-bold text-white hover:bg-emerald-500 disabled:opacity-50"
-          >
-            {choices.boardMode === 'custom' ? 'Design Board →' : 'Start Game'}
-          </button>
-          {blocker && (
+          {!lan && <ColorsBox choices={choices} change={change} />}
+          {guest ? (
+            <p role="status" className="rounded-lg border border-border p-3 text-center text-slate-300">
+              Waiting for host to start…
+            </p>
+          ) : (
+            <button
+              type="button"
+              disabled={blocker !== null}
+              onClick={() => onStart(buildPlayerEntries(choices, lan ? seats : undefined), options)}
+              className="rounded-lg bg-emerald-600 px-4 py-3 text-lg font-bold text-white hover:bg-emerald-500 disabled:opacity-50"
+            >
+              {choices.boardMode === 'custom' ? 'Design Board →' : lan ? 'Start WiFi game' : 'Start Game'}
+            </button>
+          )}
+          {!guest && blocker && (
             <p role="status" className="text-sm text-amber-300">
               {blocker}
             </p>

@@ -33,7 +33,10 @@ describe('seat operations', () => {
       connected: true,
       botAggression: null,
     });
-    expect(addBotSeat(removeSeat(room(), 's2'), NOW).map((s) => s.name)).toEqual(['Ann', 'Open seat', 'Bot Beta', 'Bot Beta']);
+    // A bot added after another was removed takes the first name no seat holds.
+    expect(addBotSeat(removeSeat(room(), 's2'), NOW).map((s) => s.name)).toEqual(['Ann', 'Open seat', 'Bot Beta', 'Bot Alpha']);
+    const renamed = room().map((s) => (s.id === 's1' ? { ...s, kind: 'human' as const, name: 'Bot Gamma' } : s));
+    expect(addBotSeat(renamed, NOW).at(-1)!.name).toBe('Bot Delta');
   });
 
   it('gives seats added within the same millisecond different ids', () => {

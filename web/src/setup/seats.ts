@@ -49,13 +49,18 @@ export function nextSeatId(seats: readonly Seat[], now: number = Date.now()): st
   return `s${stamp}`;
 }
 
+// The first bot name no seat holds, so the log can tell every bot apart.
+export function nextBotName(seats: readonly Seat[]): string {
+  const taken = new Set(seats.map((seat) => seat.name));
+  return BOT_NAMES.find((name) => !taken.has(name)) ?? BOT_NAMES[seats.length % BOT_NAMES.length];
+}
+
 export function addBotSeat(seats: readonly Seat[], now?: number): Seat[] {
   if (seats.length >= MAX_PLAYERS) return [...seats];
-  const bots = seats.filter((seat) => seat.kind === 'bot').length;
   const bot: Seat = {
     id: nextSeatId(seats, now),
     kind: 'bot',
-    name: BOT_NAMES[bots % BOT_NAMES.length],
+    name: nextBotName(seats),
     color: nextSeatColor(seats),
     userid: null,
     connected: true,

@@ -1,0 +1,63 @@
+// Two "PCs" for LAN tests: two network namespaces joined by a veth pair
+// (10.231.7.1/24 and 10.231.7.2/24), with the routes for discovery's
+// multicast and broadcast on that link. Each namespace also has a link of
+// its own to the test's namespace (172.31.77.0/30 and 172.31.77.4/30) over
+// which the test reaches the WebDriver running there. Nothing but these
+// addresses, and loopback inside each namespace, is ever addressed. Needs
+// root and iproute2; run inside scripts/in-netns.sh.
+import { execFileSync } from 'node:child_process';
+
+const ip = (...args) => execFileSync('ip', args, { stdio: ['ignore', 'ignore', 'pipe'] });
+
+export const LAN_ADDRESSES = { host: '10.231.7.1', guest: '10.231.7.2' };
+
+// Why the namespaces cannot be made here, or null when they can.
+export function twoPcsUnavailable() {
+  if (process.getuid?.() !== 0) return 'making network namespaces needs root';
+  try {
+    execFileSync('ip', ['-V'], { stdio: 'ignore' });
+  } catch {
+    return "iproute2's ip command is not installed";
+  }
+  return null;
+}
+
+export function makeTwoPcs() {
+  const tag = `brx${process.pid}`;
+  const pcs = {
+    host: { netns: `${tag}a`, lan: LAN_ADDRESSES.host, driverHost: '172.31.77.2', outer: '172.31.77.1', link: `${tag}ha`, outerLink: `${tag}ho` },
+    guest: { netns: `${tag}b`, lan: LAN_ADDRESSES.guest, driverHost: '172.31.77.6', outer: '172.31.77.5', link: `${tag}gb`, outerLink: `${tag}go` },
+  };
+  const remove = () => {
+    for (const pc of Object.values(pcs)) {
+      try {
+        ip('netns', 'delete', pc.netns); // its links go with it
+      } catch {
+        // Not made, or gone already.
+      }
+    }
+  };
+  try {
+    for (const pc of Object.values(pcs)) {
+      ip('netns', 'add', pc.netns);
+      ip('-n', pc.netns, 'link', 'set', 'lo', 'up');
+    }
+    ip('link', 'add', 'brxlan0', 'netns', pcs.host.netns, 'type', 'veth', 'peer', 'name', 'brxlan0', 'netns', pcs.guest.netns);
+    for (const pc of Object.values(pcs)) {
+      ip('-n', pc.netns, 'addr', 'add', `${pc.lan}/24`, 'dev', 'brxlan0');
+      ip('-n', pc.netns, 'link', 'set', 'brxlan0', 'up');
+      // The namespaces have no default route: discovery's datagrams take the pair.
+      ip('-n', pc.netns, 'route', 'add', '224.0.0.0/4', 'dev', 'brxlan0');
+      ip('-n', pc.netns, 'route', 'add', '255.255.255.255/32', 'dev', 'brxlan0');
+      ip('link', 'add', pc.outerLink, 'type', 'veth', 'peer', 'name', 'brxctl0', 'netns', pc.netns);
+      ip('addr', 'add', `${pc.outer}/30`, 'dev', pc.outerLink);
+      ip('link', 'set', pc.outerLink, 'up');
+      ip('-n', pc.netns, 'addr', 'add', `${pc.driverHost}/30`, 'dev', 'brxctl0');
+      ip('-n', pc.netns, 'link', 'set', 'brxctl0', 'up');
+    }
+  } catch (failure) {
+    remove();
+    throw new Error(`could not make the two namespaces: ${failure.stderr?.toString() || failure.message}`);
+  }
+  return { ...pcs, remove };
+}

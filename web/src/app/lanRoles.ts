@@ -1,0 +1,503 @@
+// The controller's LAN room: hosting (the room, joins, guests' actions, the
+// lobby) and joining (the wait for the host, the mirrored game). It is part
+// of the controller and changes the controller's state only through it.
+import type { DbReply, MatchRecord, NewUserFields } from '../db/DbClient';
+import type { GameState } from '../engine/gameState';
+import * as client from '../lan/LanClient';
+import { lanOptionsSummary, rankAddresses, type LanReply, type NewRoom, type RoomEventHandlers, type RoomEventName } from '../lan/LanClient';
+import { defaultLanSeats, type Seat } from '../setup/seats';
+import type { Clock } from './botDriver';
+import type { ControllerState, Notice } from './controllerStore';
+import type { Game, GameEngine } from './gameEngine';
+import { optionsLabel } from './play/optionsLabel';
+import {
+  baseHost,
+  carryGuests,
+  playerOfSeat,
+  publicSeats,
+  seatForAccount,
+  seatOfToken,
+  seatsOfSavedGame,
+  type RoomSession,
+} from './lanRoom';
+
+export const JOIN_WAIT_MS = 20_000;
+
+export const LAN_TEXTS = {
+  nameRoom: 'Name the room first.',
+  noServer: 'Could not start the LAN server (port 17422).',
+  connecting: 'Connecting to host…',
+  couldNotJoin: 'Could not join.',
+  waiting: 'Waiting for host to accept…',
+  joinTimeout: 'Host did not accept in time (or host app did not get the join). Is the PC showing a join popup?',
+  joinRefused: 'Join refused.',
+  disconnected: 'WiFi events disconnected. Same WiFi? Host still open? Port 17422?',
+  guestGone: 'A guest disconnected (their seat can rejoin).',
+  roomClosed: 'Room closed.',
+  hostClosed: 'Host closed the room.',
+  declined: 'Host declined.',
+  joinDeclined: 'Join declined.',
+  joinFailed: 'Join failed.',
+} as const;
+
+// The LAN client as the controller uses it; tests hand in one aimed at a
+// service of their own.
+export interface LanLink {
+  localBase(): string;
+  createLanRoom(room: NewRoom): Promise<LanReply | null>;
+  checkHostReachable(base: string): Promise<{ ok: true } | { ok: false; error: string }>;
+  requestJoin(base: string, code: string, body: Record<string, unknown>): Promise<LanReply>;
+  postLobby(base: string, code: string, body: Record<string, unknown>): Promise<LanReply>;
+  postState(base: string, code: string, body: Record<string, unknown>): Promise<LanReply>;
+  postJoinResult(base: string, code: string, body: Record<string, unknown>): Promise<LanReply>;
+  postAction(base: string, code: string, body: Record<string, unknown>): Promise<LanReply>;
+  postClose(base: string, code: string, body: Record<string, unknown>): Promise<LanReply>;
+  subscribeRoomEvents(base: string, code: string, handlers: RoomEventHandlers): () => void;
+}
+
+export const lanClientLink: LanLink = {
+  localBase: client.localLanBase,
+  createLanRoom: client.createLanRoom,
+  checkHostReachable: client.checkHostReachable,
+  requestJoin: client.requestJoin,
+  postLobby: client.postLobby,
+  postState: client.postState,
+  postJoinResult: client.postJoinResult,
+  postAction: client.postAction,
+  postClose: client.postClose,
+  subscribeRoomEvents: client.subscribeRoomEvents,
+};
+
+// A guest's request to join, as the host's stream delivers it.
+export interface JoinRequest {
+  clientId: unknown;
+  guestToken: string;
+  name: string;
+  password: string;
+  firstName: string;
+  lastName: string;
+}
+
+interface JoinOutcome {
+  ok?: boolean;
+  error?: string;
+  seatId?: string;
+  room?: { seats?: Seat[]; phase?: string; roomName?: string };
+}
+
+interface PendingJoin {
+  guestToken: string;
+  clientId: unknown;
+  settle(outcome: JoinOutcome): void;
+}
+
+// What the roles need of the controller they belong to.
+export interface RoleHost {
+  state(): ControllerState;
+  set(change: Partial<ControllerState>): void;
+  commitState(game: Game | null): void;
+  readonly engine: GameEngine;
+  loginOrCreateUser(fields: NewUserFields): Promise<DbReply>;
+}
+
+const info = (text: string): Notice => ({ tone: 'info', text });
+const failure = (text: string): Notice => ({ tone: 'error', text });
+
+function message(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+function gameOverPhase(state: GameState): 'over' | 'play' {
+  return state.phase === 'gameover' ? 'over' : 'play';
+}
+
+export class LanRoles {
+  private closeStream: (() => void) | null = null;
+  private pendingJoin: PendingJoin | null = null;
+
+  constructor(
+    private readonly controller: RoleHost,
+    private readonly link: LanLink,
+    private readonly clock: Clock,
+  ) {}
+
+  private get room(): RoomSession | null {
+    return this.controller.state().room;
+  }
+
+  private notice(notice: Notice | null): void {
+    this.controller.set({ notice });
+  }
+
+  private updateRoom(change: Partial<RoomSession>): RoomSession | null {
+    const room = this.room;
+    if (!room) return null;
+    const next = { ...room, ...change };
+    this.controller.set({ room: next });
+    return next;
+  }
+
+  // ---- posts (not awaited; the next change posts the whole state again) ----
+
+  private lobbyBody(room: RoomSession, extra: Record<string, unknown> = {}) {
+    return {
+      hostToken: room.hostToken,
+      seats: publicSeats(room.seats),
+      options: room.options ?? undefined,
+      optionsSummary: lanOptionsSummary(room.options ?? undefined),
+      phase: room.phase || 'lobby',
+      ...extra,
+    };
+  }
+
+  postLobby(room: RoomSession, extra?: Record<string, unknown>): Promise<LanReply> {
+    return this.link.postLobby(room.base, room.code, this.lobbyBody(room, extra));
+  }
+
+  postState(room: RoomSession, state: GameState): Promise<LanReply> {
+    return this.link.postState(room.base, room.code, { hostToken: room.hostToken, state, phase: gameOverPhase(state) });
+  }
+
+  postAction(room: RoomSession, type: string, payload: Record<string, unknown>): void {
+    void this.link.postAction(room.base, room.code, { token: room.guestToken, name: type, args: payload });
+  }
+
+  // ---- the stream ----
+
+  private openRoomEvents(base: string, code: string, token: string, role: 'host' | 'guest'): void {
+    this.closeStream?.();
+    this.closeStream = this.link.subscribeRoomEvents(base, code, {
+      token,
+      role,
+      onEvent: (name, data) => (role === 'host' ? this.handleHostEvent(name, data) : this.handleGuestEvent(name, data)),
+      onError: () => this.notice(failure(LAN_TEXTS.disconnected)),
+    });
+  }
+
+  private endStream(): void {
+    this.closeStream?.();
+    this.closeStream = null;
+  }
+
+  dispose(): void {
+    this.endStream();
+  }
+
+  // ---- host ----
+
+  async hostRoom(roomName: string, save?: MatchRecord): Promise<void> {
+    const session = this.controller.state().session;
+    if (!session) return;
+    const saved = save?.state as GameState | undefined;
+    const name = roomName.trim() || (saved?.brennixSaveName ?? '').trim();
+    if (!name) {
+      this.notice(failure(LAN_TEXTS.nameRoom));
+      return;
+    }
+    try {
+      const host = { userid: session.userid, name: session.name };
+      const seats = saved ? seatsOfSavedGame(saved, host) : defaultLanSeats(session.name, session.userid);
+      const answer = (await this.link.createLanRoom({
+        hostName: session.name,
+        roomName: name,
+        seats: publicSeats(seats),
+        optionsSummary: saved ? optionsLabel(saved) : 'lobby',
+      })) as (LanReply & { code?: string; hostToken?: string; addresses?: string[]; port?: number }) | null;
+      if (!answer || answer.ok !== true) {
+        this.notice(failure((answer && !answer.ok && answer.error) || LAN_TEXTS.noServer));
+        return;
+      }
+      const ranked = rankAddresses(answer.addresses ?? []);
+      const room: RoomSession = {
+        role: 'host',
+        code: answer.code!,
+        hostToken: answer.hostToken!,
+        base: this.link.localBase(),
+        addresses: ranked.length > 0 ? ranked : [globalThis.location?.hostname].filter((h): h is string => !!h),
+        port: answer.port || client.LAN_HTTP_PORT,
+        seats,
+        roomName: name,
+        phase: saved ? 'play' : 'lobby',
+        options: null,
+      };
+      this.controller.set({ room, notice: null });
+      this.openRoomEvents(room.base, room.code, room.hostToken!, 'host');
+      if (saved) {
+        const game = this.controller.engine.load(saved);
+        if (!game) {
+          this.notice(failure('That save could not be opened.'));
+          return;
+        }
+        this.controller.set({ game, setupOpen: false });
+        void this.link.postState(room.base, room.code, { hostToken: room.hostToken, state: game.state, phase: 'play' });
+      } else {
+        this.controller.set({ setupOpen: true });
+      }
+    } catch (error) {
+      this.notice(failure(`WiFi host failed: ${message(error)}`));
+    }
+  }
+
+  // A save loaded while hosting: the room is seated again from it (guests
+  // whose accounts still play keep their seats) and the guests see it.
+  hostLoadedGame(game: Game): void {
+    const { room, session } = this.controller.state();
+    if (room?.role !== 'host' || !session) return;
+    const seats = carryGuests(seatsOfSavedGame(game.state, { userid: session.userid, name: session.name }), room.seats);
+    const next = this.updateRoom({ seats, phase: 'play' })!;
+    void this.postLobby(next);
+  }
+
+  syncLobby({ options, seats }: { options: Record<string, unknown>; seats: Seat[] }): void {
+    const room = this.updateRoom({ options, seats });
+    if (room?.role !== 'host') return;
+    void this.postLobby(room, { hostName: this.controller.state().session?.name, phase: 'lobby' });
+  }
+
+  changeSeats(seats: Seat[]): void {
+    if (this.room?.role === 'host') this.updateRoom({ seats });
+  }
+
+  private handleHostEvent(name: RoomEventName, data: unknown): void {
+    const room = this.room;
+    if (room?.role !== 'host') return;
+    const event = (data ?? {}) as Record<string, unknown>;
+    switch (name) {
+      case 'join-request': {
+        const request = event as unknown as JoinRequest;
+        this.controller.set({
+          joinRequest: request,
+          notice: info(`${request.name || 'A player'} wants to join — Accept or Decline below.`),
+        });
+        return;
+      }
+      case 'action':
+        this.applyGuestAction(room, event);
+        return;
+      case 'guest-gone':
+        this.guestGone(room, event.token);
+        return;
+      case 'closed':
+        this.notice(info(typeof event.reason === 'string' && event.reason ? event.reason : LAN_TEXTS.roomClosed));
+        return;
+      default:
+    }
+  }
+
+  private applyGuestAction(room: RoomSession, event: Record<string, unknown>): void {
+    const game = this.controller.state().game;
+    const seat = seatOfToken(room.seats, event.token);
+    if (!game || !seat || typeof event.name !== 'string') return;
+    const actor = playerOfSeat(game.state, seat);
+    const args = event.args && typeof event.args === 'object' ? (event.args as Record<string, unknown>) : {};
+    if (!actor || !this.controller.engine.canActorSend(game, event.name, args, actor.id)) return;
+    this.controller.commitState(this.controller.engine.applyAction(game, event.name, args));
+  }
+
+  private guestGone(room: RoomSession, token: unknown): void {
+    const seat = seatOfToken(room.seats, token);
+    const seats = room.seats.map((s) => (s === seat ? { ...s, connected: false } : s));
+    const next = this.updateRoom({ seats })!;
+    const game = this.controller.state().game;
+    if (game && seat) {
+      const player = playerOfSeat(game.state, seat);
+      if (player && !player.isBot) {
+        this.controller.commitState(this.controller.engine.applyAction(game, 'resignToBot', { playerId: player.id }));
+      }
+    } else {
+      void this.postLobby(next);
+    }
+    this.notice(info(LAN_TEXTS.guestGone));
+  }
+
+  async answerJoinRequest(accept: boolean): Promise<void> {
+    const request = this.controller.state().joinRequest as JoinRequest | null;
+    this.controller.set({ joinRequest: null });
+    const room = this.room;
+    if (!request || room?.role !== 'host') return;
+    const result = (body: Record<string, unknown>) =>
+      this.link.postJoinResult(room.base, room.code, {
+        hostToken: room.hostToken,
+        clientId: request.clientId,
+        guestToken: request.guestToken,
+        seats: publicSeats(this.room?.seats ?? room.seats),
+        ...body,
+      });
+    if (!accept) {
+      void result({ ok: false, error: LAN_TEXTS.declined });
+      this.notice(info(LAN_TEXTS.joinDeclined));
+      return;
+    }
+    let account: DbReply;
+    try {
+      account = await this.controller.loginOrCreateUser({
+        name: request.name,
+        password: request.password,
+        firstName: request.firstName,
+        lastName: request.lastName,
+      });
+    } catch (error) {
+      account = { ok: false, error: message(error) };
+    }
+    if (!account.ok || !account.user) {
+      void result({ ok: false, error: account.error ?? LAN_TEXTS.joinFailed });
+      this.notice(failure(account.error || LAN_TEXTS.joinFailed));
+      return;
+    }
+    const user = account.user;
+    const latest = this.room ?? room;
+    const choice = seatForAccount(latest.seats, { userid: user.userid, name: user.name }, request.guestToken);
+    if ('refused' in choice) {
+      void result({ ok: false, error: choice.refused });
+      return;
+    }
+    const game = this.controller.state().game;
+    const player = game ? playerOfSeat(game.state, { id: choice.seat.id, userid: user.userid }) : undefined;
+    if (game && player?.isBot) {
+      this.controller.commitState(this.controller.engine.applyAction(game, 'reclaimFromBot', { playerId: player.id, name: user.name }));
+    }
+    const seated = this.updateRoom({ seats: choice.seats })!;
+    const { password: _secret, ...shownUser } = user as typeof user & { password?: string };
+    await result({ ok: true, user: shownUser, seatId: choice.seat.id, seats: publicSeats(seated.seats) });
+    await this.postLobby(seated);
+    const running = this.controller.state().game;
+    if (running) await this.postState(seated, running.state);
+    this.notice(info(`${user.name} joined.`));
+  }
+
+  // ---- guest ----
+
+  async joinRoom({ base, code }: { base: string; code: string }): Promise<void> {
+    const session = this.controller.state().session;
+    if (!session) return;
+    try {
+      this.notice(info(LAN_TEXTS.connecting));
+      const reachable = await this.link.checkHostReachable(base);
+      if (!reachable.ok) {
+        this.notice(failure(reachable.error));
+        return;
+      }
+      const join = (await this.link.requestJoin(base, code, {
+        name: session.name,
+        password: session.password ?? '',
+        firstName: session.first_name,
+        lastName: session.last_name,
+      })) as LanReply & { guestToken?: string; clientId?: unknown };
+      if (!join.ok || !join.guestToken) {
+        this.notice(failure((!join.ok && join.error) || LAN_TEXTS.couldNotJoin));
+        return;
+      }
+      const where = baseHost(base);
+      const room: RoomSession = {
+        role: 'guest',
+        code,
+        base,
+        guestToken: join.guestToken,
+        addresses: where ? [where.host] : [],
+        port: where?.port ?? client.LAN_HTTP_PORT,
+        seats: [],
+        roomName: '',
+        phase: 'lobby',
+        options: null,
+        seatId: null,
+      };
+      this.controller.set({ room, setupOpen: true, notice: info(LAN_TEXTS.waiting) });
+      const outcome = await new Promise<JoinOutcome>((settle) => {
+        const timer = this.clock.setTimeout(() => {
+          if (this.pendingJoin?.guestToken === join.guestToken) {
+            this.pendingJoin = null;
+            settle({ ok: false, error: LAN_TEXTS.joinTimeout });
+          }
+        }, JOIN_WAIT_MS);
+        this.pendingJoin = {
+          guestToken: join.guestToken!,
+          clientId: join.clientId,
+          settle: (result) => {
+            this.clock.clearTimeout(timer);
+            this.pendingJoin = null;
+            settle(result);
+          },
+        };
+        this.openRoomEvents(base, code, join.guestToken!, 'guest');
+      });
+      if (this.room?.guestToken !== join.guestToken) return; // left meanwhile
+      if (!outcome.ok) {
+        this.endStream();
+        this.controller.set({ notice: failure(outcome.error || LAN_TEXTS.joinRefused), room: null, setupOpen: false });
+        return;
+      }
+      this.notice(null);
+      this.seatFromResult(outcome);
+    } catch (error) {
+      this.controller.set({ notice: failure(`Join failed: ${message(error)}`), setupOpen: false });
+    }
+  }
+
+  private seatFromResult(result: JoinOutcome): void {
+    const from = result.room ?? {};
+    const room = this.room;
+    if (!room) return;
+    this.updateRoom({
+      seatId: result.seatId ?? room.seatId,
+      seats: Array.isArray(from.seats) ? from.seats : room.seats,
+      phase: typeof from.phase === 'string' ? from.phase : room.phase || 'lobby',
+      roomName: typeof from.roomName === 'string' ? from.roomName : room.roomName,
+    });
+  }
+
+  private handleGuestEvent(name: RoomEventName, data: unknown): void {
+    const room = this.room;
+    if (room?.role !== 'guest') return;
+    const event = (data ?? {}) as Record<string, unknown>;
+    switch (name) {
+      case 'lobby': {
+        if (!data) return;
+        const change: Partial<RoomSession> = {
+          seats: Array.isArray(event.seats) ? (event.seats as Seat[]) : room.seats,
+          options: (event.options as Record<string, unknown> | null) ?? null,
+          phase: typeof event.phase === 'string' ? event.phase : room.phase,
+        };
+        if (typeof event.roomName === 'string') change.roomName = event.roomName;
+        this.updateRoom(change);
+        return;
+      }
+      case 'state': {
+        if (!event.state || typeof event.state !== 'object') return;
+        const game = this.controller.engine.mirror(event.state, this.controller.state().game);
+        if (!game) return;
+        this.controller.set({ game, setupOpen: false, room: { ...room, phase: 'play' } });
+        return;
+      }
+      case 'join-result': {
+        const pending = this.pendingJoin;
+        if (pending && (event.guestToken === pending.guestToken || (event.clientId != null && event.clientId === pending.clientId))) {
+          pending.settle(event as JoinOutcome);
+        }
+        if (event.ok === true && event.guestToken === room.guestToken) this.seatFromResult(event as JoinOutcome);
+        return;
+      }
+      case 'closed':
+        this.endStream();
+        this.controller.set({
+          notice: info(typeof event.reason === 'string' && event.reason ? event.reason : LAN_TEXTS.hostClosed),
+          room: null,
+          game: null,
+          setupOpen: false,
+        });
+        return;
+      default:
+    }
+  }
+
+  // ---- both ----
+
+  leaveRoom(reason?: string): void {
+    const room = this.room;
+    this.endStream();
+    // A join still waiting for the host ends here; the room is gone when it hears.
+    this.pendingJoin?.settle({ ok: false });
+    if (!room) return;
+    if (room.role === 'host') void this.link.postClose(room.base, room.code, { hostToken: room.hostToken, reason: reason ?? LAN_TEXTS.roomClosed });
+    this.controller.set({ room: null, joinRequest: null });
+  }
+}

@@ -1,0 +1,60 @@
+// Test support: a real LAN service of the native build, alone on loopback,
+// for the tests of the LAN client and the controller's room roles. Tests run
+// inside the loopback-only network namespace (scripts/in-netns.sh).
+import { spawn, type ChildProcess } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { EventSource } from 'eventsource';
+
+const buildDir = process.env.BRENNIX_BUILD_DIR ?? fileURLToPath(new URL('../../../build', import.meta.url));
+export const LAN_TEST_SERVER = `${buildDir}/native/src/lan/brennix_lan_test_server`;
+
+export interface LanTestServer {
+  port: number;
+  base: string;
+  stop(): Promise<void>;
+}
+
+// The page's EventSource, for Node.
+export function installEventSource(): void {
+  (globalThis as { EventSource?: unknown }).EventSource ??= EventSource;
+}
+
+export async function startLanTestServer({ port = 0, hostLeftMs = 8000 } = {}): Promise<LanTestServer> {
+  if (!existsSync(LAN_TEST_SERVER)) throw new Error(`${LAN_TEST_SERVER} is missing: run scripts/build.sh first`);
+  const child: ChildProcess = spawn(LAN_TEST_SERVER, ['--port', String(port), '--host-left-ms', String(hostLeftMs)], {
+    stdio: ['pipe', 'pipe', 'pipe'],
+  });
+  const listening = await new Promise<number>((resolve, reject) => {
+    let out = '';
+    let err = '';
+    child.stdout!.on('data', (chunk: Buffer) => {
+      out += chunk.toString();
+      const match = /listening (\d+)/.exec(out);
+      if (match) resolve(Number(match[1]));
+    });
+    child.stderr!.on('data', (chunk: Buffer) => (err += chunk.toString()));
+    child.on('exit', (code) => reject(new Error(`the LAN test server ended (${code}): ${err.trim()}`)));
+    child.on('error', reject);
+  });
+  return {
+    port: listening,
+    base: `http://127.0.0.1:${listening}`,
+    stop: () =>
+      new Promise<void>((resolve) => {
+        if (child.exitCode !== null) return resolve();
+        child.on('exit', () => resolve());
+        child.stdin!.end(); // the server ends when its input closes
+      }),
+  };
+}
+
+// Resolves once `check` holds, checking after every turn of the event loop.
+export async function until<T>(check: () => T | undefined | null | false, what = 'the condition'): Promise<T> {
+  for (let turn = 0; turn < 20000; turn++) {
+    const value = check();
+    if (value) return value;
+    await new Promise((resolve) => setTimeout(resolve, 1));
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
