@@ -4,7 +4,7 @@
 import { spawn, execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { remote } from 'webdriverio';
@@ -14,7 +14,8 @@ import { remote } from 'webdriverio';
 // gains nothing from GL anyway. Every process started below inherits this.
 process.env.WEBKIT_SKIA_ENABLE_CPU_RENDERING ??= '1';
 
-export const BINARY = process.env.BRENNIX_BINARY ?? new URL('../build/native/bin/brennix', import.meta.url).pathname;
+// Absolute, as the driver launches it from its own directory.
+export const BINARY = resolve(process.env.BRENNIX_BINARY ?? new URL('../build/native/bin/brennix', import.meta.url).pathname);
 const DRIVER_PORT = 4444;
 
 async function waitFor(check, what, timeoutMs = 15000) {
@@ -81,10 +82,9 @@ export async function waitForWindow(display, title = 'Brennix') {
   return ids[0];
 }
 
-// Starts the program under WebKitWebDriver and opens a session on its view.
-// `binary` and `env` let a test run its own copy (its store lives beside the
-// executable) with its own data directories.
-export async function startSession(display, { binary = BINARY, env = {} } = {}) {
+// Starts WebKitWebDriver on a display; the browsers its sessions launch
+// inherit `env`.
+export async function startDriver(display, env = {}) {
   const driver = spawn('WebKitWebDriver', [`--port=${DRIVER_PORT}`], {
     env: { ...process.env, ...env, DISPLAY: display },
     stdio: process.env.BRENNIX_E2E_DEBUG ? 'inherit' : 'ignore',
@@ -97,24 +97,43 @@ export async function startSession(display, { binary = BINARY, env = {} } = {}) 
       return false;
     }
   }, 'WebKitWebDriver');
-  const browser = await remote({
+  return { stop: () => driver.kill() };
+}
+
+// A session of the running driver: it launches `binary` with `args` and
+// drives its view.
+export function openSession(binary, args) {
+  return remote({
     hostname: '127.0.0.1',
     port: DRIVER_PORT,
     path: '/',
     logLevel: 'silent',
     capabilities: {
-      'webkitgtk:browserOptions': { binary, args: ['--automation'] },
+      'webkitgtk:browserOptions': { binary, args },
     },
   });
+}
+
+// Ends a session; the browser may already have ended.
+export async function closeSession(browser) {
+  try {
+    await browser.deleteSession();
+  } catch {
+    // Nothing left to end.
+  }
+}
+
+// Starts the program under WebKitWebDriver and opens a session on its view.
+// `binary` and `env` let a test run its own copy (its store lives beside the
+// executable) with its own data directories.
+export async function startSession(display, { binary = BINARY, env = {} } = {}) {
+  const driver = await startDriver(display, env);
+  const browser = await openSession(binary, ['--automation']);
   return {
     browser,
     async stop() {
-      try {
-        await browser.deleteSession();
-      } catch {
-        // The program may already have ended.
-      }
-      driver.kill();
+      await closeSession(browser);
+      driver.stop();
     },
   };
 }
