@@ -4,7 +4,7 @@
 import { spawn, execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { remote } from 'webdriverio';
@@ -14,7 +14,8 @@ import { remote } from 'webdriverio';
 // gains nothing from GL anyway. Every process started below inherits this.
 process.env.WEBKIT_SKIA_ENABLE_CPU_RENDERING ??= '1';
 
-export const BINARY = process.env.BRENNIX_BINARY ?? new URL('../build/native/bin/brennix', import.meta.url).pathname;
+// Absolute, as the driver launches it from its own directory.
+export const BINARY = resolve(process.env.BRENNIX_BINARY ?? new URL('../build/native/bin/brennix', import.meta.url).pathname);
 const DRIVER_PORT = 4444;
 
 async function waitFor(check, what, timeoutMs = 15000) {
@@ -81,12 +82,10 @@ export async function waitForWindow(display, title = 'Brennix') {
   return ids[0];
 }
 
-// Starts the program under WebKitWebDriver and opens a session on its view.
-// `binary` and `env` let a test run its own copy with its own data
-// directories (the store lives in the user's data directory). With `netns` the driver and the
-// program run in that network namespace, and the driver is reached at
-// `driverHost` (an address of a link the test made to it).
-export async function startSession(display, { binary = BINARY, env = {}, netns, driverHost = '127.0.0.1' } = {}) {
+// Starts WebKitWebDriver on a display; the browsers its sessions launch
+// inherit `env`. With `netns` the driver runs in that network namespace and
+// is reached at `driverHost` (an address of a link the test made to it).
+export async function startDriver(display, env = {}, { netns, driverHost = '127.0.0.1' } = {}) {
   const driverArgs = [`--port=${DRIVER_PORT}`, ...(netns ? ['--host=all'] : [])];
   const [command, args] = netns ? ['ip', ['netns', 'exec', netns, 'WebKitWebDriver', ...driverArgs]] : ['WebKitWebDriver', driverArgs];
   const driver = spawn(command, args, {
@@ -101,24 +100,44 @@ export async function startSession(display, { binary = BINARY, env = {}, netns, 
       return false;
     }
   }, 'WebKitWebDriver');
-  const browser = await remote({
+  return { stop: () => driver.kill() };
+}
+
+// A session of the running driver: it launches `binary` with `args` and
+// drives its view.
+export function openSession(binary, args, driverHost = '127.0.0.1') {
+  return remote({
     hostname: driverHost,
     port: DRIVER_PORT,
     path: '/',
     logLevel: 'silent',
     capabilities: {
-      'webkitgtk:browserOptions': { binary, args: ['--automation'] },
+      'webkitgtk:browserOptions': { binary, args },
     },
   });
+}
+
+// Ends a session; the browser may already have ended.
+export async function closeSession(browser) {
+  try {
+    await browser.deleteSession();
+  } catch {
+    // Nothing left to end.
+  }
+}
+
+// Starts the program under WebKitWebDriver and opens a session on its view.
+// `binary` and `env` let a test run its own copy with its own data
+// directories (the store lives in the user's data directory); `netns` and
+// `driverHost` are startDriver's.
+export async function startSession(display, { binary = BINARY, env = {}, netns, driverHost = '127.0.0.1' } = {}) {
+  const driver = await startDriver(display, env, { netns, driverHost });
+  const browser = await openSession(binary, ['--automation'], driverHost);
   return {
     browser,
     async stop() {
-      try {
-        await browser.deleteSession();
-      } catch {
-        // The program may already have ended.
-      }
-      driver.kill();
+      await closeSession(browser);
+      driver.stop();
     },
   };
 }

@@ -12,9 +12,11 @@ export default defineConfig({
   plugins: [react(), tailwindcss()],
   publicDir: `${buildDir}/web-public`,
   resolve: {
-    alias: {
-      'brennix-engine-module': `${buildDir}/wasm/engine/brennix-engine.js`,
-    },
+    alias: [
+      { find: /^brennix-engine-module$/, replacement: `${buildDir}/wasm/engine/brennix-engine.js` },
+      // Imported with `?url`: the binary becomes an asset of the page.
+      { find: /^brennix-engine-wasm(?=\?)/, replacement: `${buildDir}/wasm/engine/brennix-engine.wasm` },
+    ],
   },
   build: {
     outDir: 'dist',

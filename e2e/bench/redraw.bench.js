@@ -1,7 +1,7 @@
 // Times a redraw of the largest board (radius 10) in the real program's web
-// view, and prints the median and 99th percentile in milliseconds. Run by
-// hand inside the loopback-only namespace, for example:
-//   bash ../scripts/in-netns.sh env BRENNIX_BINARY=... node bench/redraw.bench.js
+// view, and prints the median and 99th percentile in milliseconds.
+// scripts/bench.sh runs it; by hand, inside the loopback-only namespace:
+//   bash ../scripts/in-netns.sh env BRENNIX_BINARY=/abs/path/brennix node bench/redraw.bench.js
 //
 // One redraw is one new state of the game, made the way a person makes one:
 // a click on the header's trades button (it switches automatic decline on or

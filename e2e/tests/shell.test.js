@@ -66,6 +66,28 @@ describe('the desktop window', () => {
     assert.equal(result.logoType, 'image/png');
   });
 
+  it('serves the engine as its own WebAssembly asset that compiles while it streams in', async () => {
+    const result = await browser.executeAsync((done) => {
+      // The bundle names the binary by its built name, beside itself.
+      const main = document.querySelector('script[type="module"]').getAttribute('src');
+      fetch(main)
+        .then((reply) => reply.text())
+        .then(async (bundle) => {
+          const name = bundle.match(/brennix-engine-[\w-]+\.wasm/)?.[0];
+          if (!name) return done({ failure: 'the bundle names no .wasm file' });
+          const reply = await fetch(new URL(name, new URL(main, location.href)));
+          const type = reply.headers.get('content-type');
+          const module = await WebAssembly.compileStreaming(reply);
+          done({ path: new URL(reply.url).pathname, type, exports: WebAssembly.Module.exports(module).length });
+        })
+        .catch((failure) => done({ failure: String(failure) }));
+    });
+    assert.equal(result.failure, undefined);
+    assert.match(result.path, /^\/assets\/brennix-engine-[\w-]+\.wasm$/);
+    assert.equal(result.type, 'application/wasm');
+    assert.ok(result.exports > 0);
+  });
+
   it('shows the not-found page for an unknown route and returns home', async () => {
     await browser.execute(() => {
       window.location.hash = '#/settings';

@@ -1,7 +1,8 @@
 import { useEffect, useState, useSyncExternalStore } from 'react';
 import * as db from '../db/DbClient';
+import { engineLoaded, loadEngine } from '../engine/engine';
 import type { ExpansionFlags } from '../engine/gameState';
-import { ControllerStore, deriveScreen, seatedTowns, type ControllerDeps } from './controllerStore';
+import { ControllerStore, deriveScreen, seatedTowns, type ControllerDeps, type Screen } from './controllerStore';
 import { moduleEngine } from './gameEngine';
 import { HomeScreen } from './HomeScreen';
 import { JoinRequestPopup } from './JoinRequestPopup';
@@ -12,12 +13,34 @@ import { BoardEditorView, GameOverView, GameSetupView, PlayScreenView } from './
 
 const defaultDeps: ControllerDeps = { engine: moduleEngine, store: db };
 
+// The log-in and mode screens ask the engine nothing, so they show while its
+// WebAssembly still compiles; every later screen, or what it leads to, calls
+// it and waits for it. A failure to load it is shown by the page (mountApp).
+const drawnBeforeEngine: ReadonlySet<Screen> = new Set<Screen>(['login', 'mode']);
+
+function useEngineLoaded(): boolean {
+  const [ready, setReady] = useState(engineLoaded);
+  useEffect(() => {
+    if (ready) return;
+    let mounted = true;
+    loadEngine().then(
+      () => mounted && setReady(true),
+      () => undefined,
+    );
+    return () => {
+      mounted = false;
+    };
+  }, [ready]);
+  return ready;
+}
+
 // The page's one top-level component: holds the controller for its life and
 // draws the screen that the controller's state calls for. Tests may hand in
 // a controller they drive themselves.
 export function AppController({ deps = defaultDeps, controller: given }: { deps?: ControllerDeps; controller?: ControllerStore }) {
   const [controller] = useState(() => given ?? new ControllerStore(deps));
   const state = useSyncExternalStore(controller.subscribe, controller.getState);
+  const engineReady = useEngineLoaded();
 
   useEffect(() => {
     controller.mount();
@@ -33,7 +56,9 @@ export function AppController({ deps = defaultDeps, controller: given }: { deps?
   );
   const session = state.session;
 
-  switch (deriveScreen(state)) {
+  const screen = deriveScreen(state);
+  if (!engineReady && !drawnBeforeEngine.has(screen)) return null;
+  switch (screen) {
     case 'login':
       return <LoginScreen onLoggedIn={controller.onLoggedIn} />;
     case 'mode':

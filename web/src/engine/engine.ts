@@ -1,4 +1,5 @@
 import createBrennixEngine from 'brennix-engine-module';
+import wasmUrl from 'brennix-engine-wasm?url';
 
 // The engine's WebAssembly module, loaded once. Its functions keep the
 // engine's own names and take and return JSON text (states, actions,
@@ -11,16 +12,24 @@ export type RawEngine = Record<string, (...args: never[]) => unknown> & {
 let loading: Promise<RawEngine> | undefined;
 let loaded: RawEngine | undefined;
 
+// Starts loading on the first call; the page calls it as it starts, so the
+// WebAssembly compiles while the first screen is drawn.
 export function loadEngine(): Promise<RawEngine> {
-  loading ??= createBrennixEngine().then((module) => {
+  // The WebAssembly is an asset of its own, under the name the build gave it.
+  const locateFile = (file: string) => (file.endsWith('.wasm') ? wasmUrl : file);
+  loading ??= createBrennixEngine({ locateFile }).then((module) => {
     loaded = module as RawEngine;
     return loaded;
   });
   return loading;
 }
 
+export function engineLoaded(): boolean {
+  return loaded !== undefined;
+}
+
 // The loaded module, for synchronous calls once `loadEngine()` has resolved
-// (the page waits for it before the first screen is drawn).
+// (screens that call the engine are drawn only then).
 export function engine(): RawEngine {
   if (!loaded) throw new Error('The rules engine is not loaded yet.');
   return loaded;

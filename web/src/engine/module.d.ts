@@ -3,3 +3,9 @@ declare module 'brennix-engine-module' {
   const createBrennixEngine: (options?: Record<string, unknown>) => Promise<Record<string, (...args: never[]) => unknown>>;
   export default createBrennixEngine;
 }
+
+// The module's WebAssembly binary, served as an asset of its own.
+declare module 'brennix-engine-wasm?url' {
+  const url: string;
+  export default url;
+}

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The benchmarks, run by bench.sh inside the loopback-only namespace against
+# one release build. Writes one line per figure to <results>:
+# "figure<TAB>value". A benchmark that cannot run gives "n/a (reason)".
+#   scripts/bench-suites.sh <build dir> <results>
+set -uo pipefail
+cd "$(dirname "$0")/.."
+BUILD=$1
+RESULTS=$2
+LOG=$RESULTS.log
+: >"$RESULTS"
+: >"$LOG"
+
+record() { printf '%s\t%s\n' "$1" "$2" >>"$RESULTS"; }
+
+# run <name> <command...>: the command's output, also kept in the log. A
+# failing command still gives what it printed (the simulator fails when a
+# game stalls, yet prints its figures); the log says that it failed.
+run() {
+  local name=$1 out status
+  shift
+  echo "== $name" >&2
+  out=$("$@" 2>>"$LOG")
+  status=$?
+  printf '%s\n' "$out" >>"$LOG"
+  ((status == 0)) || echo "$name ended with status $status (see $LOG)" | tee -a "$LOG" >&2
+  printf '%s\n' "$out"
+}
+
+# figure <label> <text> <sed expression>: the first value the expression
+# prints from the text, or n/a.
+figure() {
+  local value
+  value=$(printf '%s\n' "$2" | sed -nE "$3" | head -n 1)
+  record "$1" "${value:-n/a (not measured, see $(basename "$LOG"))}"
+}
+
+# Google benchmarks: one figure per benchmark, its real time.
+google_bench() {
+  local name=$1 binary=$2 out
+  if [[ ! -x $binary ]]; then
+    record "$name" "n/a (no $binary)"
+    return
+  fi
+  out=$(run "$name" "$binary" --benchmark_format=csv)
+  printf '%s\n' "$out" | awk -F, -v prefix="$name" '
+    $1 ~ /^"/ && $3 ~ /^[0-9.e+]+$/ { gsub(/"/, "", $1); printf "%s %s (%s)\t%.3f\n", prefix, $1, $5, $3 }' >>"$RESULTS"
+}
+
+simulator() {
+  local label=$1 out
+  shift
+  out=$(run "simulator $*" "$BUILD/native/engine/brennix-sim" --quiet "$@")
+  figure "simulator, $label (games/s)" "$out" 's/^([0-9.]+) games\/s.*/\1/p'
+}
+
+# Node benchmarks of the WebAssembly module: every "<what>: median A ms,
+# p99 B ms" line and every "<what>: N bytes per kept state" line.
+node_bench() {
+  local script=$1 out
+  out=$(run "$(basename "$script")" node "$script" "$BUILD/wasm/engine/brennix-engine.js")
+  printf '%s\n' "$out" | sed -nE \
+    -e 's/^(.+): median ([0-9.]+) ms, p99 ([0-9.]+) ms.*/wasm \1 median (ms)\t\2\nwasm \1 p99 (ms)\t\3/p' \
+    -e 's/^(.+): ([0-9]+) bytes per kept state.*/wasm \1 (bytes per kept state)\t\2/p' >>"$RESULTS"
+}
+
+echo "== module and asset sizes" >&2
+node scripts/asset-sizes.mjs "$BUILD/web-dist" "$BUILD/wasm/engine" >>"$RESULTS" 2>>"$LOG" ||
+  record "asset sizes" "n/a (see $(basename "$LOG"))"
+
+simulator "radius 2, 4 Standard bots, 1 thread" --games 2000 --radius 2 --players 4 --threads 1
+simulator "radius 2, 4 Standard bots, all cores" --games 10000 --radius 2 --players 4 --threads 0
+simulator "radius 10, 4 Standard bots, 1 thread" --games 100 --radius 10 --players 4 --threads 1
+simulator "radius 4, 10 Standard bots, 1 thread" --games 200 --radius 4 --players 10 --threads 1
+
+for script in engine/bench/*.mjs; do node_bench "$script"; done
+if ! grep -q 'applyGameActionAt' "$RESULTS"; then record "wasm applyGameActionAt, radius 10 p99 (ms)" "n/a (no Node bench times it)"; fi
+if ! grep -q 'decideBotCommandAt' "$RESULTS"; then record "wasm decideBotCommandAt, radius 10 p99 (ms)" "n/a (no Node bench times it)"; fi
+if ! grep -q 'bytes per kept state' "$RESULTS"; then record "wasm bytes per kept state" "n/a (no Node bench measures it)"; fi
+
+google_bench engine "$BUILD/native/engine/brennix_engine_bench"
+google_bench bots "$BUILD/native/engine/brennix_bot_bench"
+google_bench store "$BUILD/native/src/db/brennix_db_bench"
+
+out=$(run "LAN relay" "$BUILD/native/src/lan/brennix_lan_bench")
+figure "LAN relay, post-to-delivery median (ms)" "$out" 's/.*latency: median ([0-9.]+) ms.*/\1/p'
+figure "LAN relay, post-to-delivery p99 (ms)" "$out" 's/.*latency: .*p99 ([0-9.]+) ms.*/\1/p'
+figure "LAN relay, events/s" "$out" 's/.*: ([0-9]+) events\/s.*/\1/p'
+
+export BRENNIX_BINARY=$BUILD/native/bin/brennix
+out=$(cd e2e && run "start-up" node bench/startup.bench.js)
+figure "start-up, empty WebKitGTK page median (ms)" "$out" 's/^empty WebKitGTK page: median ([0-9]+) ms.*/\1/p'
+figure "start-up, login screen median (ms)" "$out" 's/^Brennix to the login screen: median ([0-9]+) ms.*/\1/p'
+figure "start-up, login screen / empty page" "$out" 's/^start-up ratio: ([0-9.]+).*/\1/p'
+
+out=$(cd e2e && run "redraw" node bench/redraw.bench.js)
+figure "redraw, radius 10, median (ms)" "$out" 's/.*median ([0-9.]+) ms .*p99.*/\1/p'
+figure "redraw, radius 10, p99 (ms)" "$out" 's/.*p99 ([0-9.]+) ms.*/\1/p'

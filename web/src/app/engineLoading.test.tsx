@@ -1,0 +1,80 @@
+// @vitest-environment jsdom
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { act, cleanup, render, screen } from '@testing-library/react';
+import type { Root } from 'react-dom/client';
+import type { UserRecord } from '../db/DbClient';
+import { AppController } from './AppController';
+import { ControllerStore } from './controllerStore';
+import { moduleEngine } from './gameEngine';
+import { mountApp } from './mountApp';
+
+// The module as it is while its WebAssembly still compiles.
+const pending = vi.hoisted(() => {
+  let finish!: () => void;
+  const loading = new Promise<void>((resolve) => (finish = resolve));
+  return { loaded: false, loading, finish };
+});
+vi.mock('../engine/engine', async (original) => ({
+  ...(await original<typeof import('../engine/engine')>()),
+  engineLoaded: () => pending.loaded,
+  loadEngine: () => pending.loading,
+}));
+
+const ann: UserRecord = {
+  userid: 7,
+  name: 'ann',
+  first_name: 'Ann',
+  last_name: 'Lee',
+  stats: { gamesPlayed: 0, wins: 0, losses: 0, vsBots: 0, vsHumans: 0 },
+  created_at: '',
+  updated_at: '',
+};
+
+const settle = () => act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
+
+let mounted: Root | undefined;
+afterEach(() => {
+  act(() => mounted?.unmount());
+  mounted = undefined;
+  cleanup();
+  document.body.replaceChildren();
+});
+
+function mountPage(engineLoading: Promise<unknown>): HTMLElement {
+  window.history.replaceState(null, '', '/index.html');
+  const element = document.body.appendChild(document.createElement('div'));
+  act(() => {
+    mounted = mountApp(element, engineLoading);
+  });
+  return element;
+}
+
+describe('the page while the engine loads', () => {
+  it('shows the login screen without waiting for the engine', () => {
+    mountPage(new Promise(() => {}));
+    expect(screen.getByTestId('build-stamp')).toBeTruthy();
+    expect(screen.getByRole('tab', { name: 'New player' })).toBeTruthy();
+  });
+
+  it('replaces the page with the error screen when the engine fails to load', async () => {
+    const failure = new Error('the WebAssembly could not be fetched');
+    const element = mountPage(Promise.reject(failure));
+    await settle();
+    expect(screen.getByText('Brennix hit an error')).toBeTruthy();
+    expect(element.querySelector('pre')!.textContent).toMatch(/Error: the WebAssembly could not be fetched\n\s+at /);
+  });
+
+  it('draws a screen that needs the engine once it has loaded', async () => {
+    const done = async () => ({ ok: true });
+    const store = { ensureDatabase: done, saveMatch: done, listOpenMatches: async () => [], deleteMatch: done, recordFinishedMatch: done };
+    const controller = new ControllerStore({ engine: moduleEngine, store });
+    controller.onLoggedIn(ann, 'pw');
+    controller.chooseMode('device');
+    const view = render(<AppController controller={controller} />);
+    expect(view.container.textContent).toBe('');
+    pending.loaded = true;
+    pending.finish();
+    await settle();
+    expect(screen.getByRole('button', { name: /New game/ })).toBeTruthy();
+  });
+});
