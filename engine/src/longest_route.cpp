@@ -86,16 +86,27 @@ std::vector<RouteComponent> routeComponents(const GameState& state, PlayerId pla
   for (std::size_t e = 0; e < state.edges.size(); ++e)
     if (state.edges[e].owner == player) owned.push_back(static_cast<int>(e));
 
-  // Edges join through the vertex ids they name, so an id missing from the
-  // vertex list still joins its edges.
+  // Edges join through the vertex ids they name: by position where the
+  // board holds the corner, by the id's text where it does not, so an id
+  // missing from the vertex list still joins its edges.
+  const BoardIndex& index = state.boardIndex();
   std::vector<int> parent(owned.size());
   std::iota(parent.begin(), parent.end(), 0);
-  std::unordered_map<std::string, int> firstEdgeAt;
+  std::vector<int> firstEdgeAtVertex(state.vertices.size(), -1);
+  std::unordered_map<std::string, int> firstEdgeAtUnknown;
   for (std::size_t i = 0; i < owned.size(); ++i) {
     const Edge& edge = state.edges[owned[i]];
-    for (const std::string* end : {&edge.v1, &edge.v2}) {
-      auto [it, isNew] = firstEdgeAt.try_emplace(*end, static_cast<int>(i));
-      if (!isNew) parent[findRoot(parent, static_cast<int>(i))] = findRoot(parent, it->second);
+    const auto ends = index.edgeEnds[owned[i]];
+    for (int k = 0; k < 2; ++k) {
+      int first = static_cast<int>(i);
+      if (ends[k] >= 0) {
+        int& known = firstEdgeAtVertex[ends[k]];
+        if (known < 0) known = first;
+        else first = known;
+      } else {
+        first = firstEdgeAtUnknown.try_emplace(k == 0 ? edge.v1 : edge.v2, first).first->second;
+      }
+      if (first != static_cast<int>(i)) parent[findRoot(parent, static_cast<int>(i))] = findRoot(parent, first);
     }
   }
 
