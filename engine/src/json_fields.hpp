@@ -106,12 +106,17 @@ void readJson(const boost::json::value& in, std::vector<T>& out, ReadContext& ct
     ctx.pop();
   }
 }
-template <class T>
-boost::json::value writeJson(const std::vector<T>& values) {
+// Any list of values, in order.
+template <class List>
+boost::json::value writeList(const List& values) {
   boost::json::array array;
   array.reserve(values.size());
   for (const auto& value : values) array.push_back(writeJson(value));
   return array;
+}
+template <class T>
+boost::json::value writeJson(const std::vector<T>& values) {
+  return writeList(values);
 }
 
 template <class T>
@@ -165,10 +170,7 @@ void readJson(const boost::json::value& in, SharedList<T>& out, ReadContext& ctx
 }
 template <class T>
 boost::json::value writeJson(const SharedList<T>& values) {
-  boost::json::array array;
-  array.reserve(values.size());
-  for (const auto& value : values) array.push_back(writeJson(value));
-  return array;
+  return writeList(values);
 }
 template <class T>
 void readJson(const boost::json::value& in, SharedValue<T>& out, ReadContext& ctx) {
