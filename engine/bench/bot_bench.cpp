@@ -3,6 +3,8 @@
 // whole seeded bot games as the simulator plays them.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -111,6 +113,29 @@ void WholeBotGame(benchmark::State& bench) {
   if (finished != index) bench.SkipWithError("a game did not finish");
 }
 BENCHMARK(WholeBotGame)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Heap bytes held per kept state: 100 successive states of one bot game kept
+// at once, as the module's handle registry keeps them, measured as the
+// allocator's growth over holding the first state alone.
+void BytesPerKeptState(benchmark::State& bench) {
+  constexpr int kKept = 100;
+  double perState = 0;
+  for (auto _ : bench) {
+    SeededRandom random(4);
+    std::vector<GameState> kept;
+    kept.reserve(kKept);
+    kept.push_back(newBotGame(static_cast<int>(bench.range(0)), random));
+    kept.back().boardIndex();  // built once for the game, not per state
+    const auto before = mallinfo2().uordblks;
+    GameState state = kept.back();
+    for (int i = 1; i < kKept && step(state, random); ++i) kept.push_back(state);
+    state = kept.front();  // the walker's own state shares with a kept one, not on top
+    perState = static_cast<double>(mallinfo2().uordblks - before) / static_cast<double>(kept.size() - 1);
+    bench.counters["states"] = static_cast<double>(kept.size());
+  }
+  bench.counters["bytes_per_state"] = perState;
+}
+BENCHMARK(BytesPerKeptState)->Arg(2)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -66,7 +66,7 @@ BENCHMARK(LongestRouteOfOneChain)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMic
 // Every side of the board owned: the search runs until its visit budget is spent.
 void LongestRouteOfWholeBoard(benchmark::State& bench) {
   GameState state = fixtures::playingGame(static_cast<int>(bench.range(0)));
-  for (auto& edge : state.edges) edge.owner = 0;
+  for (auto& edge : state.edges.editAll()) edge.owner = 0;
   for (auto _ : bench) benchmark::DoNotOptimize(longestRoute(state, 0));
 }
 BENCHMARK(LongestRouteOfWholeBoard)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMicrosecond);

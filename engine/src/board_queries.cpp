@@ -4,16 +4,11 @@
 
 namespace brennix::engine {
 
-std::vector<int> cornersOfHex(const GameState& state, std::string_view hexId) {
-  std::vector<int> corners;
-  const IdList* ids = state.hexVertexIds.find(hexId);
-  if (!ids) return corners;
-  const auto& byId = state.boardIndex().vertexById;
-  for (const auto& id : *ids)
-    if (auto it = byId.find(id); it != byId.end()) corners.push_back(it->second);
-  std::sort(corners.begin(), corners.end());
-  corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
-  return corners;
+const std::vector<int>& cornersOfHex(const GameState& state, std::string_view hexId) {
+  static const std::vector<int> kNone;
+  const BoardIndex& index = state.boardIndex();
+  const int at = index.hexAt(hexId);
+  return at < 0 ? kNone : index.hexCorners[at];
 }
 
 IdList sharedHexes(const GameState& state, const Edge& edge) {

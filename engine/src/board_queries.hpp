@@ -16,7 +16,7 @@ inline int buildingYield(const Vertex& vertex) { return vertex.type == "city" ? 
 
 // Positions in `vertices` of the tile's corners, in vertex order: the order
 // in which production and the bandit's victims are taken.
-std::vector<int> cornersOfHex(const GameState& state, std::string_view hexId);
+const std::vector<int>& cornersOfHex(const GameState& state, std::string_view hexId);
 // Ids of the tiles that both ends of the edge touch.
 IdList sharedHexes(const GameState& state, const Edge& edge);
 // The player's name, or an empty text for an id that names nobody.

@@ -68,16 +68,16 @@ std::optional<BotCommand> maritimeStep(const GameState& state, RandomSource& ran
 std::optional<BotChoice> roadChoice(const GameState& state, RandomSource& random) {
   const PlayerState& me = state.players[state.currentPlayer];
   if (!canPay(me, prices().road)) return std::nullopt;
-  const IdList edges = legalRoadEdges(state, me.id);
+  const std::vector<int> edges = legalRoadPositions(state, me.id);
   if (edges.empty()) return std::nullopt;
   const auto threats = rivalThreats(state, me.id);
+  const auto& index = state.boardIndex();
   std::vector<ScoredItem<std::string>> scored;
-  for (const auto& id : edges) {
-    const Edge* edge = state.findEdge(id);
+  for (const int e : edges) {
     double score = 0.2;
-    for (const std::string* end : {&edge->v1, &edge->v2})
-      if (canPlaceTown(state, me.id, *end, false)) score = std::max(score, 2 + vertexValue(state, *end));
-    scored.push_back({id, score + roadBlockValue(state, me.id, id, threats)});
+    for (const int end : index.edgeEnds[e])
+      if (end >= 0 && canPlaceTownAt(state, me.id, end, false)) score = std::max(score, 2 + vertexValueAt(state, end));
+    scored.push_back({state.edges[e].id, score + roadBlockValueAt(state, me.id, e, threats)});
   }
   BotChoice choice = proposal("road");
   choice.edgeId = pickScored(scored, gameDifficulty(state), random);
@@ -153,7 +153,7 @@ std::optional<BotChoice> chooseBuildAction(const GameState& state, RandomSource&
   const bool handHasRoom = !state.devCardLimit || static_cast<int>(me.devCards.size()) < *state.devCardLimit;
   if (canPay(me, prices().devcard) && !state.devDeck.empty() && handHasRoom) return proposal("devcard");
   if (canPlayGuard(state)) return proposal("guard");
-  if (canPlayActionCard(state, "trailblaze") && !legalRoadEdges(state, me.id).empty()) return proposal("trailblaze");
+  if (canPlayActionCard(state, "trailblaze") && !legalRoadPositions(state, me.id).empty()) return proposal("trailblaze");
   if (canPlayActionCard(state, "bounty")) return proposal("bounty");
   if (canPlayActionCard(state, "levy")) {
     const auto resources = activeResources(state);

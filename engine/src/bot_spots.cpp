@@ -16,11 +16,12 @@ bool ownsRouteAt(const GameState& state, PlayerId player, int vertex) {
   return std::any_of(edges.begin(), edges.end(), [&](int e) { return state.edges[e].owner == player; });
 }
 
-bool ownsBuildingNear(const GameState& state, PlayerId player, const IdList* neighbours) {
-  return neighbours && std::any_of(neighbours->begin(), neighbours->end(), [&](const std::string& id) {
-           const Vertex* v = state.findVertex(id);
-           return v && v->owner == player && isBuilding(*v);
-         });
+bool ownsBuildingNear(const GameState& state, PlayerId player, int vertex) {
+  const auto& neighbours = state.boardIndex().vertexNeighbours[vertex];
+  return std::any_of(neighbours.begin(), neighbours.end(), [&](int n) {
+    const Vertex& v = state.vertices[n];
+    return v.owner == player && isBuilding(v);
+  });
 }
 
 template <class Legal>
@@ -31,26 +32,76 @@ IdList edgesWhere(const GameState& state, Legal legal) {
   return ids;
 }
 
+// vertexValue of a corner by position.
+double valueAt(const GameState& state, int at) {
+  const auto& base = baseResources();
+  double value = 0;
+  bool producing = false;
+  std::string_view kinds[8];
+  std::size_t kindCount = 0;
+  std::vector<std::string_view> more;  // beyond eight kinds, which no board reaches
+  const auto count = [&](std::string_view kind) {
+    producing = true;
+    if (std::find(kinds, kinds + kindCount, kind) != kinds + kindCount) return;
+    if (std::find(more.begin(), more.end(), kind) != more.end()) return;
+    if (kindCount < 8) kinds[kindCount++] = kind;
+    else more.push_back(kind);
+  };
+  for (int h : state.boardIndex().hexesAtVertex[at]) {
+    const Hex& hex = state.hexes[h];
+    if (!hex.resource) continue;
+    const std::string& terrainName = *hex.resource;
+    const double pips = hex.number ? pipCount(*hex.number) : 0;
+    if (terrainName == terrain::kDesert || terrainName == terrain::kSea) {
+      if (hex.overlay == "oil" || hex.overlay == "fish") value += 0.35 * pips;
+    } else if (terrainName == terrain::kLake) {
+      value += 1.25 * pips;
+      count(terrain::kLake);
+    } else if (terrainName == terrain::kGold) {
+      value += 2.4 * pips;
+      count(terrain::kGold);
+    } else if (std::find(base.begin(), base.end(), terrainName) != base.end()) {
+      value += 2 * pips;
+      count(terrainName);
+    }
+  }
+  value += 1.5 * static_cast<double>(kindCount + more.size());
+  return producing ? value : value * 0.12 - 10;
+}
+
 }  // namespace
 
 IdList legalTownSpots(const GameState& state, PlayerId player, bool setup) {
   IdList ids;
-  const PlayerState* p = state.findPlayer(player);
-  if (!p || p->pieces.towns <= 0) return ids;
-  for (std::size_t i = 0; i < state.vertices.size(); ++i) {
-    const Vertex& vertex = state.vertices[i];
-    // Cheap necessary conditions first; the rule itself decides.
-    if (vertex.owner) continue;
-    if (!setup && !ownsRouteAt(state, player, static_cast<int>(i))) continue;
-    if (canPlaceTown(state, player, vertex.id, setup)) ids.push_back(vertex.id);
-  }
+  for (int at : legalTownPositions(state, player, setup)) ids.push_back(state.vertices[at].id);
   return ids;
+}
+
+std::vector<int> legalTownPositions(const GameState& state, PlayerId player, bool setup) {
+  std::vector<int> spots;
+  const PlayerState* p = state.findPlayer(player);
+  if (!p || p->pieces.towns <= 0) return spots;
+  for (std::size_t i = 0; i < state.vertices.size(); ++i) {
+    const int at = static_cast<int>(i);
+    // Cheap necessary conditions first; the rule itself decides.
+    if (state.vertices[i].owner) continue;
+    if (!setup && !ownsRouteAt(state, player, at)) continue;
+    if (canPlaceTownAt(state, player, at, setup)) spots.push_back(at);
+  }
+  return spots;
 }
 
 IdList legalRoadEdges(const GameState& state, PlayerId player, const std::optional<std::string>& setupTown) {
   IdList ids;
+  for (int e : legalRoadPositions(state, player, setupTown)) ids.push_back(state.edges[e].id);
+  return ids;
+}
+
+std::vector<int> legalRoadPositions(const GameState& state, PlayerId player,
+                                    const std::optional<std::string>& setupTown) {
+  std::vector<int> edges;
   const PlayerState* p = state.findPlayer(player);
-  if (!p || p->pieces.roads <= 0) return ids;
+  if (!p || p->pieces.roads <= 0) return edges;
   const auto& index = state.boardIndex();
   // A road must touch the set-up town, or outside set-up end where the
   // player builds or another of its routes ends: cheap tests that skip
@@ -65,9 +116,9 @@ IdList legalRoadEdges(const GameState& state, PlayerId player, const std::option
     if (edge.owner) continue;
     const auto [a, b] = index.edgeEnds[e];
     if (!touches(a) && !touches(b)) continue;
-    if (canPlaceRoad(state, player, edge.id, setupTown)) ids.push_back(edge.id);
+    if (canPlaceRoadAt(state, player, static_cast<int>(e), setupTown)) edges.push_back(static_cast<int>(e));
   }
-  return ids;
+  return edges;
 }
 
 IdList legalCityUpgrades(const GameState& state, PlayerId player) {
@@ -83,37 +134,11 @@ IdList legalMaritimeEdges(const GameState& state, PlayerId player, const std::op
 }
 
 double vertexValue(const GameState& state, std::string_view vertexId) {
-  const Vertex* vertex = state.findVertex(vertexId);
-  if (!vertex) return -99;
-  const auto& base = baseResources();
-  double value = 0;
-  bool producing = false;
-  std::vector<std::string_view> kinds;
-  const auto count = [&](std::string_view kind) {
-    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
-    producing = true;
-  };
-  for (const auto& hexId : vertex->hexes) {
-    const Hex* hex = state.findHex(hexId);
-    if (!hex || !hex->resource) continue;
-    const std::string& terrainName = *hex->resource;
-    const double pips = hex->number ? pipCount(*hex->number) : 0;
-    if (terrainName == terrain::kDesert || terrainName == terrain::kSea) {
-      if (hex->overlay == "oil" || hex->overlay == "fish") value += 0.35 * pips;
-    } else if (terrainName == terrain::kLake) {
-      value += 1.25 * pips;
-      count(terrain::kLake);
-    } else if (terrainName == terrain::kGold) {
-      value += 2.4 * pips;
-      count(terrain::kGold);
-    } else if (std::find(base.begin(), base.end(), terrainName) != base.end()) {
-      value += 2 * pips;
-      count(terrainName);
-    }
-  }
-  value += 1.5 * static_cast<double>(kinds.size());
-  return producing ? value : value * 0.12 - 10;
+  const int at = state.boardIndex().vertexAt(vertexId);
+  return at < 0 ? -99 : valueAt(state, at);
 }
+
+double vertexValueAt(const GameState& state, int vertex) { return vertex < 0 ? -99 : valueAt(state, vertex); }
 
 bool isFleetCoastSpot(const GameState& state, std::string_view vertexId) {
   if (!state.expansions.empires || !state.expansions.empiresMaritime) return false;
@@ -142,19 +167,18 @@ double roadBlockValue(const GameState& state, PlayerId bot, std::string_view edg
 
 double roadBlockValue(const GameState& state, PlayerId bot, std::string_view edgeId,
                       const std::vector<double>& threats) {
-  const Edge* edge = state.findEdge(edgeId);
-  if (!edge) return 0;
-  const auto& index = state.boardIndex();
+  const int at = state.boardIndex().edgeAt(edgeId);
+  return at < 0 ? 0 : roadBlockValueAt(state, bot, at, threats);
+}
+
+double roadBlockValueAt(const GameState& state, PlayerId bot, int edge, const std::vector<double>& threats) {
   double value = 0;
-  for (const std::string* end : {&edge->v1, &edge->v2}) {
-    const Vertex* corner = state.findVertex(*end);
-    if (!corner || corner->owner) continue;
-    const double f = std::max(0.0, vertexValue(state, *end));
-    const int at = index.vertexById.at(*end);
-    const IdList* neighbours = state.vertexAdj.find(*end);
+  for (const int at : state.boardIndex().edgeEnds[edge]) {
+    if (at < 0 || state.vertices[at].owner) continue;
+    const double f = std::max(0.0, valueAt(state, at));
     for (const auto& rival : state.players) {
       if (rival.id == bot || rival.retired) continue;
-      if (!ownsRouteAt(state, rival.id, at) && !ownsBuildingNear(state, rival.id, neighbours)) continue;
+      if (!ownsRouteAt(state, rival.id, at) && !ownsBuildingNear(state, rival.id, at)) continue;
       const double threat = rival.id < static_cast<int>(threats.size()) ? threats[rival.id] : 0;
       value += (1.15 + 0.4 * threat + 0.3 * f) * pressureFactor(state, rival.id);
     }

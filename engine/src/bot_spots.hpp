@@ -19,11 +19,16 @@ IdList legalRoadEdges(const GameState& state, PlayerId player,
 IdList legalCityUpgrades(const GameState& state, PlayerId player);
 IdList legalMaritimeEdges(const GameState& state, PlayerId player,
                           const std::optional<std::string>& setupTown = std::nullopt);
+// The same places as positions in `vertices` and `edges`.
+std::vector<int> legalTownPositions(const GameState& state, PlayerId player, bool setup = false);
+std::vector<int> legalRoadPositions(const GameState& state, PlayerId player,
+                                    const std::optional<std::string>& setupTown = std::nullopt);
 
 // A corner's worth to anyone: its tiles' pips weighted by terrain, and 1.5
 // per kind it yields; a corner that yields nothing is scaled down and
 // pushed below every producing one. -99 for an id not on the board.
 double vertexValue(const GameState& state, std::string_view vertexId);
+double vertexValueAt(const GameState& state, int vertex);  // by position; -99 for -1
 // A corner that suits a fleet base: Empires fleets on, and only sea (and
 // desert) around it, with at least one sea tile.
 bool isFleetCoastSpot(const GameState& state, std::string_view vertexId);
@@ -37,5 +42,6 @@ std::vector<double> rivalThreats(const GameState& state, PlayerId bot);
 double roadBlockValue(const GameState& state, PlayerId bot, std::string_view edgeId);
 double roadBlockValue(const GameState& state, PlayerId bot, std::string_view edgeId,
                       const std::vector<double>& threats);
+double roadBlockValueAt(const GameState& state, PlayerId bot, int edge, const std::vector<double>& threats);
 
 }  // namespace brennix::engine

@@ -96,7 +96,7 @@ void raidersStep(GameState& state) {
   if (++state.barbarianPosition < 7) return;
   int cities = 0, total = 0;
   std::vector<int> strength(state.players.size(), 0);
-  for (auto& vertex : state.vertices) {
+  for (auto& vertex : state.vertices.editAll()) {
     if (vertex.type == "city") ++cities;
     PlayerId owner = -1;
     const int level = guardLevel(vertex, owner);
@@ -108,7 +108,7 @@ void raidersStep(GameState& state) {
   if (strength.empty()) return;
   if (total < cities) {
     const auto weakest = static_cast<PlayerId>(std::min_element(strength.begin(), strength.end()) - strength.begin());
-    for (auto& vertex : state.vertices) {
+    for (auto& vertex : state.vertices.editAll()) {
       if (vertex.owner != weakest || vertex.type != "city") continue;
       vertex.type = "town";
       PlayerState& loser = state.players[weakest];
@@ -138,7 +138,7 @@ void produce(GameState& state, int sum, RandomSource& random) {
   auto producing = [&](const Hex& hex) { return hex.number == sum && !banditBlocks(state, hex); };
   auto eachBuilding = [&](const Hex& hex, auto&& yield) {
     for (int corner : cornersOfHex(state, hex.id)) {
-      const Vertex& vertex = state.vertices[corner];
+      const Vertex& vertex = std::as_const(state).vertices[corner];
       if (vertex.owner && state.findPlayer(*vertex.owner) && buildingYield(vertex) > 0) yield(vertex);
     }
   };

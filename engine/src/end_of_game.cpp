@@ -89,7 +89,7 @@ void dropDuplicateUnits(GameState& state) {
   for (auto& unit : state.units) {
     std::string spot;
     if (unit.vertexId) {
-      if (!state.findVertex(*unit.vertexId)) continue;
+      if (!std::as_const(state).findVertex(*unit.vertexId)) continue;
       spot = "v:" + *unit.vertexId;
     } else if (unit.edgeId) {
       const Edge* edge = state.findEdge(*unit.edgeId);
@@ -109,9 +109,9 @@ void removeOrphanRoutes(GameState& state) {
   for (auto& player : state.players) {
     int lost = 0;
     if (player.retired) {
-      for (auto& edge : state.edges)
-        if (edge.owner == player.id) {
-          returnToStock(player, edge);
+      for (std::size_t e = 0; e < state.edges.size(); ++e)
+        if (std::as_const(state).edges[e].owner == player.id) {
+          returnToStock(player, state.edges[e]);
           ++lost;
         }
     } else {

@@ -176,20 +176,23 @@ bool fishTradesEnabled(const ExpansionFlags& flags) { return flags.lakesMarkets 
 bool isVertexBlockedByUnits(const GameState&, PlayerId, std::string_view) { return false; }
 bool isEdgeBlockedByUnits(const GameState&, PlayerId, std::string_view) { return false; }
 
+// The tiles both ends touch, read off the board's index.
+static const std::vector<int>& tilesAlong(const GameState& state, const Edge& edge) {
+  static const std::vector<int> kNone;
+  const BoardIndex& index = state.boardIndex();
+  const int at = index.edgeAt(edge.id);
+  return at < 0 ? kNone : index.edgeHexes[at];
+}
+
 bool edgeTouchesSea(const GameState& state, const Edge& edge) {
-  const IdList shared = sharedHexes(state, edge);
-  return std::any_of(shared.begin(), shared.end(), [&](const std::string& id) {
-    const Hex* hex = state.findHex(id);
-    return hex && isSeaHex(*hex);
-  });
+  const auto& shared = tilesAlong(state, edge);
+  return std::any_of(shared.begin(), shared.end(), [&](int h) { return h >= 0 && isSeaHex(state.hexes[h]); });
 }
 
 bool edgeAllSea(const GameState& state, const Edge& edge) {
-  const IdList shared = sharedHexes(state, edge);
-  return !shared.empty() && std::all_of(shared.begin(), shared.end(), [&](const std::string& id) {
-    const Hex* hex = state.findHex(id);
-    return hex && isSeaHex(*hex);
-  });
+  const auto& shared = tilesAlong(state, edge);
+  return !shared.empty() &&
+         std::all_of(shared.begin(), shared.end(), [&](int h) { return h >= 0 && isSeaHex(state.hexes[h]); });
 }
 
 bool canPlaceMaritime(const GameState&, PlayerId, std::string_view, const std::optional<std::string>&) {
@@ -198,23 +201,22 @@ bool canPlaceMaritime(const GameState&, PlayerId, std::string_view, const std::o
 GameState placeMaritimeRoute(const GameState& state, std::string_view) { return state; }
 
 void addRoadPressure(GameState& state, PlayerId bot, std::string_view edgeId) {
-  const Edge* edge = state.findEdge(edgeId);
-  if (!edge) return;
-  const BoardIndex& index = state.boardIndex();
-  std::vector<bool> counted(state.players.size(), false);
-  for (const std::string* end : {&edge->v1, &edge->v2}) {
-    const Vertex* corner = state.findVertex(*end);
-    if (!corner || isBuilding(*corner)) continue;
-    const int at = index.vertexById.at(*end);
-    const IdList* neighbours = state.vertexAdj.find(*end);
-    for (const auto& rival : state.players) {
+  const GameState& board = state;  // read only, so that no record is copied
+  const BoardIndex& index = board.boardIndex();
+  const int position = index.edgeAt(edgeId);
+  if (position < 0) return;
+  std::vector<bool> counted(board.players.size(), false);
+  for (const int at : index.edgeEnds[position]) {
+    if (at < 0 || isBuilding(board.vertices[at])) continue;
+    for (const auto& rival : board.players) {
       if (rival.id == bot || rival.retired || counted[rival.id]) continue;
       const bool routeHere = std::any_of(index.edgesAtVertex[at].begin(), index.edgesAtVertex[at].end(),
-                                         [&](int e) { return state.edges[e].owner == rival.id; });
-      const bool buildingNear = neighbours && std::any_of(neighbours->begin(), neighbours->end(), [&](const auto& id) {
-                                  const Vertex* v = state.findVertex(id);
-                                  return v && v->owner == rival.id && isBuilding(*v);
-                                });
+                                         [&](int e) { return board.edges[e].owner == rival.id; });
+      const bool buildingNear =
+          std::any_of(index.vertexNeighbours[at].begin(), index.vertexNeighbours[at].end(), [&](int n) {
+            const Vertex& v = board.vertices[n];
+            return v.owner == rival.id && isBuilding(v);
+          });
       if (!routeHere && !buildingNear) continue;
       counted[rival.id] = true;
       addBanditPressure(state, rival.id, 0.45);

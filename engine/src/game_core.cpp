@@ -73,8 +73,8 @@ IdList addExpansionFields(GameState& state, const GameOptions& options, RandomSo
     for (const auto& hex : state.hexes)
       if (hex.resource == terrain::kLake) lakes.push_back(hex.id);
     if (lakes.empty()) {
-      lakes = pickLakeHexes(state.hexes, 3, random);
-      for (auto& hex : state.hexes)
+      lakes = pickLakeHexes(state.hexes.toVector(), 3, random);
+      for (auto& hex : state.hexes.editAll())
         if (std::find(lakes.begin(), lakes.end(), hex.id) != lakes.end()) hex.resource = std::string(terrain::kLake);
     }
   }
@@ -90,7 +90,7 @@ IdList addExpansionFields(GameState& state, const GameOptions& options, RandomSo
 
 }  // namespace
 
-BoardBounds boardBoundsOf(const std::vector<Vertex>& vertices) {
+BoardBounds boardBoundsOf(const SharedList<Vertex>& vertices) {
   BoardBounds bounds;
   if (vertices.empty()) return bounds;
   bounds.minX = bounds.minY = std::numeric_limits<double>::infinity();

@@ -20,7 +20,7 @@ Result<GameState> createGame(const std::vector<PlayerEntry>& players, const Game
                              RandomSource& random);
 
 // The vertices' extent widened by 80 on every side.
-BoardBounds boardBoundsOf(const std::vector<Vertex>& vertices);
+BoardBounds boardBoundsOf(const SharedList<Vertex>& vertices);
 
 // Turn positions: the first listed player at position `seat` (1-based) with
 // the others in listed order, or a random order when `seat` is not a whole

@@ -1,7 +1,9 @@
 #pragma once
 // The game document: every record of a running game as typed values. A state
-// is a plain value; copying it is the deep copy every operation starts from,
-// so an operation never changes the state it was given.
+// is a value: an operation never changes a state its caller still holds. The
+// board's records and the long lists are copy-on-write (shared_list.hpp), so
+// a copy shares them and a change copies only the records it touches; the
+// board's shape is read through the shared BoardIndex, by position.
 //
 // Optional members come in two kinds. A nullable member (always written,
 // null when empty) is a std::optional marked "or null". A member that is
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "keyed_list.hpp"
+#include "shared_list.hpp"
 
 namespace brennix::engine {
 
@@ -205,23 +208,41 @@ struct FogOptions {
   bool operator==(const FogOptions&) const = default;
 };
 
-// Positions of the board's records by id. The board's lists and ids never
-// change after creation, so every state derived from one shares its index.
+// The board's shape by position: built once from a state's lists and shared,
+// unchanged, by every state derived from it (the lists' lengths, ids, corner
+// tiles and adjacency never change in play). Hot paths read neighbours here
+// by position instead of looking ids up as text. An id a list names that the
+// board does not hold is left out (or -1 at an edge's end).
+// Finds by any text without building a std::string first.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using PositionById = std::unordered_map<std::string, int, TextHash, std::equal_to<>>;
+
 struct BoardIndex {
-  std::unordered_map<std::string, int> hexById;
-  std::unordered_map<std::string, int> vertexById;
-  std::unordered_map<std::string, int> edgeById;
+  PositionById hexById;
+  PositionById vertexById;
+  PositionById edgeById;
   std::vector<std::array<int, 2>> edgeEnds;         // vertex positions of v1, v2 (-1 if unknown)
   std::vector<std::vector<int>> edgesAtVertex;      // edge positions, in edge order
+  std::vector<std::vector<int>> hexesAtVertex;      // hex positions, in the vertex's `hexes` order
+  std::vector<std::vector<int>> vertexNeighbours;   // vertex positions, in `vertexAdj` order
+  std::vector<std::vector<int>> hexCorners;         // vertex positions of `hexVertexIds`, sorted, once each
+  std::vector<std::vector<int>> edgeHexes;          // tiles both ends touch, in v1's order; -1 if not on the board
   std::size_t hexCount = 0, vertexCount = 0, edgeCount = 0;
+
+  int hexAt(std::string_view id) const;     // -1 when the board has no such tile
+  int vertexAt(std::string_view id) const;  // -1 when the board has no such corner
+  int edgeAt(std::string_view id) const;    // -1 when the board has no such side
 };
 
 struct GameState {
-  std::vector<Hex> hexes;
-  std::vector<Vertex> vertices;
-  std::vector<Edge> edges;
-  KeyedList<IdList> vertexAdj;
-  KeyedList<IdList> hexVertexIds;
+  SharedList<Hex> hexes;
+  SharedList<Vertex> vertices;
+  SharedList<Edge> edges;
+  SharedValue<KeyedList<IdList>> vertexAdj;     // never changed after creation
+  SharedValue<KeyedList<IdList>> hexVertexIds;  // never changed after creation
   std::optional<std::string> desertId;  // or null
   int radius = 2;
   std::vector<PlayerState> players;
@@ -235,11 +256,11 @@ struct GameState {
   bool rolled = false;
   std::optional<std::string> banditHex;  // or null
   std::string message;
-  std::vector<std::string> log;
+  SharedList<std::string> log;
   std::optional<PlayerId> longestRoadOwner;   // or null
   std::optional<PlayerId> largestForceOwner;  // or null
   std::optional<PlayerId> winner;             // or null
-  std::vector<std::string> devDeck;
+  SharedList<std::string> devDeck;
   int freeRoutes = 0;
   int freeRoads = 0;
   bool tradeAttempted = false;
@@ -295,6 +316,9 @@ struct GameState {
 
   // Lookups by id; built on first use and shared by copies.
   const BoardIndex& boardIndex() const;
+  // Drops the index after the board's shape was edited by hand (a corner's
+  // tiles, the adjacency tables); play never does that.
+  void reshapedBoard() { index_.index.reset(); }
   const Hex* findHex(std::string_view id) const;
   const Vertex* findVertex(std::string_view id) const;
   Vertex* findVertex(std::string_view id);

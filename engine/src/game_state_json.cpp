@@ -270,6 +270,13 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class U, class A>
 struct IsVector<std::vector<U, A>> : std::true_type {};
+template <class U>
+struct IsVector<SharedList<U>> : std::true_type {};
+
+template <class T>
+struct IsSharedValue : std::false_type {};
+template <class U>
+struct IsSharedValue<SharedValue<U>> : std::true_type {};
 
 class TypedChanges {
  public:
@@ -281,6 +288,8 @@ class TypedChanges {
       record(from, to);
     } else if constexpr (IsVector<T>::value) {
       list(from, to);
+    } else if constexpr (IsSharedValue<T>::value) {
+      value(*from, *to);
     } else if (!(from == to)) {
       set(writeJson(to));
     }
@@ -328,10 +337,12 @@ class TypedChanges {
     }
   }
 
-  template <class U>
-  void list(const std::vector<U>& from, const std::vector<U>& to) {
+  // Items the two states share are skipped unread.
+  template <class List>
+  void list(const List& from, const List& to) {
     if (to.size() < from.size()) cut(to.size());
     for (std::size_t i = 0; i < to.size(); ++i) {
+      if (i < from.size() && &from[i] == &to[i]) continue;
       path_.emplace_back(i);
       if (i < from.size()) value(from[i], to[i]);
       else set(writeJson(to[i]));  // one past the end appends

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "keyed_list.hpp"
+#include "shared_list.hpp"
 
 namespace brennix::engine {
 
@@ -68,6 +69,14 @@ template <class T, std::size_t N>
 void readJson(const boost::json::value& in, std::array<T, N>& out, ReadContext& ctx);
 template <class T, std::size_t N>
 boost::json::value writeJson(const std::array<T, N>& values);
+template <class T>
+void readJson(const boost::json::value& in, SharedList<T>& out, ReadContext& ctx);
+template <class T>
+boost::json::value writeJson(const SharedList<T>& values);
+template <class T>
+void readJson(const boost::json::value& in, SharedValue<T>& out, ReadContext& ctx);
+template <class T>
+boost::json::value writeJson(const SharedValue<T>& value);
 
 // A nullable value: JSON null reads as empty and empty writes as null.
 template <class T>
@@ -97,12 +106,17 @@ void readJson(const boost::json::value& in, std::vector<T>& out, ReadContext& ct
     ctx.pop();
   }
 }
-template <class T>
-boost::json::value writeJson(const std::vector<T>& values) {
+// Any list of values, in order.
+template <class List>
+boost::json::value writeList(const List& values) {
   boost::json::array array;
   array.reserve(values.size());
   for (const auto& value : values) array.push_back(writeJson(value));
   return array;
+}
+template <class T>
+boost::json::value writeJson(const std::vector<T>& values) {
+  return writeList(values);
 }
 
 template <class T>
@@ -145,6 +159,28 @@ boost::json::value writeJson(const std::array<T, N>& values) {
   array.reserve(N);
   for (const auto& value : values) array.push_back(writeJson(value));
   return array;
+}
+
+// Shared lists and values read and write as the plain ones.
+template <class T>
+void readJson(const boost::json::value& in, SharedList<T>& out, ReadContext& ctx) {
+  std::vector<T> items;
+  readJson(in, items, ctx);
+  out = SharedList<T>(std::move(items));
+}
+template <class T>
+boost::json::value writeJson(const SharedList<T>& values) {
+  return writeList(values);
+}
+template <class T>
+void readJson(const boost::json::value& in, SharedValue<T>& out, ReadContext& ctx) {
+  T value{};
+  readJson(in, value, ctx);
+  out = SharedValue<T>(std::move(value));
+}
+template <class T>
+boost::json::value writeJson(const SharedValue<T>& value) {
+  return writeJson(*value);
 }
 
 // Reads the members of one JSON object into a record. `field` reads a member

@@ -9,30 +9,43 @@ namespace {
 
 struct Step {
   int edge;   // position among the player's edges
-  int other;  // vertex position at the far end
+  int other;  // the far end, among the corners those edges touch
 };
 
+// A depth-first walk over the player's own edges only: the corners they
+// touch are numbered in the order the edges first reach them, which is the
+// order the walks start from, and whether a rival blocks each is read once.
 class RouteSearch {
  public:
-  RouteSearch(const GameState& state, PlayerId player, int budget) : state_(state), player_(player), budget_(budget) {
+  RouteSearch(const GameState& state, PlayerId player, int budget) : budget_(budget) {
     const BoardIndex& index = state.boardIndex();
-    steps_.resize(state.vertices.size());
+    std::vector<int> localOf(state.vertices.size(), -1);
+    const auto local = [&](int vertex) {
+      int& at = localOf[vertex];
+      if (at < 0) {
+        at = static_cast<int>(steps_.size());
+        steps_.emplace_back();
+        const Vertex& v = state.vertices[vertex];
+        blocked_.push_back(v.owner && *v.owner != player && (v.type == "town" || v.type == "city"));
+      }
+      return at;
+    };
     for (std::size_t e = 0; e < state.edges.size(); ++e) {
       if (state.edges[e].owner != player) continue;
       const auto [a, b] = index.edgeEnds[e];
       if (a < 0 || b < 0) continue;
-      const int local = edgeCount_++;
-      steps_[a].push_back({local, b});
-      steps_[b].push_back({local, a});
-      for (int v : {a, b})
-        if (std::find(starts_.begin(), starts_.end(), v) == starts_.end()) starts_.push_back(v);
+      const int edge = edgeCount_++;
+      const int la = local(a);
+      const int lb = local(b);
+      steps_[la].push_back({edge, lb});
+      steps_[lb].push_back({edge, la});
     }
   }
 
   int run() {
     if (edgeCount_ < 5) return 0;
-    used_.assign(static_cast<std::size_t>(edgeCount_), false);
-    for (int start : starts_) {
+    used_.assign(static_cast<std::size_t>(edgeCount_), 0);
+    for (int start = 0; start < static_cast<int>(steps_.size()); ++start) {
       if (visits_ >= budget_) break;
       walk(start, 0);
     }
@@ -40,31 +53,24 @@ class RouteSearch {
   }
 
  private:
-  bool blocked(int vertex) const {
-    const Vertex& v = state_.vertices[vertex];
-    return v.owner && *v.owner != player_ && (v.type == "town" || v.type == "city");
-  }
-
   void walk(int vertex, int length) {
     if (visits_ >= budget_) return;
     ++visits_;
     best_ = std::max(best_, length);
-    if (length > 0 && blocked(vertex)) return;
+    if (length > 0 && blocked_[vertex]) return;
     for (const Step& step : steps_[vertex]) {
       if (used_[step.edge]) continue;
-      used_[step.edge] = true;
+      used_[step.edge] = 1;
       walk(step.other, length + 1);
-      used_[step.edge] = false;
+      used_[step.edge] = 0;
       if (visits_ >= budget_) return;
     }
   }
 
-  const GameState& state_;
-  PlayerId player_;
   int budget_;
-  std::vector<std::vector<Step>> steps_;
-  std::vector<int> starts_;
-  std::vector<bool> used_;
+  std::vector<std::vector<Step>> steps_;  // by local corner
+  std::vector<char> blocked_;             // by local corner
+  std::vector<char> used_;
   int edgeCount_ = 0;
   int visits_ = 0;
   int best_ = 0;
@@ -86,16 +92,27 @@ std::vector<RouteComponent> routeComponents(const GameState& state, PlayerId pla
   for (std::size_t e = 0; e < state.edges.size(); ++e)
     if (state.edges[e].owner == player) owned.push_back(static_cast<int>(e));
 
-  // Edges join through the vertex ids they name, so an id missing from the
-  // vertex list still joins its edges.
+  // Edges join through the vertex ids they name: by position where the
+  // board holds the corner, by the id's text where it does not, so an id
+  // missing from the vertex list still joins its edges.
+  const BoardIndex& index = state.boardIndex();
   std::vector<int> parent(owned.size());
   std::iota(parent.begin(), parent.end(), 0);
-  std::unordered_map<std::string, int> firstEdgeAt;
+  std::vector<int> firstEdgeAtVertex(state.vertices.size(), -1);
+  std::unordered_map<std::string, int> firstEdgeAtUnknown;
   for (std::size_t i = 0; i < owned.size(); ++i) {
     const Edge& edge = state.edges[owned[i]];
-    for (const std::string* end : {&edge.v1, &edge.v2}) {
-      auto [it, isNew] = firstEdgeAt.try_emplace(*end, static_cast<int>(i));
-      if (!isNew) parent[findRoot(parent, static_cast<int>(i))] = findRoot(parent, it->second);
+    const auto ends = index.edgeEnds[owned[i]];
+    for (int k = 0; k < 2; ++k) {
+      int first = static_cast<int>(i);
+      if (ends[k] >= 0) {
+        int& known = firstEdgeAtVertex[ends[k]];
+        if (known < 0) known = first;
+        else first = known;
+      } else {
+        first = firstEdgeAtUnknown.try_emplace(k == 0 ? edge.v1 : edge.v2, first).first->second;
+      }
+      if (first != static_cast<int>(i)) parent[findRoot(parent, static_cast<int>(i))] = findRoot(parent, first);
     }
   }
 

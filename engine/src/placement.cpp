@@ -11,22 +11,12 @@
 namespace brennix::engine {
 namespace {
 
-bool touchesLand(const GameState& state, const Vertex& vertex) {
-  return std::any_of(vertex.hexes.begin(), vertex.hexes.end(), [&](const std::string& id) {
-    const Hex* hex = state.findHex(id);
-    return hex && hex->resource && !isSeaHex(*hex);
+bool touchesLand(const GameState& state, int vertex) {
+  const auto& hexes = state.boardIndex().hexesAtVertex[vertex];
+  return std::any_of(hexes.begin(), hexes.end(), [&](int h) {
+    const Hex& hex = state.hexes[h];
+    return hex.resource && !isSeaHex(hex);
   });
-}
-
-// The adjacency list is kept in vertex order, so the entry at the vertex's
-// own position is tried before a search of the whole list.
-const IdList* neighboursOf(const GameState& state, const Vertex& vertex) {
-  const auto position = static_cast<std::size_t>(&vertex - state.vertices.data());
-  if (position < state.vertexAdj.size()) {
-    const auto& entry = *(state.vertexAdj.begin() + static_cast<std::ptrdiff_t>(position));
-    if (entry.first == vertex.id) return &entry.second;
-  }
-  return state.vertexAdj.find(vertex.id);
 }
 
 bool isRubble(const GameState& state, const Vertex& vertex) {
@@ -61,15 +51,15 @@ std::string ordinal(int round) {
 
 bool hasTownSpot(const GameState& state, PlayerId player) {
   return std::any_of(state.vertices.begin(), state.vertices.end(),
-                     [&](const Vertex& v) { return canPlaceTown(state, player, v.id, true); });
+                     [&](const Vertex& v) { return !v.owner && canPlaceTown(state, player, v.id, true); });
 }
 
 bool hasRouteSpot(const GameState& state, PlayerId player, const std::string& town) {
   const auto& index = state.boardIndex();
-  const auto at = index.vertexById.find(town);
-  if (at == index.vertexById.end()) return false;
+  const int at = index.vertexAt(town);
+  if (at < 0) return false;
   const std::optional<std::string> setupTown = town;
-  return std::any_of(index.edgesAtVertex[at->second].begin(), index.edgesAtVertex[at->second].end(), [&](int e) {
+  return std::any_of(index.edgesAtVertex[at].begin(), index.edgesAtVertex[at].end(), [&](int e) {
     const std::string& id = state.edges[e].id;
     return canPlaceRoad(state, player, id, setupTown) || canPlaceMaritime(state, player, id, setupTown);
   });
@@ -79,7 +69,7 @@ bool hasRouteSpot(const GameState& state, PlayerId player, const std::string& to
 void payStartingTown(GameState& state, PlayerState& player, const Vertex& vertex) {
   const auto& base = baseResources();
   for (const auto& id : vertex.hexes) {
-    const Hex* hex = state.findHex(id);
+    const Hex* hex = std::as_const(state).findHex(id);
     if (!hex || !hex->resource) continue;
     const std::string& terrainName = *hex->resource;
     if (std::find(base.begin(), base.end(), terrainName) != base.end()) {
@@ -97,32 +87,42 @@ void payStartingTown(GameState& state, PlayerState& player, const Vertex& vertex
 }  // namespace
 
 bool canPlaceTown(const GameState& state, PlayerId player, std::string_view vertexId, bool setup) {
+  const int at = state.boardIndex().vertexAt(vertexId);
+  return at >= 0 && canPlaceTownAt(state, player, at, setup);
+}
+
+bool canPlaceTownAt(const GameState& state, PlayerId player, int at, bool setup) {
   const PlayerState* p = state.findPlayer(player);
-  const Vertex* vertex = state.findVertex(vertexId);
-  if (!p || !vertex || vertex->owner || isRubble(state, *vertex)) return false;
-  if (!state.expansions.waterSteam && !touchesLand(state, *vertex)) return false;
-  if (isVertexBlockedByUnits(state, player, vertexId)) return false;
-  if (const IdList* neighbours = neighboursOf(state, *vertex))
-    for (const auto& id : *neighbours)
-      if (const Vertex* near = state.findVertex(id); near && near->owner) return false;
+  if (!p) return false;
+  const Vertex& vertex = state.vertices[at];
+  if (vertex.owner || isRubble(state, vertex)) return false;
+  if (!state.expansions.waterSteam && !touchesLand(state, at)) return false;
+  if (isVertexBlockedByUnits(state, player, vertex.id)) return false;
+  for (int near : state.boardIndex().vertexNeighbours[at])
+    if (state.vertices[near].owner) return false;
   if (p->pieces.towns <= 0) return false;
   if (setup) return true;
-  return canAfford(p->resources, prices().town) &&
-         routeEndsAt(state, player, state.boardIndex().vertexById.at(vertex->id));
+  return canAfford(p->resources, prices().town) && routeEndsAt(state, player, at);
 }
 
 bool canPlaceRoad(const GameState& state, PlayerId player, std::string_view edgeId,
                   const std::optional<std::string>& setupTown) {
+  const int at = state.boardIndex().edgeAt(edgeId);
+  return at >= 0 && canPlaceRoadAt(state, player, at, setupTown);
+}
+
+bool canPlaceRoadAt(const GameState& state, PlayerId player, int position,
+                    const std::optional<std::string>& setupTown) {
   const PlayerState* p = state.findPlayer(player);
-  const Edge* edge = state.findEdge(edgeId);
-  if (!p || !edge || edge->owner) return false;
-  if (isEdgeBlockedByUnits(state, player, edgeId) || edgeAllSea(state, *edge)) return false;
+  if (!p) return false;
+  const Edge* edge = &state.edges[position];
+  if (edge->owner) return false;
+  if (isEdgeBlockedByUnits(state, player, edge->id) || edgeAllSea(state, *edge)) return false;
   const bool shoresTakeRoads = state.expansions.empires && state.expansions.empiresShoreChoice;
   if (hasSeaModule(state.expansions) && !shoresTakeRoads && edgeTouchesSea(state, *edge)) return false;
   if (p->pieces.roads <= 0) return false;
   if (setupTown) return edge->v1 == *setupTown || edge->v2 == *setupTown;
   if (state.freeRoads <= 0 && !canAfford(p->resources, prices().road)) return false;
-  const int position = state.boardIndex().edgeById.at(edge->id);
   const auto [a, b] = state.boardIndex().edgeEnds[position];
   return endLinks(state, player, a, position) || endLinks(state, player, b, position);
 }

@@ -21,6 +21,10 @@ bool canPlaceTown(const GameState& state, PlayerId player, std::string_view vert
 bool canPlaceRoad(const GameState& state, PlayerId player, std::string_view edgeId,
                   const std::optional<std::string>& setupTown = std::nullopt);
 bool canUpgradeCity(const GameState& state, PlayerId player, std::string_view vertexId);
+// The same tests for a corner or side by its position in `vertices`/`edges`.
+bool canPlaceTownAt(const GameState& state, PlayerId player, int vertex, bool setup = false);
+bool canPlaceRoadAt(const GameState& state, PlayerId player, int edge,
+                    const std::optional<std::string>& setupTown = std::nullopt);
 
 // In "setup_town" a free town (the last round's towns earn their tiles); in
 // "build" a paid one. Refused in every other phase.

@@ -6,7 +6,7 @@ namespace brennix::engine {
 
 void appendLog(GameState& state, std::string text) {
   if (state.log.size() > kLogKept)
-    state.log.erase(state.log.begin(), state.log.end() - static_cast<std::ptrdiff_t>(kLogKept));
+    state.log.eraseFront(state.log.size() - kLogKept);
   state.log.push_back(std::move(text));
 }
 

@@ -28,7 +28,7 @@ struct Ready {
   std::string nextEdge;
   Ready() {
     path = layRoute(state, 0, cornerOf(state, "0,0", 0), 2);
-    for (const auto& id : *state.vertexAdj.find(path[2]))
+    for (const auto& id : *state.vertexAdj->find(path[2]))
       if (id != path[1] && nextEdge.empty()) nextEdge = edgeBetween(state, path[2], id);
     setHand(state, 0, {{"wood", 5}, {"brick", 5}, {"sheep", 5}, {"grain", 5}, {"ore", 5}});
     setHand(state, 1, {{"wood", 5}});

@@ -35,6 +35,7 @@ std::string cornerOn(GameState& state, const std::vector<Tile>& tiles) {
     else hex.overlay.reset();
     corner.hexes.push_back(hex.id);
   }
+  state.reshapedBoard();
   return corner.id;
 }
 
@@ -147,8 +148,8 @@ TEST(BanditHex, RecentTilesAndHurtVictimsAreSpared) {
   state.botDifficulty = 5;
   state.phase = "bandit";
   state.banditHex.reset();
-  for (auto& v : state.vertices) v.owner.reset(), v.type.reset();
-  for (auto& hex : state.hexes) hex.resource = "desert";
+  for (auto& v : state.vertices.editAll()) v.owner.reset(), v.type.reset();
+  for (auto& hex : state.hexes.editAll()) hex.resource = "desert";
   const std::string a = "0,0", b = "2,0";
   for (const auto& id : {a, b}) {
     Hex* hex = const_cast<Hex*>(state.findHex(id));

@@ -298,7 +298,7 @@ TEST(Pirate, RobsOnlyTheOwnerOfTheFirstRouteAlongItsTile) {
   for (const auto& hex : state.hexes) {
     if (hex.resource != "sea" || hex.id == state.pirateHex) continue;
     along.clear();
-    for (auto& edge : state.edges) {
+    for (auto& edge : state.edges.editAll()) {
       const IdList shared = sharedHexes(state, edge);
       if (std::find(shared.begin(), shared.end(), hex.id) != shared.end()) along.push_back(&edge);
     }

@@ -47,7 +47,7 @@ TEST(LongestRoute, CountsChainsAndStopsAtRivalBuildings) {
 
 TEST(LongestRoute, VisitBudgetEndsTheSearch) {
   GameState state = fixtures::playingGame(4);
-  for (auto& edge : state.edges) edge.owner = 0;
+  for (auto& edge : state.edges.editAll()) edge.owner = 0;
   EXPECT_LE(longestRoute(state, 0, 8), 7);
   EXPECT_GT(longestRoute(state, 0), 20);
 }
@@ -103,7 +103,7 @@ TEST(Winning, LargestForceAtTheEndOfTheTurnLiftsAPlayerOverTheTarget) {
   GameState& s = table.state;
   // Ann: her town plus 4 cities = 9 points, and a third Guard just played.
   int cities = 0;
-  for (auto& v : s.vertices)
+  for (auto& v : s.vertices.editAll())
     if (!v.owner && v.hexes.size() == 3 && cities < 4) {
       v.owner = 0;
       v.type = "city";
@@ -130,7 +130,7 @@ TEST(Winning, DeathmatchEndsOnlyByConquest) {
   checkWinner(s);
   EXPECT_FALSE(s.winner);
   for (PlayerId p : {1, 2})
-    for (auto& v : s.vertices)
+    for (auto& v : s.vertices.editAll())
       if (v.owner == p) v.owner.reset(), v.type.reset();
   s.units.push_back({"u-1", 1, "army", table.routes[0][0], std::nullopt, false, {}});
   checkWinner(s);
@@ -163,7 +163,7 @@ TEST(OrphanRoutes, CutOffPiecesReturnToStockUnlessAUnitHoldsThem) {
   GameState& s = table.state;
   const auto loose = layRoute(s, 0, s.vertices[s.vertices.size() / 3].id, 3);
   ASSERT_EQ(loose.size(), 4u);
-  for (auto& edge : s.edges)
+  for (auto& edge : s.edges.editAll())
     if (edge.owner == 0) edge.isMaritime = edge.v1 == loose[1] || edge.v2 == loose[1];
   GameState guarded = s;
   guarded.units.push_back({"u-0", 0, "army", loose[3], std::nullopt, false, {}});

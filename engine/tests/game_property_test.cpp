@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
+#include <set>
 
 #include "action_dispatch.hpp"
 #include "game_state_json.hpp"
@@ -26,8 +27,8 @@ struct Driver {
   const GameState& state;
 
   std::size_t below(std::size_t n) { return randomIndex(random, n); }
-  template <class T>
-  const T& pick(const std::vector<T>& items) { return items[below(items.size())]; }
+  template <class List>
+  const auto& pick(const List& items) { return items[below(items.size())]; }
 
   json::value anyResource() {
     const auto resources = activeResources(state);
@@ -132,6 +133,7 @@ void expectInvariants(const GameState& start, const GameState& before, const Gam
 
 TEST(GameProperty, RandomActionsKeepTheDocumentSound) {
   int rolls = 0, builds = 0;
+  std::set<std::string> reached;
   for (std::uint64_t seed = 1; seed <= 30; ++seed) {
     SeededRandom random(seed);
     GameOptions options;
@@ -152,10 +154,13 @@ TEST(GameProperty, RandomActionsKeepTheDocumentSound) {
       const bool isWild = driver.below(4) == 0;
       const auto [type, payload] = isWild ? driver.wild() : driver.sensible();
       const GameState before = state;
+      const std::string beforeText = printGameState(state);
       GameState after = applyGameAction(state, type, payload, random);
       const std::string what = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + type + " " +
                                json::serialize(payload);
-      ASSERT_EQ(state, before) << what;  // the input is never changed
+      // The input is never changed: read whole, since a copy shares records with it.
+      ASSERT_EQ(printGameState(state), beforeText) << what;
+      reached.insert(type);
       expectInvariants(start, before, after, what);
       if (after.rolled && !before.rolled) ++rolls;
       if (type == "placeRoad" && after != before && before.phase == "build") ++builds;
@@ -167,6 +172,8 @@ TEST(GameProperty, RandomActionsKeepTheDocumentSound) {
   // The games got going: dice were rolled and roads were bought.
   EXPECT_GT(rolls, 100);
   EXPECT_GT(builds, 10);
+  // Every action type of the dispatcher was tried on an input kept whole.
+  for (auto type : gameActionTypes()) EXPECT_TRUE(reached.count(std::string(type))) << type;
 }
 
 TEST(GameProperty, PayloadsThatAreNotObjectsAreRefusedInEveryPhase) {

@@ -48,12 +48,12 @@ TEST(Placement, TownNeedsDistanceAPieceThePriceAndARoute) {
       {"set-up asks no price", [](Network& n) { setHand(n.state, 0, {}); }, true, true},
       {"no route of hers ends there",
        [](Network& n) {
-         for (auto& e : n.state.edges) e.owner.reset();
+         for (auto& e : n.state.edges.editAll()) e.owner.reset();
        },
        false, false},
       {"set-up asks no route",
        [](Network& n) {
-         for (auto& e : n.state.edges) e.owner.reset();
+         for (auto& e : n.state.edges.editAll()) e.owner.reset();
        },
        true, true},
   };
@@ -88,7 +88,7 @@ TEST(Placement, RivalBuildingsCutTheRoadNetwork) {
     c.change(n);
     // The next edge away from the far end of the road.
     std::string next;
-    for (const auto& id : *n.state.vertexAdj.find(n.path[2]))
+    for (const auto& id : *n.state.vertexAdj->find(n.path[2]))
       if (id != n.path[1]) next = edgeBetween(n.state, n.path[2], id);
     ASSERT_FALSE(next.empty());
     EXPECT_EQ(canPlaceRoad(n.state, 0, next), c.legal) << c.name;
@@ -195,7 +195,7 @@ TEST(SetUp, SeatsWithoutRoomAreSkippedSoSetUpNeverStalls) {
 
   // Bob takes the last free corner: nobody after him has room for a town.
   std::string last;
-  for (auto& v : state.vertices)
+  for (auto& v : state.vertices.editAll())
     if (canPlaceTown(state, 1, v.id, true)) {
       if (last.empty()) last = v.id;
       else v.type = "rubble";

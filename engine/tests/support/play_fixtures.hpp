@@ -29,12 +29,12 @@ inline void setHand(GameState& state, PlayerId player, ResourceCounts hand) {
 
 // Corner `i` (0..5) of the tile, in corner order.
 inline std::string cornerOf(const GameState& state, const std::string& hexId, int i) {
-  return state.hexVertexIds.find(hexId)->at(static_cast<std::size_t>(i));
+  return state.hexVertexIds->find(hexId)->at(static_cast<std::size_t>(i));
 }
 
 // Makes `hexId` the only tile with a number: terrain `terrainName`, token `number`.
 inline void onlyProducer(GameState& state, const std::string& hexId, const std::string& terrainName, int number) {
-  for (auto& hex : state.hexes) {
+  for (auto& hex : state.hexes.editAll()) {
     if (hex.id == hexId) {
       hex.resource = terrainName;
       hex.number = number;
@@ -64,7 +64,7 @@ inline std::vector<std::string> freeSidesAt(const GameState& state, const std::v
 
 // The lines `after` added to the log of `before` (the logs here stay short).
 inline std::vector<std::string> addedLog(const GameState& before, const GameState& after) {
-  if (after.log.size() < before.log.size()) return after.log;
+  if (after.log.size() < before.log.size()) return after.log.toVector();
   return {after.log.begin() + static_cast<std::ptrdiff_t>(before.log.size()), after.log.end()};
 }
 
