@@ -84,7 +84,7 @@ TEST(LegalPlaces, ListTheRulesChoicesInBoardOrder) {
   for (const auto& v : state.vertices) {
     if (!v.owner) continue;
     crowded.insert(v.id);
-    for (const auto& neighbour : *state.vertexAdj.find(v.id)) crowded.insert(neighbour);
+    for (const auto& neighbour : *state.vertexAdj->find(v.id)) crowded.insert(neighbour);
   }
   IdList setupTowns;
   for (const auto& v : state.vertices)
