@@ -66,7 +66,14 @@ describe('the page while the engine loads', () => {
 
   it('draws a screen that needs the engine once it has loaded', async () => {
     const done = async () => ({ ok: true });
-    const store = { ensureDatabase: done, saveMatch: done, listOpenMatches: async () => [], deleteMatch: done, recordFinishedMatch: done };
+    const store = {
+      ensureDatabase: done,
+      saveMatch: done,
+      listOpenMatches: async () => [],
+      deleteMatch: done,
+      recordFinishedMatch: done,
+      loginOrCreateUser: done,
+    };
     const controller = new ControllerStore({ engine: moduleEngine, store });
     controller.onLoggedIn(ann, 'pw');
     controller.chooseMode('device');
