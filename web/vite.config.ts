@@ -29,5 +29,6 @@ export default defineConfig({
     // A guard against a hung test, not a speed check: the whole-game tests
     // take several seconds each on a loaded two-core machine.
     testTimeout: 30_000,
+    hookTimeout: 30_000,
   },
 });
