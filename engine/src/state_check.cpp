@@ -62,7 +62,8 @@ class Checker {
   // Members keyed by a player id written as decimal text.
   template <class T>
   void playerKeys(std::string_view where, const KeyedList<T>& table) {
-    for (const auto& [key, value] : table) {
+    for (const auto& entry : table) {
+      const std::string& key = entry.first;
       const bool names = std::any_of(s_.players.begin(), s_.players.end(),
                                      [&](const PlayerState& p) { return std::to_string(p.id) == key; });
       if (!names) return fail(std::string(where) + " has the key " + quoted(key) + ", which names no player");
