@@ -7,6 +7,14 @@ BUILD=$PWD/build
 echo "== native unit tests"
 ctest --test-dir "$BUILD/native" --output-on-failure -j "$(nproc)"
 
+echo "== native unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+# Any report ends its test with a failure; leaks are reports too.
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$BUILD/sanitize" --output-on-failure -j "$(nproc)"
+
+echo "== fuzz targets, a few seconds each"
+bash scripts/fuzz-run.sh "${BRENNIX_FUZZ_SECONDS:-3}"
+
 echo "== frontend tests"
 (cd web && BRENNIX_BUILD_DIR="$BUILD" npx vitest run)
 
