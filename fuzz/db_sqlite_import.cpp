@@ -1,6 +1,8 @@
 // An SQLite file handed to the import, in replace or merge mode (the first
 // byte), on a fresh store holding one player. The corpus starts from a valid
 // export; the bytes after the first are the file.
+#include <boost/json/parse.hpp>
+
 #include "base64.hpp"
 #include "player_store.hpp"
 #include "support/fresh_store.hpp"

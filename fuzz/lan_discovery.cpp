@@ -7,7 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace brennix;
   constexpr std::size_t kMaxName = 64;
-  const std::string_view datagram = fuzz::as_text(data, std::min(size, lan::DISCOVERY_BUFFER_BYTES));
+  // As the socket hands it over: at most one buffer, decoded as UTF-8 text.
+  const std::string datagram = lan::decode_utf8_lossy(fuzz::as_text(data, std::min(size, lan::DISCOVERY_BUFFER_BYTES)));
   lan::is_discovery_probe(datagram);
   const auto host = lan::parse_discovery_datagram(datagram, "192.0.2.7", std::chrono::steady_clock::now(), kMaxName);
   if (!host) return 0;

@@ -14,8 +14,10 @@ if [[ ! -f $DIR/build.ninja ]]; then
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DBRENNIX_APP=OFF -DBRENNIX_SHELL_CORE=ON \
     -DBRENNIX_SANITIZE="$SANITIZE" -DBRENNIX_FUZZ="$FUZZ" >/dev/null
 fi
+# Only what the test run uses: the suites, the simulator and the fuzz targets.
 if [[ $SANITIZE == thread ]]; then
   cmake --build "$DIR" -j "$(nproc)" --target brennix_lan_tests brennix_db_tests
 else
-  cmake --build "$DIR" -j "$(nproc)"
+  cmake --build "$DIR" -j "$(nproc)" --target brennix_engine_tests brennix-sim brennix_common_tests \
+    brennix_db_tests brennix_lan_tests brennix_shell_tests fuzz_targets
 fi

@@ -8,9 +8,13 @@ echo "== native unit tests"
 ctest --test-dir "$BUILD/native" --output-on-failure -j "$(nproc)"
 
 echo "== native unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-# Any report ends its test with a failure; leaks are reports too.
+# Any report ends its test with a failure; leaks are reports too. The test
+# that uses up every file descriptor is left out: with none left, the
+# sanitizer cannot open the pipe it probes memory with and reports a false
+# bad vptr.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$BUILD/sanitize" --output-on-failure -j "$(nproc)"
+  ctest --test-dir "$BUILD/sanitize" --output-on-failure -j "$(nproc)" \
+  -E '^StartUp.AFailedAcceptPausesAndTheServerGoesOn$'
 
 echo "== fuzz targets, a few seconds each"
 bash scripts/fuzz-run.sh "${BRENNIX_FUZZ_SECONDS:-3}"
