@@ -86,7 +86,7 @@ std::string exchange(std::string_view bytes) {
   std::string answer;
   char chunk[4096];
   pollfd wait{s, POLLIN, 0};
-  while (poll(&wait, 1, 2000) > 0) {
+  while (poll(&wait, 1, 5000) > 0) {
     const ssize_t n = recv(s, chunk, sizeof chunk, 0);
     if (n <= 0) break;
     answer.append(chunk, static_cast<std::size_t>(n));

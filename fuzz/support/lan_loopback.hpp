@@ -12,7 +12,7 @@ namespace brennix::fuzz {
 std::uint16_t loopback_lan_port();
 
 // Sends the bytes, closes the sending side and returns everything the server
-// answers until it closes (at most two seconds).
+// answers until it closes (waiting at most five seconds for each part).
 std::string exchange(std::string_view bytes);
 
 // An HTTP/1.1 request that closes its connection, with a JSON body when given.
