@@ -12,9 +12,6 @@
 namespace brennix::engine {
 namespace {
 
-// Counts stay far from the int limit, so that no sum of them overflows.
-constexpr std::int64_t kMaxCount = 1'000'000'000;
-
 constexpr std::array<std::string_view, 12> kPhases{
     phase::kSetupTown, phase::kSetupRoad, phase::kRoll,        phase::kBuild,
     phase::kDiscard,   phase::kChooseBanditPirate, phase::kBandit, phase::kPirate,

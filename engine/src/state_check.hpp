@@ -11,6 +11,10 @@
 
 namespace brennix::engine {
 
+// The most of anything a count of the document may hold: far from the int
+// limit, so that no sum of counts overflows.
+inline constexpr int kMaxCount = 1'000'000'000;
+
 // The first broken invariant as a sentence naming the member ("players[2].id
 // is 7, not its index 2"), or nothing when the state keeps them all.
 std::optional<std::string> findStateBreach(const GameState& state);
