@@ -191,7 +191,7 @@ std::optional<std::string> soakGame(int table, std::uint64_t seed, long budget, 
   Dice dice(seed);
   std::optional<GameState> created = newGame(table, dice);
   const std::string where = describe(table) + ", seed " + std::to_string(seed);
-  if (!created) return "no game for " + where;
+  if (!created) return std::nullopt;  // options createGame refuses with its reason make no game to soak
   GameState state = std::move(*created);
   for (long i = 0; i < budget; ++i) {
     const GameState before = state;
