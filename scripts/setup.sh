@@ -10,6 +10,7 @@ PACKAGES=(
   libsqlite3-dev libssl-dev libbrotli-dev libsecret-1-dev
   libwebkit2gtk-4.1-dev webkit2gtk-driver
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 llvm-14 libclang-rt-14-dev
   emscripten binaryen nodejs npm
   librsvg2-bin xvfb xauth x11-apps xdotool imagemagick python3
   iproute2 util-linux fonts-dejavu-core fonts-noto-color-emoji

@@ -7,6 +7,20 @@ BUILD=$PWD/build
 echo "== native unit tests"
 ctest --test-dir "$BUILD/native" --output-on-failure -j "$(nproc)"
 
+if [[ ${BRENNIX_SANITIZE_TESTS:-0} == 1 ]]; then
+  echo "== native unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+  # Any report ends its test with a failure; leaks are reports too. The test
+  # that uses up every file descriptor is left out: with none left, the
+  # sanitizer cannot open the pipe it probes memory with and reports a false
+  # bad vptr.
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$BUILD/sanitize" --output-on-failure -j "$(nproc)" \
+    -E '^StartUp.AFailedAcceptPausesAndTheServerGoesOn$'
+
+  echo "== fuzz targets, a few seconds each"
+  bash scripts/fuzz-run.sh "${BRENNIX_FUZZ_SECONDS:-3}"
+fi
+
 echo "== frontend tests"
 (cd web && BRENNIX_BUILD_DIR="$BUILD" npx vitest run)
 

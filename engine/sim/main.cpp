@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "simulator.hpp"
+#include "soak.hpp"
 
 namespace {
 
@@ -40,6 +42,11 @@ a summary and the behaviour signature (a hash of every game's final state).
                          whose rules the engine holds are accepted
   --turn-cap N           a game running longer is reported "capped" (default 500)
   --threads T            games played at once; 0 for every core (default 1)
+  --soak N               instead of games, apply N random actions (bot commands,
+                         moves from the legal sets and nonsense) to seeded
+                         games of every board size and expansion set, checking
+                         the game document's invariants after each; --seed
+                         and --threads apply
   --json                 one JSON line per game and a summary line
   --quiet                no progress lines on standard error
   --help                 this text
@@ -82,6 +89,7 @@ bool readNumber(std::string_view text, T& out) {
 
 struct Cli {
   SimOptions options;
+  std::optional<long> soak;
   bool json = false;
   bool quiet = false;
   bool help = false;
@@ -115,6 +123,12 @@ Cli parse(int argc, char** argv) {
     else if (arg == "--turn-cap") number(o.turnCap);
     else if (arg == "--difficulty") number(o.difficulty);
     else if (arg == "--mode") o.mode = std::string(value());
+    else if (arg == "--soak") {
+      long actions = 0;
+      number(actions);
+      if (cli.error.empty() && actions < 1) cli.error = "--soak needs at least 1 action";
+      cli.soak = actions;
+    }
     else if (arg == "--vp-target") {
       int target = 0;
       number(target);
@@ -250,6 +264,24 @@ void printTable(const SimOptions& o, const BatchResult& batch, const json::objec
   std::printf("signature %s\n", summary.at("signature").as_string().c_str());
 }
 
+int soak(const Cli& cli) {
+  brennix::sim::SoakOptions options;
+  options.actions = *cli.soak;
+  options.seed = cli.options.seed;
+  options.threads = cli.options.threads;
+  const brennix::sim::SoakResult result = brennix::sim::runSoak(options);
+  std::printf("soak: %ld actions (%ld changed the state, the rest were refused) over %ld games, %ld of them to the end\n",
+              result.actions, result.changed, result.games, result.finished);
+  std::printf("%.1f s on %d thread%s, %.0f actions/s\n", result.seconds, options.threads, options.threads == 1 ? "" : "s",
+              result.actions / std::max(result.seconds, 1e-9));
+  if (result.breach) {
+    std::printf("invariant broken: %s\n", result.breach->c_str());
+    return 1;
+  }
+  std::printf("every invariant held\n");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -263,6 +295,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const SimOptions& o = cli.options;
+  if (cli.soak) return soak(cli);
   const int every = std::max(1, o.games / 10);
   const bool showProgress = !cli.quiet && o.games >= 100;
   const BatchResult batch = brennix::sim::runBatch(o, [&](int done) {

@@ -6,6 +6,7 @@
 
 #include "expansion_seam.hpp"
 #include "longest_route.hpp"
+#include "stalemate.hpp"
 #include "state_helpers.hpp"
 #include "victory_points.hpp"
 
@@ -190,6 +191,7 @@ GameState endTurnOp(const GameState& input) {
     state.phase = std::string(phase::kGameOver);
     return state;
   }
+  if (endStalemate(state)) return state;
 
   if (PlayerState* ending = state.findPlayer(state.currentPlayer); ending && !ending->retired) {
     for (auto& card : ending->devCards) {

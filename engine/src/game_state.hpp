@@ -49,6 +49,8 @@ namespace end_reason {
 inline constexpr std::string_view kPoints = "points";
 inline constexpr std::string_view kConquest = "conquest";
 inline constexpr std::string_view kNoPlayers = "no_players";
+// Nobody could gain a point any more; the leader won.
+inline constexpr std::string_view kStalemate = "stalemate";
 }  // namespace end_reason
 
 struct Harbor {

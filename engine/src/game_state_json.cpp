@@ -1,6 +1,7 @@
 #include "game_state_json.hpp"
 
 #include "json_io.hpp"
+#include "state_check.hpp"
 
 namespace brennix::engine {
 namespace {
@@ -388,6 +389,8 @@ Result<GameState> parseGameState(std::string_view text) {
   if (!parsed.value) return Result<GameState>::failure("The game state is not JSON: " + parsed.error);
   Result<GameState> state = fromJson<GameState>(*parsed.value);
   if (!state.ok()) return Result<GameState>::failure("The game state is malformed: " + state.error());
+  if (auto breach = findStateBreach(state.value()))
+    return Result<GameState>::failure("The game state is inconsistent: " + *breach);
   return state;
 }
 

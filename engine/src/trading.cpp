@@ -1,9 +1,11 @@
 #include "trading.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "board_queries.hpp"
 #include "rules_catalogue.hpp"
+#include "state_check.hpp"
 #include "state_helpers.hpp"
 
 namespace brennix::engine {
@@ -14,15 +16,15 @@ bool isActive(const GameState& state, std::string_view resource) {
   return std::find(resources.begin(), resources.end(), resource) != resources.end();
 }
 
-int total(const ResourceCounts& counts) {
-  int sum = 0;
+std::int64_t total(const ResourceCounts& counts) {
+  std::int64_t sum = 0;
   for (const auto& [resource, amount] : counts) sum += amount;
   return sum;
 }
 
 bool validOffer(const GameState& state, const ResourceCounts& side) {
   return !side.empty() && std::all_of(side.begin(), side.end(), [&](const auto& entry) {
-    return entry.second >= 1 && isActive(state, entry.first);
+    return entry.second >= 1 && entry.second <= kMaxCount && isActive(state, entry.first);
   });
 }
 
@@ -110,7 +112,7 @@ GameState respondTradeOp(const GameState& input, bool accept) {
 bool botAcceptsTrade(const GameState& state, const PendingTrade& trade, PlayerId responder, RandomSource& random) {
   const PlayerState* bot = state.findPlayer(responder);
   if (!bot || !canAfford(bot->resources, trade.get)) return false;
-  double value = total(trade.give) - total(trade.get);
+  double value = static_cast<double>(total(trade.give) - total(trade.get));
   for (const auto& [resource, amount] : trade.give)
     if (countOf(bot->resources, resource) <= 0) value += 0.6;
   for (const auto& [resource, amount] : trade.get)

@@ -84,6 +84,8 @@ TEST(PlayerTrade, OffersMustBeWholeHeldAndActive) {
   const ResourceCounts sides[][2] = {
       {{}, {{"ore", 1}}},           {{{"wood", 1}}, {}},          {{{"wood", 0}}, {{"ore", 1}}},
       {{{"wood", 3}}, {{"ore", 1}}}, {{{"wood", 1}}, {{"oil", 1}}},
+      // more than any hand may hold: its sum with the rest would overflow
+      {{{"wood", 1}}, {{"ore", 2147483647}, {"grain", 2}}},
   };
   for (const auto& side : sides) EXPECT_EQ(proposeTradeOp(state, side[0], side[1]), state);
   EXPECT_EQ(proposeTradeOp(state, {{"wood", 1}}, {{"ore", 1}}).pendingTrade->responders,

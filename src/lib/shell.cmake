@@ -2,16 +2,6 @@
 # Brotli-compressed asset table.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1 gtk+-3.0 libsoup-3.0)
-pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
-# The remembered login's key: the Secret Service, else a private key file.
-pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
-find_package(OpenSSL REQUIRED COMPONENTS Crypto)
-
-# The bridge and the asset lookup, without any GTK, so they test headless.
-add_library(brennix_shell_core STATIC asset_table.cpp command_bridge.cpp secret_store.cpp)
-target_include_directories(brennix_shell_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(brennix_shell_core PUBLIC brennix_common brennix_db brennix_lan PkgConfig::BROTLI
-  PRIVATE PkgConfig::SECRET OpenSSL::Crypto)
 
 add_executable(brennix_asset_packer asset_packer.cpp)
 target_link_libraries(brennix_asset_packer PRIVATE PkgConfig::BROTLI)
@@ -30,10 +20,6 @@ add_custom_command(
 add_executable(brennix main.cpp app_config.cpp shell.cpp setup_hook.cpp ${BRENNIX_ASSET_SOURCE})
 target_link_libraries(brennix PRIVATE brennix_shell_core PkgConfig::WEBKIT)
 set_target_properties(brennix PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-
-add_executable(brennix_shell_tests tests/asset_table_test.cpp tests/command_bridge_test.cpp tests/secret_store_test.cpp)
-target_link_libraries(brennix_shell_tests PRIVATE brennix_shell_core GTest::gtest_main)
-gtest_discover_tests(brennix_shell_tests)
 
 # Figures of a long import seen from the window's side; run by hand.
 add_executable(brennix_bridge_bench bench/bridge_bench.cpp)

@@ -179,7 +179,7 @@ export interface BattleRecord {
   [field: string]: unknown;
 }
 
-export type EndReason = 'points' | 'conquest' | 'no_players';
+export type EndReason = 'points' | 'conquest' | 'no_players' | 'stalemate';
 
 export interface GameState {
   hexes: Hex[];

@@ -3,6 +3,12 @@ import type { GameState } from '../../engine/gameState';
 import { vpBreakdown } from '../../engine/play';
 import { buildStamp } from '../constants';
 
+function howItWasWon(state: GameState, total: number): string {
+  if (wonByConquest(state)) return 'Victory by conquest — last player with towns';
+  if (state.endReason === 'stalemate') return `Nobody could gain another point — the leader wins with ${total} VP`;
+  return `Reached ${total} VP (target ${state.vpTarget})`;
+}
+
 export function wonByConquest(state: GameState): boolean {
   return state.deathmatch || state.endReason === 'conquest' || state.log.some((line) => line.includes('last player standing') || line.includes('conquers the island'));
 }
@@ -20,7 +26,7 @@ export function GameOverScreen({ state, onPlayAgain }: { state: GameState; onPla
           {buildStamp}
         </div>
         <p className="mt-2 text-slate-300">
-          {wonByConquest(state) ? 'Victory by conquest — last player with towns' : `Reached ${breakdown.total} VP (target ${state.vpTarget})`}
+          {howItWasWon(state, breakdown.total)}
         </p>
         {breakdown.lines.length > 0 && (
           <div className="mt-4 rounded-lg bg-slate-800 p-3 text-left text-sm">

@@ -130,6 +130,11 @@ describe('GameOverScreen', () => {
     expect(screen.getByText('Victory by conquest — last player with towns')).toBeTruthy();
   });
 
+  it('says when the leader won because nobody could gain a point', () => {
+    render(<GameOverScreen state={over((s) => void (s.endReason = 'stalemate'))} onPlayAgain={vi.fn()} />);
+    expect(screen.getByText('Nobody could gain another point — the leader wins with 0 VP')).toBeTruthy();
+  });
+
   it('falls back to "A player" without a winner and leaves on Play Again', () => {
     const onPlayAgain = vi.fn();
     render(<GameOverScreen state={over((s) => void (s.winner = null))} onPlayAgain={onPlayAgain} />);

@@ -1,0 +1,84 @@
+#include "stalemate.hpp"
+
+#include <algorithm>
+
+#include "expansion_seam.hpp"
+#include "placement.hpp"
+#include "rules_catalogue.hpp"
+#include "state_helpers.hpp"
+#include "victory_points.hpp"
+
+namespace brennix::engine {
+namespace {
+
+// The state with every hand able to pay for any building, so that the
+// legality tests answer only whether a spot and a piece are left.
+GameState withFullHands(const GameState& state) {
+  constexpr int kPlenty = 1000;
+  GameState rich = state;
+  const Prices& price = prices();
+  for (auto& player : rich.players)
+    for (const ResourceCounts* cost : {&price.town, &price.city, &price.road, &price.maritimeRoute})
+      for (const auto& [resource, amount] : *cost) player.resources.set(resource, amount * kPlenty);
+  return rich;
+}
+
+bool canStillSpread(const GameState& rich, PlayerId player) {
+  return std::any_of(rich.vertices.begin(), rich.vertices.end(),
+                     [&](const Vertex& v) { return canPlaceTown(rich, player, v.id); }) ||
+         std::any_of(rich.edges.begin(), rich.edges.end(), [&](const Edge& e) {
+           return canPlaceRoad(rich, player, e.id) || canPlaceMaritime(rich, player, e.id, std::nullopt);
+         });
+}
+
+int citiesStillBuildable(const GameState& rich, PlayerId player) {
+  const auto towns = std::count_if(rich.vertices.begin(), rich.vertices.end(),
+                                   [&](const Vertex& v) { return canUpgradeCity(rich, player, v.id); });
+  return static_cast<int>(std::min<long>(towns, rich.players[player].pieces.cities));
+}
+
+}  // namespace
+
+bool canStillBeWon(const GameState& state) {
+  // Victory cards and Guards (Largest Force) come from the deck.
+  if (!state.devDeck.empty()) return true;
+  const auto inGame = [](const PlayerState& p) { return !p.retired; };
+  const bool guardInHand = std::any_of(state.players.begin(), state.players.end(), [&](const PlayerState& p) {
+    return inGame(p) && std::any_of(p.devCards.begin(), p.devCards.end(),
+                                    [](const ActionCard& card) { return card.type == "guard"; });
+  });
+  if (guardInHand) return true;
+  // A town is a point, and a route may reach a corner or take Longest Route.
+  const GameState rich = withFullHands(state);
+  if (std::any_of(state.players.begin(), state.players.end(),
+                  [&](const PlayerState& p) { return inGame(p) && canStillSpread(rich, p.id); }))
+    return true;
+  return std::any_of(state.players.begin(), state.players.end(), [&](const PlayerState& p) {
+    return inGame(p) && victoryPoints(state, p.id) + citiesStillBuildable(rich, p.id) >= state.vpTarget;
+  });
+}
+
+bool endStalemate(GameState& state) {
+  if (state.isOver() || isSetupPhase(state) || state.deathmatch || canStillBeWon(state)) return false;
+  const PlayerState* leader = nullptr;
+  int best = 0;
+  for (const auto& player : state.players) {
+    if (player.retired) continue;
+    const int points = victoryPoints(state, player.id);
+    if (!leader || points > best) {
+      leader = &player;
+      best = points;
+    }
+  }
+  if (!leader) return false;
+  const std::string name = leader->name;
+  state.winner = leader->id;
+  state.phase = std::string(phase::kGameOver);
+  state.endReason = std::string(end_reason::kStalemate);
+  appendLog(state, "Nobody can reach " + std::to_string(state.vpTarget) + " points any more: " + name + " leads with " +
+                       std::to_string(best) + " points and wins");
+  state.message = name + " wins as the leader!";
+  return true;
+}
+
+}  // namespace brennix::engine

@@ -1,0 +1,293 @@
+#include "state_check.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "victory_points.hpp"
+
+namespace brennix::engine {
+namespace {
+
+constexpr std::array<std::string_view, 12> kPhases{
+    phase::kSetupTown, phase::kSetupRoad, phase::kRoll,        phase::kBuild,
+    phase::kDiscard,   phase::kChooseBanditPirate, phase::kBandit, phase::kPirate,
+    phase::kBanditSteal, phase::kChooseGold, phase::kPickResource, phase::kGameOver};
+
+std::string at(std::string_view list, std::size_t index) {
+  return std::string(list) + "[" + std::to_string(index) + "]";
+}
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// Walks the document and keeps the first breach it meets; every later test
+// is skipped once one is found.
+class Checker {
+ public:
+  explicit Checker(const GameState& state) : s_(state) {}
+
+  std::optional<std::string> run() {
+    board();
+    players();
+    order();
+    references();
+    pending();
+    counts();
+    if (breach_.empty()) return std::nullopt;
+    return breach_;
+  }
+
+ private:
+  bool broken() const { return !breach_.empty(); }
+  void fail(std::string sentence) {
+    if (!broken()) breach_ = std::move(sentence);
+  }
+
+  // --- what a reference must name ---
+  void player(const std::string& where, PlayerId id) {
+    if (!s_.findPlayer(id)) fail(where + " is " + std::to_string(id) + ", which names no player");
+  }
+  void player(const std::string& where, const std::optional<PlayerId>& id) {
+    if (id) player(where, *id);
+  }
+  void players(std::string_view where, const std::vector<PlayerId>& ids) {
+    for (std::size_t i = 0; i < ids.size() && !broken(); ++i) player(at(where, i), ids[i]);
+  }
+  // Members keyed by a player id written as decimal text.
+  template <class T>
+  void playerKeys(std::string_view where, const KeyedList<T>& table) {
+    for (const auto& entry : table) {
+      const std::string& key = entry.first;
+      const bool names = std::any_of(s_.players.begin(), s_.players.end(),
+                                     [&](const PlayerState& p) { return std::to_string(p.id) == key; });
+      if (!names) return fail(std::string(where) + " has the key " + quoted(key) + ", which names no player");
+    }
+  }
+  void hex(const std::string& where, const std::optional<std::string>& id) {
+    if (id && !s_.findHex(*id)) fail(where + " is " + quoted(*id) + ", which names no hex");
+  }
+  void hexes(std::string_view where, const IdList& ids) {
+    for (std::size_t i = 0; i < ids.size() && !broken(); ++i) hex(at(where, i), ids[i]);
+  }
+  void vertex(const std::string& where, const std::optional<std::string>& id) {
+    if (id && !s_.findVertex(*id)) fail(where + " is " + quoted(*id) + ", which names no vertex");
+  }
+  void vertices(const std::string& where, const IdList& ids) {
+    for (std::size_t i = 0; i < ids.size() && !broken(); ++i) vertex(at(where, i), ids[i]);
+  }
+  void edge(const std::string& where, const std::optional<std::string>& id) {
+    if (id && !s_.findEdge(*id)) fail(where + " is " + quoted(*id) + ", which names no edge");
+  }
+  void range(const std::string& where, std::int64_t value, std::int64_t low, std::int64_t high) {
+    if (value < low || value > high)
+      fail(where + " is " + std::to_string(value) + ", outside " + std::to_string(low) + ".." + std::to_string(high));
+  }
+  void count(const std::string& where, std::int64_t value) { range(where, value, 0, kMaxCount); }
+  void count(const std::string& where, const std::optional<int>& value) {
+    if (value) count(where, *value);
+  }
+  void counts(const std::string& where, const KeyedList<int>& table) {
+    for (const auto& [key, value] : table) count(where + "." + key, value);
+  }
+  void finite(const std::string& where, double value) {
+    if (!std::isfinite(value)) fail(where + " is not a finite number");
+  }
+
+  // --- the board: unique ids, and every id it names exists ---
+  void board() {
+    for (std::size_t i = 0; i < s_.hexes.size() && !broken(); ++i) {
+      const Hex& h = s_.hexes[i];
+      if (s_.findHex(h.id) != &h) fail(at("hexes", i) + ".id " + quoted(h.id) + " is used twice");
+      finite(at("hexes", i) + ".x", h.x);
+      finite(at("hexes", i) + ".y", h.y);
+    }
+    for (std::size_t i = 0; i < s_.vertices.size() && !broken(); ++i) {
+      const Vertex& v = s_.vertices[i];
+      const std::string where = at("vertices", i);
+      if (s_.findVertex(v.id) != &v) fail(where + ".id " + quoted(v.id) + " is used twice");
+      finite(where + ".x", v.x);
+      finite(where + ".y", v.y);
+      hexes(where + ".hexes", v.hexes);
+      player(where + ".owner", v.owner);
+      building(where, v);
+      guard(where + ".guard", v.guard);
+    }
+    for (std::size_t i = 0; i < s_.edges.size() && !broken(); ++i) {
+      const Edge& e = s_.edges[i];
+      const std::string where = at("edges", i);
+      if (s_.findEdge(e.id) != &e) fail(where + ".id " + quoted(e.id) + " is used twice");
+      vertex(where + ".v1", e.v1);
+      vertex(where + ".v2", e.v2);
+      player(where + ".owner", e.owner);
+    }
+    for (const auto& [id, neighbours] : s_.vertexAdj) {
+      if (broken()) return;
+      vertex("vertexAdj", id);
+      vertices("vertexAdj." + id, neighbours);
+    }
+    for (const auto& [id, corners] : s_.hexVertexIds) {
+      if (broken()) return;
+      hex("hexVertexIds", id);
+      vertices("hexVertexIds." + id, corners);
+    }
+    finite("boardBounds.minX", s_.boardBounds.minX);
+    finite("boardBounds.minY", s_.boardBounds.minY);
+    finite("boardBounds.maxX", s_.boardBounds.maxX);
+    finite("boardBounds.maxY", s_.boardBounds.maxY);
+  }
+
+  void building(const std::string& where, const Vertex& v) {
+    if (!v.type) {
+      if (v.owner) fail(where + " has an owner but no building");
+      return;
+    }
+    if (*v.type == "rubble") {
+      if (v.owner) fail(where + " holds rubble, which has no owner");
+    } else if (*v.type == "town" || *v.type == "city") {
+      if (!v.owner) fail(where + " holds a " + *v.type + " without an owner");
+    } else {
+      fail(where + ".type is " + quoted(*v.type) + ", not town, city, rubble or null");
+    }
+  }
+
+  // A guard piece is opaque to the core rules but for its owner and level.
+  void guard(const std::string& where, const std::optional<boost::json::value>& value) {
+    const auto* piece = value ? value->if_object() : nullptr;
+    if (!piece) return;
+    if (const auto* owner = piece->if_contains("owner"); owner && owner->is_number()) {
+      const auto id = owner->is_int64() ? owner->get_int64() : -1;
+      if (id < 0 || !s_.findPlayer(static_cast<PlayerId>(std::min<std::int64_t>(id, kMaxCount))))
+        fail(where + ".owner names no player");
+    }
+    if (const auto* level = piece->if_contains("level"); level && level->is_number())
+      range(where + ".level", level->is_int64() ? level->get_int64() : 0, 1, 3);
+  }
+
+  // --- the seats: each id its index ---
+  void players() {
+    if (s_.players.empty()) return fail("players is empty");
+    for (std::size_t i = 0; i < s_.players.size() && !broken(); ++i)
+      if (s_.players[i].id != static_cast<PlayerId>(i))
+        fail(at("players", i) + ".id is " + std::to_string(s_.players[i].id) + ", not its index " +
+             std::to_string(i));
+  }
+
+  void order() {
+    const std::size_t seats = s_.players.size();
+    std::vector<int> seen(seats, 0);
+    players("turnOrder", s_.turnOrder);
+    if (broken()) return;
+    for (PlayerId id : s_.turnOrder)
+      if (++seen[static_cast<std::size_t>(id)] > 1) return fail("turnOrder lists player " + std::to_string(id) + " twice");
+    if (s_.turnOrder.size() != seats) return fail("turnOrder does not list every player");
+
+    range("startingTowns", s_.startingTowns, 1, kMaxCount);
+    players("setupOrder", s_.setupOrder);
+    if (broken()) return;
+    const auto expected = static_cast<std::int64_t>(s_.startingTowns) * static_cast<std::int64_t>(seats);
+    if (static_cast<std::int64_t>(s_.setupOrder.size()) != expected)
+      return fail("setupOrder holds " + std::to_string(s_.setupOrder.size()) + " entries, not startingTowns × players (" +
+                  std::to_string(expected) + ")");
+    const bool inSetup = isSetupPhase(s_);
+    range("setupIndex", s_.setupIndex, 0, static_cast<std::int64_t>(s_.setupOrder.size()) - (inSetup ? 1 : 0));
+    player("currentPlayer", s_.currentPlayer);
+
+    if (std::find(kPhases.begin(), kPhases.end(), s_.phase) == kPhases.end())
+      fail("phase is " + quoted(s_.phase) + ", which is no phase of the game");
+    if (s_.afterBanditPhase != phase::kRoll && s_.afterBanditPhase != phase::kBuild)
+      fail("afterBanditPhase is " + quoted(s_.afterBanditPhase) + ", not roll or build");
+    if (s_.winner && !s_.isOver()) fail("winner is set while the game is not over");
+  }
+
+  // --- the ids the rest of the document names ---
+  void references() {
+    player("longestRoadOwner", s_.longestRoadOwner);
+    player("largestForceOwner", s_.largestForceOwner);
+    player("winner", s_.winner);
+    player("harbormasterOwner", s_.harbormasterOwner);
+    player("metroTrade", s_.metroTrade);
+    player("metroPolitics", s_.metroPolitics);
+    player("metroScience", s_.metroScience);
+    hex("desertId", s_.desertId);
+    hex("banditHex", s_.banditHex);
+    hex("pirateHex", s_.pirateHex);
+    hexes("lastBanditHexes", s_.lastBanditHexes);
+    hexes("lastPirateHexes", s_.lastPirateHexes);
+    vertex("setupLastTown", s_.setupLastTown);
+    vertices("rubble", s_.rubble);
+    for (std::size_t i = 0; i < s_.units.size() && !broken(); ++i) {
+      const Unit& u = s_.units[i];
+      player(at("units", i) + ".owner", u.owner);
+      vertex(at("units", i) + ".vertexId", u.vertexId);
+      edge(at("units", i) + ".edgeId", u.edgeId);
+    }
+    playerKeys("banditPressure", s_.banditPressure);
+    for (const auto& [key, value] : s_.banditPressure)
+      if (!std::isfinite(value) || value < 0) fail("banditPressure." + key + " is not a number of at least 0");
+  }
+
+  void pending() {
+    players("discardQueue", s_.discardQueue);
+    if (s_.discardAmounts) {
+      playerKeys("discardAmounts", *s_.discardAmounts);
+      counts("discardAmounts", *s_.discardAmounts);
+    }
+    if (s_.pendingBanditTargets) players("pendingBanditTargets", *s_.pendingBanditTargets);
+    if (const auto& trade = s_.pendingTrade) {
+      player("pendingTrade.proposer", trade->proposer);
+      players("pendingTrade.responders", trade->responders);
+      range("pendingTrade.currentResponder", trade->currentResponder, 0,
+            static_cast<std::int64_t>(trade->responders.size()) - 1);
+      counts("pendingTrade.give", trade->give);
+      counts("pendingTrade.get", trade->get);
+    }
+    if (s_.pendingGoldChoice) players("pendingGoldChoice.queue", s_.pendingGoldChoice->queue);
+    if (s_.pendingPick) count("pendingPick.remaining", s_.pendingPick->remaining);
+  }
+
+  // --- counts that are never negative, and the dice and tracks ---
+  void counts() {
+    for (std::size_t i = 0; i < s_.players.size() && !broken(); ++i) {
+      const PlayerState& p = s_.players[i];
+      const std::string where = at("players", i);
+      counts(where + ".resources", p.resources);
+      count(where + ".guardsUsed", p.guardsUsed);
+      // Stocks alone may go below 0: a city lost to raiders returns as a town even with none in stock.
+      const std::pair<std::string_view, int> stock[]{{"roads", p.pieces.roads},       {"towns", p.pieces.towns},
+                                                     {"cities", p.pieces.cities},     {"maritime", p.pieces.maritime},
+                                                     {"guards", p.pieces.guards}};
+      for (const auto& [kind, left] : stock) range(where + ".pieces." + std::string(kind), left, -kMaxCount, kMaxCount);
+      if (p.commodities) counts(where + ".commodities", *p.commodities);
+      if (p.improvements)
+        for (const auto& [track, level] : *p.improvements) range(where + ".improvements." + track, level, 0, 5);
+      count(where + ".progressVP", p.progressVP);
+      count(where + ".guardsOnBoard", p.guardsOnBoard);
+      count(where + ".fish", p.fish);
+      count(where + ".fishVP", p.fishVP);
+      count(where + ".forces", p.forces);
+      count(where + ".armiesBuilt", p.armiesBuilt);
+      count(where + ".fleetsBuilt", p.fleetsBuilt);
+    }
+    counts("bank", s_.bank);
+    range("dice[0]", s_.dice[0], 1, 6);
+    range("dice[1]", s_.dice[1], 1, 6);
+    range("barbarianPosition", s_.barbarianPosition, 0, 6);
+    count("freeRoads", s_.freeRoads);
+    count("hostileActionsUsed", s_.hostileActionsUsed);
+    count("hostileActionsBudget", s_.hostileActionsBudget);
+    count("resourceCardLimit", s_.resourceCardLimit);
+    count("devCardLimit", s_.devCardLimit);
+  }
+
+  const GameState& s_;
+  std::string breach_;
+};
+
+}  // namespace
+
+std::optional<std::string> findStateBreach(const GameState& state) { return Checker(state).run(); }
+
+}  // namespace brennix::engine

@@ -1,0 +1,75 @@
+#include "stalemate.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "end_of_game.hpp"
+#include "support/fixtures.hpp"
+
+namespace {
+
+using namespace brennix::engine;
+using fixtures::placeBuilding;
+
+// Ann (a town), Bob (a city) and Cy (a town) with every piece placed and the
+// deck bought out: nobody can gain a point any more, let alone reach 10.
+GameState stuckTable() {
+  GameState state = fixtures::playingGame();
+  placeBuilding(state, state.vertices[0].id, 0);
+  placeBuilding(state, state.vertices[20].id, 1, "city");
+  placeBuilding(state, state.vertices[40].id, 2);
+  for (auto& player : state.players) player.pieces = Pieces{};
+  state.devDeck.clear();
+  return state;
+}
+
+TEST(Stalemate, AGameNobodyCanWinEndsWithTheLeader) {
+  const GameState ended = endTurnOp(stuckTable());
+  EXPECT_EQ(ended.phase, "gameover");
+  EXPECT_EQ(ended.winner, 1);
+  EXPECT_EQ(ended.endReason, "stalemate");
+  EXPECT_EQ(ended.log.back(), "Nobody can reach 10 points any more: Bob leads with 2 points and wins");
+  EXPECT_EQ(ended.message, "Bob wins as the leader!");
+
+  GameState tie = stuckTable();
+  tie.vertices[20].type = "town";
+  EXPECT_EQ(endTurnOp(tie).winner, 0);  // the first in player order among equals
+
+  // Cities left on one's own towns add a point each, but not enough here.
+  GameState short_ = stuckTable();
+  short_.players[0].pieces.cities = 4;
+  EXPECT_EQ(endTurnOp(short_).endReason, "stalemate");
+}
+
+TEST(Stalemate, AWayToTheTargetKeepsTheGameGoing) {
+  struct Case {
+    const char* what;
+    std::function<void(GameState&)> change;
+  } cases[] = {
+      {"a card left to buy", [](GameState& s) { s.devDeck = {"victory"}; }},
+      {"a Guard left to play", [](GameState& s) { s.players[2].devCards.push_back({"guard", true, false, {}}); }},
+      {"a city that reaches the target",
+       [](GameState& s) {
+         placeBuilding(s, s.vertices[10].id, 0);
+         s.players[0].pieces.cities = 2;
+         s.vpTarget = 3;
+       }},
+      {"a route left to build", [](GameState& s) { s.players[2].pieces.roads = 1; }},
+      {"points switched off", [](GameState& s) { s.deathmatch = true; }},
+  };
+  for (const auto& c : cases) {
+    GameState state = stuckTable();
+    c.change(state);
+    const GameState next = endTurnOp(state);
+    EXPECT_EQ(next.phase, "roll") << c.what;
+    EXPECT_EQ(next.winner, std::nullopt) << c.what;
+  }
+  // A town spot the player's route reaches counts too, priced or not.
+  GameState reach = stuckTable();
+  fixtures::layRoute(reach, 0, reach.vertices[0].id, 2);
+  reach.players[0].pieces.towns = 1;
+  EXPECT_TRUE(canStillBeWon(reach));
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "state_check.hpp"
+
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+#include <functional>
+
+#include "engine_api.hpp"
+#include "game_state_json.hpp"
+#include "support/fixtures.hpp"
+
+namespace {
+
+using namespace brennix::engine;
+namespace json = boost::json;
+
+// A four-seat game still in set-up, as createGame leaves it.
+GameState freshGame() {
+  SeededRandom random(3);
+  GameOptions options;
+  options.seat = 1;
+  return createGame(fixtures::namedPlayers({"Ann", "Bob", "Cy", "Dee"}), options, random).value();
+}
+
+TEST(StateCheck, AFreshAndAPlayedStateKeepEveryInvariant) {
+  EXPECT_EQ(findStateBreach(freshGame()), std::nullopt);
+  GameState played = fixtures::playingGame();
+  fixtures::placeBuilding(played, played.vertices[4].id, 1, "city");
+  played.edges[2].owner = 2;
+  played.players[0].pieces.towns = -1;  // a city lost to raiders may leave a town owed
+  played.banditPressure.set("2", 1.5);
+  EXPECT_EQ(findStateBreach(played), std::nullopt);
+}
+
+TEST(StateCheck, EachBrokenInvariantIsNamed) {
+  struct Case {
+    const char* breach;
+    std::function<void(GameState&)> mutate;
+  } cases[] = {
+      {"players[1].id is 1000000000, not its index 1", [](GameState& s) { s.players[1].id = 1'000'000'000; }},
+      {"players[2].id is 3, not its index 2", [](GameState& s) { std::swap(s.players[2].id, s.players[3].id); }},
+      {"players is empty", [](GameState& s) { s.players.clear(); }},
+      {"setupIndex is 900, outside 0..7", [](GameState& s) { s.setupIndex = 900; }},
+      {"setupIndex is -1, outside 0..7", [](GameState& s) { s.setupIndex = -1; }},
+      {"setupOrder holds 7 entries, not startingTowns × players (8)", [](GameState& s) { s.setupOrder.pop_back(); }},
+      {"setupOrder[0] is 4, which names no player", [](GameState& s) { s.setupOrder[0] = 4; }},
+      {"turnOrder lists player", [](GameState& s) { s.turnOrder[1] = s.turnOrder[0]; }},
+      {"turnOrder does not list every player", [](GameState& s) { s.turnOrder.pop_back(); }},
+      {"currentPlayer is -2, which names no player", [](GameState& s) { s.currentPlayer = -2; }},
+      {"longestRoadOwner is 9", [](GameState& s) { s.longestRoadOwner = 9; }},
+      {"largestForceOwner is 4", [](GameState& s) { s.largestForceOwner = 4; }},
+      {"winner is set while the game is not over", [](GameState& s) { s.winner = 0; }},
+      {"vertices[3].owner is 12", [](GameState& s) { fixtures::placeBuilding(s, s.vertices[3].id, 12); }},
+      {"vertices[3] holds a town without an owner", [](GameState& s) { s.vertices[3].type = "town"; }},
+      {"vertices[3] has an owner but no building", [](GameState& s) { s.vertices[3].owner = 1; }},
+      {"edges[5].owner is 4", [](GameState& s) { s.edges[5].owner = 4; }},
+      {"edges[5].v2 is \"nowhere\"", [](GameState& s) { s.edges[5].v2 = "nowhere"; }},
+      {"vertices[2].id \"", [](GameState& s) { s.vertices[2].id = s.vertices[1].id; }},
+      {"vertexAdj.", [](GameState& s) { s.vertexAdj.begin()->second.push_back("1,1"); }},
+      {"banditHex is \"9,9\", which names no hex", [](GameState& s) { s.banditHex = "9,9"; }},
+      {"units[0].owner is 7", [](GameState& s) { s.units.push_back(Unit{"u1", 7, "army", std::nullopt, std::nullopt, false, {}}); }},
+      {"discardQueue[0] is 5", [](GameState& s) { s.discardQueue = {5}; }},
+      {"discardAmounts has the key \"x\"", [](GameState& s) { s.discardAmounts = KeyedList<int>{{"x", 1}}; }},
+      {"pendingTrade.currentResponder is 3, outside 0..2",
+       [](GameState& s) { s.pendingTrade = PendingTrade{0, {}, {}, {1, 2, 3}, 3, {}}; }},
+      {"pendingGoldChoice.queue[1] is 8", [](GameState& s) { s.pendingGoldChoice = PendingGoldChoice{{0, 8}, {}}; }},
+      {"players[0].resources.wood is -1, outside 0..1000000000", [](GameState& s) { s.players[0].resources.set("wood", -1); }},
+      {"bank.ore is 2147483647", [](GameState& s) { s.bank.set("ore", 2147483647); }},
+      {"players[1].guardsUsed is -3", [](GameState& s) { s.players[1].guardsUsed = -3; }},
+      {"dice[1] is 7, outside 1..6", [](GameState& s) { s.dice[1] = 7; }},
+      {"barbarianPosition is 7", [](GameState& s) { s.barbarianPosition = 7; }},
+      {"banditPressure.1 is not a number of at least 0", [](GameState& s) { s.banditPressure.set("1", -0.5); }},
+      {"phase is \"dance\"", [](GameState& s) { s.phase = "dance"; }},
+      {"vertices[0].guard.level is 9", [](GameState& s) { s.vertices[0].guard = json::object{{"owner", 0}, {"level", 9}}; }},
+  };
+  for (const auto& c : cases) {
+    GameState state = freshGame();
+    c.mutate(state);
+    const auto breach = findStateBreach(state);
+    ASSERT_TRUE(breach) << c.breach;
+    EXPECT_NE(breach->find(c.breach), std::string::npos) << *breach;
+  }
+}
+
+// A save or a peer hands the engine its text: the operations never see a
+// state that breaks an invariant, and the caller learns why.
+TEST(StateCheck, ABrokenDocumentIsRefusedAtEveryEntry) {
+  SeededRandom random(5);
+  EngineApi api(random);
+  GameState state = freshGame();
+  state.players[1].id = 1'000'000'000;
+  const std::string text = printGameState(state);
+  const std::string reason = "The game state is inconsistent: players[1].id is 1000000000, not its index 1";
+
+  EXPECT_EQ(api.loadState(text), 0);
+  EXPECT_EQ(api.lastError(), reason);
+  for (const std::string& answer : {api.applyGameAction(text, "placeTown", R"({"vertexId":"0,-52"})"),
+                                    api.endTurnOp(text), api.applyBotCommand(text, R"({"type":"endTurn"})")})
+    EXPECT_EQ(json::parse(answer).at("error").as_string(), reason);
+  EXPECT_NE(api.loadState(printGameState(freshGame())), 0);
+}
+
+}  // namespace
