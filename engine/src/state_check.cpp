@@ -123,12 +123,12 @@ class Checker {
       vertex(where + ".v2", e.v2);
       player(where + ".owner", e.owner);
     }
-    for (const auto& [id, neighbours] : s_.vertexAdj) {
+    for (const auto& [id, neighbours] : *s_.vertexAdj) {
       if (broken()) return;
       vertex("vertexAdj", id);
       vertices("vertexAdj." + id, neighbours);
     }
-    for (const auto& [id, corners] : s_.hexVertexIds) {
+    for (const auto& [id, corners] : *s_.hexVertexIds) {
       if (broken()) return;
       hex("hexVertexIds", id);
       vertices("hexVertexIds." + id, corners);

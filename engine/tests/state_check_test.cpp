@@ -56,7 +56,7 @@ TEST(StateCheck, EachBrokenInvariantIsNamed) {
       {"edges[5].owner is 4", [](GameState& s) { s.edges[5].owner = 4; }},
       {"edges[5].v2 is \"nowhere\"", [](GameState& s) { s.edges[5].v2 = "nowhere"; }},
       {"vertices[2].id \"", [](GameState& s) { s.vertices[2].id = s.vertices[1].id; }},
-      {"vertexAdj.", [](GameState& s) { s.vertexAdj.begin()->second.push_back("1,1"); }},
+      {"vertexAdj.", [](GameState& s) { s.vertexAdj.edit().begin()->second.push_back("1,1"); }},
       {"banditHex is \"9,9\", which names no hex", [](GameState& s) { s.banditHex = "9,9"; }},
       {"units[0].owner is 7", [](GameState& s) { s.units.push_back(Unit{"u1", 7, "army", std::nullopt, std::nullopt, false, {}}); }},
       {"discardQueue[0] is 5", [](GameState& s) { s.discardQueue = {5}; }},
