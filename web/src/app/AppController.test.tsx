@@ -3,22 +3,13 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { callEngine, loadEngine } from '../engine/engine';
 import type { GameState } from '../engine/gameState';
-import type { DbReply, MatchRecord, UserRecord } from '../db/DbClient';
+import type { DbReply, MatchRecord } from '../db/DbClient';
+import { ann } from './testUsers';
 import { AppController } from './AppController';
 import { ControllerStore, deriveScreen, type ControllerStoreClient } from './controllerStore';
 import { moduleEngine, type Game } from './gameEngine';
 
 await loadEngine();
-
-const ann: UserRecord = {
-  userid: 7,
-  name: 'ann',
-  first_name: 'Ann',
-  last_name: 'Lee',
-  stats: { gamesPlayed: 0, wins: 0, losses: 0, vsBots: 0, vsHumans: 0 },
-  created_at: '',
-  updated_at: '',
-};
 
 // A store that keeps what it is given, as the real one would.
 function storeStub() {

@@ -2,7 +2,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, render, screen } from '@testing-library/react';
 import type { Root } from 'react-dom/client';
-import type { UserRecord } from '../db/DbClient';
+import { ann } from './testUsers';
 import { AppController } from './AppController';
 import { ControllerStore } from './controllerStore';
 import { moduleEngine } from './gameEngine';
@@ -19,16 +19,6 @@ vi.mock('../engine/engine', async (original) => ({
   engineLoaded: () => pending.loaded,
   loadEngine: () => pending.loading,
 }));
-
-const ann: UserRecord = {
-  userid: 7,
-  name: 'ann',
-  first_name: 'Ann',
-  last_name: 'Lee',
-  stats: { gamesPlayed: 0, wins: 0, losses: 0, vsBots: 0, vsHumans: 0 },
-  created_at: '',
-  updated_at: '',
-};
 
 const settle = () => act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
 
