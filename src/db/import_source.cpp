@@ -143,18 +143,20 @@ std::unique_ptr<Connection> open_import_source(const std::filesystem::path& path
   }
 }
 
-void for_each_import_user(Connection& source, const std::function<void(ImportUser&&)>& take) {
-  bool taking = false;  // a failure of the taker is its own, not the file's
+namespace {
+
+// Hands each row of `table`, checked and read by `read`, to `take`. A failure
+// while reading is the file's; one inside the taker is the taker's own.
+template <std::size_t N, class Read, class Take>
+void for_each_checked_row(Connection& source, std::string_view select, const char* table,
+                          const std::array<Column, N>& columns, Read read, const Take& take) {
+  bool taking = false;
   try {
-    auto users = source.prepare_uncached(
-        "SELECT userid, name, password, first_name, last_name, games_played, wins, losses, vs_bots, vs_humans, "
-        "created_at, updated_at FROM users");
-    for (std::size_t row = 1; users.step(); ++row) {
-      check_row(users, "users", row, kUserColumns);
+    auto rows = source.prepare_uncached(select);
+    for (std::size_t row = 1; rows.step(); ++row) {
+      check_row(rows, table, row, columns);
       taking = true;
-      take(ImportUser{users.integer(0), users.text(1), users.text(2), users.text(3), users.text(4), users.integer(5),
-                      users.integer(6), users.integer(7), users.integer(8), users.integer(9), users.text(10),
-                      users.text(11)});
+      take(read(rows));
       taking = false;
     }
   } catch (const ImportRefused&) {
@@ -165,23 +167,30 @@ void for_each_import_user(Connection& source, const std::function<void(ImportUse
   }
 }
 
+}  // namespace
+
+void for_each_import_user(Connection& source, const std::function<void(ImportUser&&)>& take) {
+  for_each_checked_row(
+      source,
+      "SELECT userid, name, password, first_name, last_name, games_played, wins, losses, vs_bots, vs_humans, "
+      "created_at, updated_at FROM users",
+      "users", kUserColumns,
+      [](const Statement& users) {
+        return ImportUser{users.integer(0), users.text(1),    users.text(2),    users.text(3),
+                          users.text(4),    users.integer(5), users.integer(6), users.integer(7),
+                          users.integer(8), users.integer(9), users.text(10),   users.text(11)};
+      },
+      take);
+}
+
 void for_each_import_match(Connection& source, const std::function<void(ImportMatch&&)>& take) {
-  bool taking = false;
-  try {
-    auto matches = source.prepare_uncached("SELECT game_id, userid, title, status, state, updated_at FROM matches");
-    for (std::size_t row = 1; matches.step(); ++row) {
-      check_row(matches, "matches", row, kMatchColumns);
-      taking = true;
-      take(ImportMatch{matches.text(0), matches.integer(1), matches.text(2), matches.text(3),
-                       matches.optional_text(4), matches.text(5)});
-      taking = false;
-    }
-  } catch (const ImportRefused&) {
-    throw;
-  } catch (const StoreError& error) {
-    if (taking) throw;
-    throw unusable_file(error);
-  }
+  for_each_checked_row(
+      source, "SELECT game_id, userid, title, status, state, updated_at FROM matches", "matches", kMatchColumns,
+      [](const Statement& matches) {
+        return ImportMatch{matches.text(0), matches.integer(1),       matches.text(2),
+                           matches.text(3), matches.optional_text(4), matches.text(5)};
+      },
+      take);
 }
 
 ImportedDatabase read_import_source(Connection& source) {
