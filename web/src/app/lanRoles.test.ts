@@ -107,6 +107,8 @@ async function askToJoin(host: ReturnType<typeof controller>, who: UserRecord, p
   const guest = controller(who, password);
   const joining = guest.c.joinRoom({ base: server.base, code: host.c.getState().room!.code });
   await until(() => host.c.getState().joinRequest?.name === who.name, `${who.name}'s join request`);
+  // The host may hear the request before the guest has read its own answer.
+  await until(() => guest.c.getState().room?.role === 'guest', `${who.name} waiting for the host`);
   return { ...guest, joining };
 }
 
