@@ -57,6 +57,11 @@ int main(int argc, char** argv) {
   config.beacon_targets.clear();
   config.join_discovery_group = false;
   config.host_left_grace = std::chrono::milliseconds(host_left_ms);
+  // Every test's host and guests reach this service from 127.0.0.1, so the
+  // shares of one peer address would stand for a whole LAN of test PCs.
+  config.max_rooms_per_peer = config.max_rooms;
+  config.max_connections_per_peer = config.max_connections;
+  config.max_pending_joins_per_peer = config.max_guests_per_room;
   config.addresses = [] { return std::vector<std::string>{}; };
 
   LanHost host(config, brennix::async_runtime().get_executor());
