@@ -7,7 +7,7 @@ bash scripts/setup.sh
 
 ROOT=$PWD
 BUILD=$ROOT/build
-JOBS=$(nproc)
+JOBS=${BRENNIX_JOBS:-$(nproc)}  # fewer when several builds share the machine
 export NODE_PATH=/usr/share/nodejs
 
 # Emscripten sees the Boost headers through a directory that holds only them.
