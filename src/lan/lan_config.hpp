@@ -1,6 +1,7 @@
 #pragma once
 // The LAN service's fixed numbers, and the one place where tests may swap
 // them: the product always runs with a default-constructed LanConfig.
+#include <boost/asio/awaitable.hpp>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -100,6 +101,12 @@ struct LanConfig {
 
   // The clock for join expiry; tests move it forward instead of waiting.
   std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
+
+  // The end of a room's host-left grace: `over` closes the room unless its
+  // host came back meanwhile. Empty, the service waits `host_left_grace` on a
+  // timer and then runs `over`; tests keep `over` and run it when they
+  // choose, so that none waits a grace out. Called with the state lock held.
+  std::function<void(std::function<boost::asio::awaitable<void>()> over)> host_left_wait;
 
   // This PC's LAN addresses in preference order.
   std::function<std::vector<std::string>()> addresses;

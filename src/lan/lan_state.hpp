@@ -58,6 +58,7 @@ struct StoredJoinResult {
 // recorded in its room may close that room.
 struct HostLeftWatcher {
   std::uint64_t generation = 0;
+  // None when the configuration's `host_left_wait` holds the grace.
   std::shared_ptr<boost::asio::steady_timer> timer;
 };
 

@@ -7,6 +7,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/json/object.hpp>
+#include <functional>
 
 namespace brennix::lan {
 
@@ -15,14 +16,10 @@ namespace json = boost::json;
 
 namespace {
 
-asio::awaitable<void> watch_host_left(std::shared_ptr<LanService> service, std::string code,
-                                      std::uint64_t room_serial, std::uint64_t generation,
-                                      std::shared_ptr<asio::steady_timer> timer) {
-  boost::system::error_code ec;
-  timer->expires_after(service->config().host_left_grace);
-  co_await timer->async_wait(asio::redirect_error(asio::use_awaitable, ec));
-  if (ec) co_return;  // cancelled: a host stream came back
-
+// Closes the room if its host is still away when watcher `generation`'s
+// grace ends.
+asio::awaitable<void> close_if_host_still_away(std::shared_ptr<LanService> service, std::string code,
+                                               std::uint64_t room_serial, std::uint64_t generation) {
   auto lock = co_await service->state().lock.lock();
   auto& rooms = service->state().rooms_by_code;
   auto found = rooms.find(code);
@@ -38,6 +35,15 @@ asio::awaitable<void> watch_host_left(std::shared_ptr<LanService> service, std::
   rooms.erase(found);
 }
 
+asio::awaitable<void> wait_out_grace(std::shared_ptr<asio::steady_timer> timer, std::chrono::milliseconds grace,
+                                     std::function<asio::awaitable<void>()> over) {
+  boost::system::error_code ec;
+  timer->expires_after(grace);
+  co_await timer->async_wait(asio::redirect_error(asio::use_awaitable, ec));
+  if (ec) co_return;  // cancelled: a host stream came back
+  co_await over();
+}
+
 }  // namespace
 
 ClientStreamGuard::~ClientStreamGuard() {
@@ -51,17 +57,25 @@ void cancel_host_left_watcher(Room& room) {
   auto timer = std::move(room.host_left_watcher->timer);
   room.host_left_watcher.reset();
   // The timer belongs to the watcher's strand; cancel it there.
-  asio::post(timer->get_executor(), [timer] { timer->cancel(); });
+  if (timer) asio::post(timer->get_executor(), [timer] { timer->cancel(); });
 }
 
 void start_host_left_watcher(LanService& service, Room& room) {
   cancel_host_left_watcher(room);
+  auto generation = service.state().next_watcher_generation++;
+  std::function<asio::awaitable<void>()> over = [service = service.shared_from_this(), code = room.code,
+                                                 serial = room.serial, generation] {
+    return close_if_host_still_away(service, code, serial, generation);
+  };
+  if (const auto& wait = service.config().host_left_wait) {
+    room.host_left_watcher = HostLeftWatcher{generation, nullptr};
+    wait(std::move(over));
+    return;
+  }
   auto strand = asio::make_strand(service.executor());
   auto timer = std::make_shared<asio::steady_timer>(strand);
-  auto generation = service.state().next_watcher_generation++;
   room.host_left_watcher = HostLeftWatcher{generation, timer};
-  spawn_task(strand, watch_host_left(service.shared_from_this(), room.code, room.serial, generation, timer),
-             "host-left watcher");
+  spawn_task(strand, wait_out_grace(timer, service.config().host_left_grace, std::move(over)), "host-left watcher");
 }
 
 std::variant<CreatedRoom, std::string> register_new_room(LanService& service, const json::value& request,

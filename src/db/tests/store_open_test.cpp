@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "breakable_mutex.hpp"
 #include "password_hash.hpp"
@@ -127,11 +131,67 @@ TEST_F(StoreOpen, AFileThatIsNotADatabaseFailsEveryCommandUntilReplaced) {
   EXPECT_EQ(request("/users"), json::array());
 }
 
+// SQLite's busy handler sleeps through the VFS between tries of a locked
+// database. While one of these lives, the default VFS notes which threads
+// slept, so a test knows that a write is waiting instead of guessing when it
+// got there. The VFS itself is never freed: a connection opened through it
+// may outlive the watch.
+class SleepWatch {
+ public:
+  SleepWatch() {
+    auto& watched = shared();
+    std::call_once(watched.registered, [&] {
+      watched.vfs = *sqlite3_vfs_find("unix");
+      watched.vfs.zName = "brennix-sleep-watch";
+      watched.vfs.xSleep = [](sqlite3_vfs*, int microseconds) {
+        auto& watched = shared();
+        {
+          std::lock_guard guard(watched.mutex);
+          watched.sleepers.push_back(std::this_thread::get_id());
+        }
+        watched.changed.notify_all();
+        return sqlite3_vfs_find("unix")->xSleep(sqlite3_vfs_find("unix"), microseconds);
+      };
+    });
+    {
+      std::lock_guard guard(watched.mutex);
+      watched.sleepers.clear();
+    }
+    sqlite3_vfs_register(&watched.vfs, 1);
+  }
+  ~SleepWatch() { sqlite3_vfs_register(sqlite3_vfs_find("unix"), 1); }
+
+  // Whether `thread` has slept on a lock within `timeout`.
+  bool slept(std::thread::id thread, std::chrono::milliseconds timeout) {
+    auto& watched = shared();
+    std::unique_lock lock(watched.mutex);
+    return watched.changed.wait_for(lock, timeout, [&] {
+      return std::find(watched.sleepers.begin(), watched.sleepers.end(), thread) != watched.sleepers.end();
+    });
+  }
+
+ private:
+  struct Shared {
+    std::once_flag registered;
+    sqlite3_vfs vfs{};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::thread::id> sleepers;
+  };
+  static Shared& shared() {
+    static Shared watched;
+    return watched;
+  }
+};
+
 TEST_F(StoreOpen, ASecondProgramsWriteIsWaitedFor) {
+  SleepWatch watch;
   ASSERT_TRUE(db_init().ok());
+  const auto writer = std::this_thread::get_id();
   std::mutex mutex;
   std::condition_variable changed;
   bool holding = false;
+  bool writer_waited = false;
   std::thread other([&] {
     auto connection = raw();
     connection->exec("BEGIN IMMEDIATE");
@@ -140,7 +200,9 @@ TEST_F(StoreOpen, ASecondProgramsWriteIsWaitedFor) {
       holding = true;
     }
     changed.notify_one();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Commits only once the store's write has met the lock and is waiting;
+    // the deadline only ends a test whose write never waits.
+    writer_waited = watch.slept(writer, std::chrono::seconds(20));
     connection->exec("COMMIT");
   });
   {
@@ -150,6 +212,7 @@ TEST_F(StoreOpen, ASecondProgramsWriteIsWaitedFor) {
   // Without a busy time-out this write fails at once with "database is locked".
   EXPECT_EQ(create("alice", "pw"), 1);
   other.join();
+  EXPECT_TRUE(writer_waited);
 }
 
 TEST(BreakableMutex, AnAbnormalEndBreaksItForGoodButStoreErrorsDoNot) {

@@ -117,21 +117,25 @@ TEST(HttpLayer, MalformedRequestsAreAnsweredAndClosed) {
 TEST(HttpLayer, ASlowRequestIsCutOffAtTheReadTimeout) {
   TestServer server([](LanConfig& c) { c.read_timeout = 300ms; });
   auto start = std::chrono::steady_clock::now();
-  // The header never ends; the server closes the connection by itself.
-  auto answer = raw_exchange(server.port, "GET /brennix-lan/hello HTTP/1.1\r\nX-Slow: ");
-  EXPECT_TRUE(answer.empty());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+  // The header never ends; the server closes the connection by itself, long
+  // before the client would give up.
+  auto answer = raw_exchange_until_closed(server.port, "GET /brennix-lan/hello HTTP/1.1\r\nX-Slow: ", 30s);
+  EXPECT_TRUE(answer.closed_by_server);
+  EXPECT_EQ(answer.bytes, "");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
 }
 
 TEST(HttpLayer, ConnectionsBeyondTheLimitAreRefused) {
   TestServer server([](LanConfig& c) { c.max_connections = 1; });
   SseClient holder(server.port, "/brennix-lan/hello");  // keeps one connection open
   ASSERT_EQ(holder.status(), 200u);
-  EXPECT_EQ(get(server.port, "/brennix-lan/hello").status, 0u);  // closed without an answer
+  auto refused = raw_exchange_until_closed(server.port, "GET /brennix-lan/hello HTTP/1.1\r\nHost: a\r\n\r\n", 30s);
+  EXPECT_TRUE(refused.closed_by_server);
+  EXPECT_EQ(refused.bytes, "");  // closed without an answer
   holder.close();
   // Once the slot is free again the server answers.
   bool answered = false;
-  for (int i = 0; i < 100 && !answered; ++i) {
+  for (auto deadline = std::chrono::steady_clock::now() + 10s; !answered && std::chrono::steady_clock::now() < deadline;) {
     answered = get(server.port, "/brennix-lan/hello").status == 200u;
     if (!answered) std::this_thread::sleep_for(20ms);
   }

@@ -2,7 +2,9 @@
 
 #include "async_runtime.hpp"
 
+#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/connect.hpp>
+#include <boost/asio/use_future.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/ip/udp.hpp>
 #include <boost/asio/write.hpp>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <future>
 #include <sstream>
 
 namespace brennix::lan::test {
@@ -103,29 +106,39 @@ Reply post(std::uint16_t port, std::string_view target, const json::value& body,
   return request(port, "POST", target, json::serialize(body), "application/json", source);
 }
 
-std::string raw_exchange(std::uint16_t port, std::string_view bytes, const char* source, bool then_end) {
+RawAnswer raw_exchange_until_closed(std::uint16_t port, std::string_view bytes, std::chrono::milliseconds timeout,
+                                    const char* source, bool then_end) {
   asio::io_context io;
   beast::tcp_stream stream(io);
   bind_to(stream.socket(), source);
-  std::string out;
+  RawAnswer answer;
+  auto ended = [&](error_code ec) {
+    answer.closed_by_server = ec == asio::error::eof || ec == asio::error::connection_reset ||
+                              ec == asio::error::broken_pipe;
+  };
   std::array<char, 4096> chunk;
   std::function<void()> read_loop = [&] {
     stream.async_read_some(asio::buffer(chunk), [&](error_code ec, std::size_t n) {
-      out.append(chunk.data(), n);
-      if (!ec) read_loop();
+      answer.bytes.append(chunk.data(), n);
+      if (ec) ended(ec);
+      else read_loop();
     });
   };
-  stream.expires_after(3s);
+  stream.expires_after(timeout);
   stream.async_connect(tcp::endpoint(loopback, port), [&](error_code ec) {
     if (ec) return;
     asio::async_write(stream, asio::buffer(bytes), [&](error_code ec, std::size_t) {
-      if (ec) return;
+      if (ec) return ended(ec);
       if (then_end) stream.socket().shutdown(tcp::socket::shutdown_send, ec);
       read_loop();
     });
   });
   io.run();
-  return out;
+  return answer;
+}
+
+std::string raw_exchange(std::uint16_t port, std::string_view bytes, const char* source, bool then_end) {
+  return raw_exchange_until_closed(port, bytes, 3s, source, then_end).bytes;
 }
 
 json::value SseEvent::json() const {
@@ -256,6 +269,32 @@ TestServer::~TestServer() { host->stop(); }
 
 std::function<std::chrono::steady_clock::time_point()> SkippableClock::clock() const {
   return [skipped = skipped_] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(skipped->load()); };
+}
+
+std::function<void(HeldGraces::Over)> HeldGraces::wait() const {
+  return [shared = shared_](Over over) {
+    {
+      std::lock_guard guard(shared->mutex);
+      shared->overs.push_back(std::move(over));
+    }
+    shared->changed.notify_all();
+  };
+}
+
+bool HeldGraces::started(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(shared_->mutex);
+  return shared_->changed.wait_for(lock, timeout, [&] { return shared_->overs.size() >= count; });
+}
+
+bool HeldGraces::end(std::size_t index, const TestServer& server) const {
+  Over over;
+  {
+    std::lock_guard guard(shared_->mutex);
+    if (index >= shared_->overs.size()) return false;
+    over = shared_->overs[index];
+  }
+  auto done = asio::co_spawn(server.service()->executor(), over(), asio::use_future);
+  return done.wait_for(3s) == std::future_status::ready;
 }
 
 TestRoom create_test_room(std::uint16_t port, const json::value& body, const char* source) {

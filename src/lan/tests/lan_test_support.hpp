@@ -9,10 +9,13 @@
 #include <boost/json/value.hpp>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace brennix::lan::test {
 
@@ -42,6 +45,16 @@ Reply post(std::uint16_t port, std::string_view target, const boost::json::value
 // with `then_end`, the client's sending side closes after the bytes.
 std::string raw_exchange(std::uint16_t port, std::string_view bytes, const char* source = LOOPBACK,
                          bool then_end = false);
+
+struct RawAnswer {
+  std::string bytes;
+  // The server ended the connection (its end of stream, or a reset) before
+  // the client gave up waiting.
+  bool closed_by_server = false;
+};
+// raw_exchange, telling the server's close from the client's time-out.
+RawAnswer raw_exchange_until_closed(std::uint16_t port, std::string_view bytes, std::chrono::milliseconds timeout,
+                                    const char* source = LOOPBACK, bool then_end = false);
 
 struct SseEvent {
   std::string name;  // empty for a comment
@@ -92,6 +105,27 @@ class SkippableClock {
 
  private:
   std::shared_ptr<std::atomic<std::int64_t>> skipped_ = std::make_shared<std::atomic<std::int64_t>>(0);
+};
+
+// Holds every host-left grace the service starts (as `LanConfig::host_left_wait`),
+// so that a test ends each one when it chooses instead of waiting it out.
+class HeldGraces {
+ public:
+  using Over = std::function<boost::asio::awaitable<void>()>;
+  std::function<void(Over)> wait() const;
+  // Whether `count` graces have started within `timeout`.
+  bool started(std::size_t count, std::chrono::milliseconds timeout = 3s) const;
+  // Ends grace `index` (0: the first one started) on the server's executor
+  // and returns once the service has acted on it; false if it never did.
+  bool end(std::size_t index, const TestServer& server) const;
+
+ private:
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Over> overs;
+  };
+  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
 
 // A room created over HTTP: its code and host token.

@@ -6,7 +6,6 @@
 #include <boost/json/value_to.hpp>
 #include <gtest/gtest.h>
 
-#include <thread>
 
 namespace brennix::lan::test {
 namespace {
@@ -288,8 +287,9 @@ TEST(EventStreams, AGuestThatHangsUpIsReportedGone) {
 }
 
 TEST(EventStreams, HostGoneForTheGracePeriodClosesTheRoom) {
-  TestServer server([](LanConfig& c) { c.host_left_grace = 300ms; });
-  auto room = create_test_room(server.port);
+  HeldGraces graces;
+  TestServer server([&](LanConfig& c) { c.host_left_wait = graces.wait(); });
+  auto room = create_test_room(server.port);  // grace 0: no host stream yet
   auto host = std::make_unique<SseClient>(server.port, events_path(room.code, room.host_token, "host"));
   auto guest = join(server.port, room, "Anna");
   post(server.port, room_path(room, "join-result"),
@@ -297,38 +297,42 @@ TEST(EventStreams, HostGoneForTheGracePeriodClosesTheRoom) {
   SseClient stream(server.port, events_path(room.code, guest.token, ""));
   ASSERT_TRUE(next_named(stream, "hello"));
   ASSERT_TRUE(next_named(stream, "join-result"));
-  auto left = std::chrono::steady_clock::now();
+  // The grace of the room's creation ends after its host came: nothing happens.
+  ASSERT_TRUE(graces.end(0, server));
+  EXPECT_EQ(get(server.port, "/brennix-lan/rooms/" + room.code).status, 200u);
+
   host->close();
-  auto closed = next_named(stream, "closed", 3s);
+  ASSERT_TRUE(graces.started(2));
+  // However long the host is away, the room stays until its grace ends.
+  EXPECT_EQ(get(server.port, "/brennix-lan/rooms/" + room.code).status, 200u);
+  ASSERT_TRUE(graces.end(1, server));
+  auto closed = next_named(stream, "closed");
   ASSERT_TRUE(closed);
   EXPECT_EQ(closed->data, R"({"reason":"Host left."})");
-  EXPECT_GE(std::chrono::steady_clock::now() - left, 250ms);
   EXPECT_TRUE(stream.ended());
   EXPECT_EQ(get(server.port, "/brennix-lan/rooms/" + room.code).status, 404u);
 }
 
 TEST(EventStreams, AHostThatComesBackKeepsTheRoom) {
-  TestServer server([](LanConfig& c) { c.host_left_grace = 400ms; });
+  HeldGraces graces;
+  TestServer server([&](LanConfig& c) { c.host_left_wait = graces.wait(); });
   auto room = create_test_room(server.port);
   auto host = std::make_unique<SseClient>(server.port, events_path(room.code, room.host_token, "host"));
   ASSERT_TRUE(next_named(*host, "hello"));
   host->close();
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(graces.started(2));
   host = std::make_unique<SseClient>(server.port, events_path(room.code, room.host_token, "host"));
   ASSERT_TRUE(next_named(*host, "hello"));
-  // Well past the first departure's grace: the cancelled watcher did nothing.
-  std::this_thread::sleep_for(600ms);
+  // The first departure's grace ends after the host came back: the room stays.
+  ASSERT_TRUE(graces.end(1, server));
   EXPECT_EQ(get(server.port, "/brennix-lan/rooms/" + room.code).status, 200u);
-  // Leaving again starts the grace anew from this end.
+  // Leaving again starts a grace of its own; only its end closes the room.
   host->close();
-  std::this_thread::sleep_for(150ms);
+  ASSERT_TRUE(graces.started(3));
+  ASSERT_TRUE(graces.end(1, server));
   EXPECT_EQ(get(server.port, "/brennix-lan/rooms/" + room.code).status, 200u);
-  bool gone = false;
-  for (int i = 0; i < 100 && !gone; ++i) {
-    std::this_thread::sleep_for(20ms);
-    gone = get(server.port, "/brennix-lan/rooms/" + room.code).status == 404u;
-  }
-  EXPECT_TRUE(gone);
+  ASSERT_TRUE(graces.end(2, server));
+  EXPECT_EQ(get(server.port, "/brennix-lan/rooms/" + room.code).status, 404u);
 }
 
 TEST(EventStreams, AReaderThatStopsReadingIsDroppedAndNobodyWaits) {
