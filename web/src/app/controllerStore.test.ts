@@ -2,6 +2,7 @@ import { beforeAll, describe, expect, it, vi } from 'vitest';
 import { callEngine, loadEngine } from '../engine/engine';
 import type { DbReply, MatchRecord, UserRecord } from '../db/DbClient';
 import { ControllerStore, deriveScreen, mayActFor, type ControllerState, type ControllerStoreClient } from './controllerStore';
+import type { RoomEventHandlers } from '../lan/LanClient';
 import type { LanLink } from './lanRoles';
 import { moduleEngine, type Game } from './gameEngine';
 
@@ -149,47 +150,46 @@ describe('starting, stamping and committing', () => {
     expect(c.getState().game).toBe(before);
   });
 
-  it('sends a guest action to the room without touching the mirror', () => {
-    const posted = async () => ({ ok: true });
+  it('sends a guest action to the room without touching the mirror', async () => {
+    const posted = async () => ({ ok: true as const });
+    const base = 'http://127.0.0.1:17422';
+    const token = 'g'.repeat(24);
+    let handlers: RoomEventHandlers | undefined;
     const link: LanLink = {
-      localBase: () => 'http://127.0.0.1:17422',
+      localBase: () => base,
       createLanRoom: vi.fn(posted),
       checkHostReachable: vi.fn(async () => ({ ok: true as const })),
-      requestJoin: vi.fn(posted),
+      requestJoin: vi.fn(async () => ({ ok: true as const, guestToken: token, clientId: 'pending-2' })),
       postLobby: vi.fn(posted),
       postState: vi.fn(posted),
       postJoinResult: vi.fn(posted),
       postAction: vi.fn(posted),
       postClose: vi.fn(posted),
-      subscribeRoomEvents: vi.fn(() => () => {}),
+      subscribeRoomEvents: vi.fn((_base: string, _code: string, given: RoomEventHandlers) => {
+        handlers = given;
+        return () => {};
+      }),
     };
     const { c } = controller(storeStub(), link);
     c.onLoggedIn(ann, 'pw');
     c.chooseMode('wifi');
-    const mirror = moduleEngine.create(players, {});
-    (c as unknown as { set(change: Partial<ControllerState>): void }).set({
-      game: mirror,
-      room: {
-        role: 'guest',
-        code: 'ABCD',
-        base: 'http://127.0.0.1:17422',
-        guestToken: 'g'.repeat(24),
-        seats: [],
-        phase: 'play',
-        addresses: ['127.0.0.1'],
-        port: 17422,
-        roomName: '',
-      },
-    });
+    const joining = c.joinRoom({ base, code: 'ABCD' });
+    await vi.waitFor(() => expect(handlers).toBeDefined());
+    expect(link.subscribeRoomEvents).toHaveBeenCalledWith(base, 'ABCD', expect.objectContaining({ token, role: 'guest' }));
+    handlers!.onEvent('join-result', { ok: true, guestToken: token, seatId: '1', room: { phase: 'play' } });
+    await joining;
+    const hosted = moduleEngine.create(players, {});
+    handlers!.onEvent('state', { state: hosted.state });
+    moduleEngine.release(hosted);
+    const mirror = c.getState().game!;
+    expect(c.getState().room).toMatchObject({ role: 'guest', code: 'ABCD', guestToken: token });
+    expect(mirror.state.players.map((p) => p.name)).toEqual(['Ann', 'Bot A', 'Bot B']);
+
     c.dispatchAction('rollDice');
     const held = live();
     c.commitState(moduleEngine.withFields(mirror, { phase: 'gameover' }));
     expect(live()).toBe(held);
-    expect(link.postAction).toHaveBeenCalledWith('http://127.0.0.1:17422', 'ABCD', {
-      token: 'g'.repeat(24),
-      name: 'rollDice',
-      args: {},
-    });
+    expect(link.postAction).toHaveBeenCalledWith(base, 'ABCD', { token, name: 'rollDice', args: {} });
     expect(c.getState().game).toBe(mirror);
   });
 });
@@ -239,11 +239,15 @@ describe('the load dialog\'s saves', () => {
     const store = storeStub({ listOpenMatches: vi.fn(async () => [{ title: 'Friday' } as MatchRecord]) });
     const c = playing(store);
     expect(await c.listSaves()).toEqual([{ title: 'Friday' }]);
-    expect(store.listOpenMatches).toHaveBeenCalledWith(ann.userid);
+    expect(store.listOpenMatches).toHaveBeenLastCalledWith(ann.userid);
     c.leaveGame();
     c.backToModes();
     c.logout();
-    await expect(c.listSaves()).rejects.toThrow();
+    await expect(c.listSaves()).rejects.toThrow('Nobody is logged in.');
+    expect(store.listOpenMatches).toHaveBeenCalledTimes(1);
+    c.onLoggedIn({ ...ann, userid: 12, name: 'bo' }, 'pw');
+    await c.listSaves();
+    expect(store.listOpenMatches).toHaveBeenLastCalledWith(12);
   });
 });
 
