@@ -186,6 +186,39 @@ export const field = (browser, label) => browser.$(`//label[span[normalize-space
 export const waitText = (browser, text) =>
   browser.$(`//*[normalize-space()="${text}"]`).waitForExist({ timeout: 10000 });
 
+// Where the login screen keeps the remembered login, read from the
+// frontend's one constant.
+export const REMEMBER_KEY = readFileSync(new URL('../web/src/app/rememberedLogin.ts', import.meta.url), 'utf8').match(
+  /REMEMBER_KEY = '([^']+)'/,
+)[1];
+
+// A fresh load of the page in the running program, so that a case starts on
+// the login screen whatever the case before it left behind: nobody logged
+// in and, unless `keepRemembered`, no remembered login.
+export async function reloadToLogin(browser, { keepRemembered = false } = {}) {
+  if (!keepRemembered) await browser.execute((key) => localStorage.removeItem(key), REMEMBER_KEY);
+  await browser.refresh();
+  await browser.$('button=Enter').waitForExist({ timeout: 15000 });
+}
+
+// A player put straight into the store, unless one with that name and
+// password is there already: for the cases that are about something else
+// than making one.
+export async function ensurePlayer(browser, { name, password, first, last }) {
+  const store = (path, body) => callCommand(browser, 'db_request', { path, body });
+  if ((await store('/users/login', { name, password })).resolved?.ok === true) return;
+  const made = await store('/users/create', { name, password, firstName: first, lastName: last });
+  if (made.resolved?.ok !== true) throw new Error(`could not make the player ${name}: ${JSON.stringify(made)}`);
+}
+
+// Logs in on the login screen, as a person would.
+export async function logIn(browser, { name, password }) {
+  await (await field(browser, 'Name')).setValue(name);
+  await (await field(browser, 'Password')).setValue(password);
+  await browser.$('button=Enter').click();
+  await waitText(browser, `Logged in as ${name}`);
+}
+
 // Creates a player on the login screen, as a person would, and waits until
 // the program says who is logged in.
 export async function createPlayer(browser, { name, password, first, last }) {

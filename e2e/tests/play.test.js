@@ -1,10 +1,22 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { createPlayer, keepPicture, makeSandbox, openProgram, slide as harnessSlide, waitText as harnessWaitText } from '../harness.js';
+import {
+  createPlayer,
+  ensurePlayer,
+  keepPicture,
+  logIn,
+  makeSandbox,
+  openProgram,
+  reloadToLogin,
+  slide as harnessSlide,
+  waitText as harnessWaitText,
+} from '../harness.js';
 
 // Its own copy of the program and its own home, as in the login test, so
-// the store and the page data start empty.
+// the store and the page data start empty. Each case starts on a freshly
+// loaded login screen, so one failing case leaves the next its own start.
 const sandbox = makeSandbox('play');
+const PIA = { name: 'e2e-pia', password: 'board pass', first: 'Pia', last: 'Moss' };
 
 describe('starting a game on this device', () => {
   let program;
@@ -12,6 +24,11 @@ describe('starting a game on this device', () => {
 
   const waitText = (text) => harnessWaitText(browser, text);
   const slide = (label, key, times) => harnessSlide(browser, label, key, times);
+  const openSetup = async () => {
+    await browser.$('button=This device').click();
+    await browser.$('button=New game').click();
+    await browser.$('button=Start Game').waitForExist({ timeout: 10000 });
+  };
 
   before(async () => {
     program = await openProgram(sandbox);
@@ -21,13 +38,16 @@ describe('starting a game on this device', () => {
   after(() => program?.close());
 
   it('creates a player and opens the set-up screen', async () => {
-    await createPlayer(browser, { name: 'e2e-pia', password: 'board pass', first: 'Pia', last: 'Moss' });
-    await browser.$('button=This device').click();
-    await browser.$('button=New game').click();
-    await browser.$('button=Start Game').waitForExist({ timeout: 10000 });
+    await reloadToLogin(browser);
+    await createPlayer(browser, PIA);
+    await openSetup();
   });
 
   it('shows the chosen board size, players and points target on the play screen', async () => {
+    await reloadToLogin(browser);
+    await ensurePlayer(browser, PIA);
+    await logIn(browser, PIA);
+    await openSetup();
     await browser.$('button*=Large').click();
     await slide('Human players', 'ArrowRight', 1);
     await slide('Bot players', 'ArrowRight', 1);
