@@ -3,22 +3,30 @@
 // sends no discovery datagrams and ends when its standard input closes, so
 // it never outlives the test that started it.
 //
-//   brennix_lan_test_server [--port N] [--host-left-ms N]
+//   brennix_lan_test_server [--port N] [--host-left-ms N] [--held-graces]
 //
-// Port 0 (the default) takes a free port. Run it only inside a network
-// namespace that has nothing but loopback.
+// Port 0 (the default) takes a free port. With --held-graces no host-left
+// grace ends by time: each line "end-graces" on standard input ends every
+// grace started so far, and "graces ended" is printed once the service has
+// acted on them. Run it only inside a network namespace that has nothing but
+// loopback.
 #include "async_runtime.hpp"
 #include "lan_host.hpp"
 
+#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/use_future.hpp>
 
 #include <charconv>
-#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,16 +43,33 @@ std::uint16_t free_loopback_port() {
   return probe.local_endpoint().port();
 }
 
+// The graces started and not yet ended, under --held-graces.
+struct HeldGraces {
+  using Over = std::function<boost::asio::awaitable<void>()>;
+  std::mutex mutex;
+  std::vector<Over> started;
+
+  std::vector<Over> take() {
+    std::lock_guard guard(mutex);
+    return std::exchange(started, {});
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   unsigned long port = 0;
   unsigned long host_left_ms = 8000;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  bool held_graces = false;
+  for (int i = 1; i < argc; ++i) {
     const std::string_view flag = argv[i];
+    if (flag == "--held-graces") {
+      held_graces = true;
+      continue;
+    }
     unsigned long* target = flag == "--port" ? &port : flag == "--host-left-ms" ? &host_left_ms : nullptr;
-    if (!target || !read_number(argv[i + 1], *target) || (target == &port && port > 65535)) {
-      std::cerr << "usage: brennix_lan_test_server [--port N] [--host-left-ms N]\n";
+    if (!target || ++i >= argc || !read_number(argv[i], *target) || (target == &port && port > 65535)) {
+      std::cerr << "usage: brennix_lan_test_server [--port N] [--host-left-ms N] [--held-graces]\n";
       return 2;
     }
   }
@@ -63,6 +88,13 @@ int main(int argc, char** argv) {
   config.max_connections_per_peer = config.max_connections;
   config.max_pending_joins_per_peer = config.max_guests_per_room;
   config.addresses = [] { return std::vector<std::string>{}; };
+  auto graces = std::make_shared<HeldGraces>();
+  if (held_graces) {
+    config.host_left_wait = [graces](HeldGraces::Over over) {
+      std::lock_guard guard(graces->mutex);
+      graces->started.push_back(std::move(over));
+    };
+  }
 
   LanHost host(config, brennix::async_runtime().get_executor());
   host.start();
@@ -71,8 +103,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << "listening " << port << std::endl;
-  char buffer[256];
-  while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
+  for (std::string line; std::getline(std::cin, line);) {
+    if (line != "end-graces") continue;
+    for (auto& over : graces->take())
+      boost::asio::co_spawn(host.service()->executor(), over(), boost::asio::use_future).wait();
+    std::cout << "graces ended" << std::endl;
   }
   host.stop();
   std::_Exit(0);  // the runtime's tasks end with the process, as in the program

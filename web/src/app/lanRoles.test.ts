@@ -19,7 +19,7 @@ let server: LanTestServer;
 beforeAll(async () => {
   installEventSource();
   await loadEngine();
-  server = await startLanTestServer({ hostLeftMs: 100 });
+  server = await startLanTestServer({ heldGraces: true });
 });
 afterAll(() => server?.stop());
 
@@ -248,8 +248,14 @@ describe('hosting and joining', () => {
       const guest = await seatGuest(host, user(70, 'gil'));
       startFromSeats(host);
       await until(() => sameGame(host.c, guest.c), 'the first state');
-      if (leave === 'room') host.c.leaveGame();
-      else host.c.dispose();
+      if (leave === 'room') {
+        host.c.leaveGame();
+      } else {
+        host.c.dispose();
+        // Only the end of the host's grace closes this room: it is ended as
+        // often as it takes the service to see the host's stream end.
+        while (guest.c.getState().room !== null) await server.endHostLeftGraces();
+      }
       await until(() => guest.c.getState().room === null, 'the room closing');
       expect(guest.c.getState()).toMatchObject({ game: null, setupOpen: false, notice: { text: leave === 'room' ? 'Left the room.' : 'Host left.' } });
     }

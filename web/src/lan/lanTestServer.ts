@@ -12,6 +12,9 @@ export const LAN_TEST_SERVER = `${buildDir}/native/src/lan/brennix_lan_test_serv
 export interface LanTestServer {
   port: number;
   base: string;
+  // With `heldGraces`: ends every host-left grace started so far, resolving
+  // once the service has acted on them.
+  endHostLeftGraces(): Promise<void>;
   stop(): Promise<void>;
 }
 
@@ -20,18 +23,26 @@ export function installEventSource(): void {
   (globalThis as { EventSource?: unknown }).EventSource ??= EventSource;
 }
 
-export async function startLanTestServer({ port = 0, hostLeftMs = 8000 } = {}): Promise<LanTestServer> {
+// With `heldGraces`, no host-left grace ends by time: a test ends them with
+// `endHostLeftGraces`, so no room closes while the test is still slow to
+// open its host's stream.
+export async function startLanTestServer({ port = 0, hostLeftMs = 8000, heldGraces = false } = {}): Promise<LanTestServer> {
   if (!existsSync(LAN_TEST_SERVER)) throw new Error(`${LAN_TEST_SERVER} is missing: run scripts/build.sh first`);
-  const child: ChildProcess = spawn(LAN_TEST_SERVER, ['--port', String(port), '--host-left-ms', String(hostLeftMs)], {
-    stdio: ['pipe', 'pipe', 'pipe'],
-  });
+  const args = ['--port', String(port), '--host-left-ms', String(hostLeftMs), ...(heldGraces ? ['--held-graces'] : [])];
+  const child: ChildProcess = spawn(LAN_TEST_SERVER, args, { stdio: ['pipe', 'pipe', 'pipe'] });
+  // Each waits for the next "graces ended", in the order asked.
+  const endings: (() => void)[] = [];
   const listening = await new Promise<number>((resolve, reject) => {
     let out = '';
     let err = '';
     child.stdout!.on('data', (chunk: Buffer) => {
       out += chunk.toString();
-      const match = /listening (\d+)/.exec(out);
+      const match = /listening (\d+)\n/.exec(out);
       if (match) resolve(Number(match[1]));
+      for (let end = out.indexOf('graces ended\n'); end >= 0; end = out.indexOf('graces ended\n')) {
+        out = out.slice(end + 'graces ended\n'.length);
+        endings.shift()?.();
+      }
     });
     child.stderr!.on('data', (chunk: Buffer) => (err += chunk.toString()));
     child.on('exit', (code) => reject(new Error(`the LAN test server ended (${code}): ${err.trim()}`)));
@@ -40,6 +51,11 @@ export async function startLanTestServer({ port = 0, hostLeftMs = 8000 } = {}): 
   return {
     port: listening,
     base: `http://127.0.0.1:${listening}`,
+    endHostLeftGraces: () =>
+      new Promise<void>((resolve) => {
+        endings.push(resolve);
+        child.stdin!.write('end-graces\n');
+      }),
     stop: () =>
       new Promise<void>((resolve) => {
         if (child.exitCode !== null) return resolve();
