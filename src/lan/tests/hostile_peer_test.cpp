@@ -197,10 +197,11 @@ TEST(HostilePeers, NoPeerCanFillTheConnectionTable) {
 }
 
 TEST(HostilePeers, RoomsAreSharedOutAndExpireWithoutTheirHost) {
-  TestServer server([](LanConfig& c) {
+  HeldGraces graces;
+  TestServer server([&](LanConfig& c) {
     c.max_rooms = 3;
     c.max_rooms_per_peer = 2;
-    c.host_left_grace = 200ms;
+    c.host_left_wait = graces.wait();
   });
   auto create_from = [&](const char* from) { return post(server.port, "/brennix-lan/rooms", json::object{}, from); };
   ASSERT_EQ(create_from("127.0.0.2").status, 200u);
@@ -221,8 +222,9 @@ TEST(HostilePeers, RoomsAreSharedOutAndExpireWithoutTheirHost) {
 
   // Rooms whose host stream never opened end like rooms whose host left.
   auto rooms = [&] { return get(server.port, "/brennix-lan/hello").json().at("rooms").as_array().size(); };
-  auto deadline = std::chrono::steady_clock::now() + 3s;
-  while (rooms() > 1 && std::chrono::steady_clock::now() < deadline) host.silent_for(50ms);
+  EXPECT_EQ(rooms(), 4u);
+  ASSERT_TRUE(graces.started(4));  // one per room made
+  for (std::size_t i = 0; i < 4; ++i) ASSERT_TRUE(graces.end(i, server));
   EXPECT_EQ(rooms(), 1u);
   EXPECT_EQ(get(server.port, "/brennix-lan/rooms/" + hosted.code).status, 200u);
   EXPECT_EQ(create_from("127.0.0.2").status, 200u);

@@ -335,6 +335,17 @@ TEST(EventStreams, AHostThatComesBackKeepsTheRoom) {
   EXPECT_EQ(get(server.port, "/brennix-lan/rooms/" + room.code).status, 404u);
 }
 
+// The product waits out the grace on a timer; a load on the machine only
+// makes the wait longer.
+TEST(EventStreams, WithNothingHeldATimerEndsTheGrace) {
+  TestServer server([](LanConfig& c) { c.host_left_grace = 1ms; });
+  auto room = create_test_room(server.port);  // its host never comes
+  bool gone = false;
+  for (auto deadline = std::chrono::steady_clock::now() + 10s; !gone && std::chrono::steady_clock::now() < deadline;)
+    gone = get(server.port, "/brennix-lan/rooms/" + room.code).status == 404u;
+  EXPECT_TRUE(gone);
+}
+
 TEST(EventStreams, AReaderThatStopsReadingIsDroppedAndNobodyWaits) {
   TestServer server([](LanConfig& c) { c.event_capacity = 2; });
   auto room = create_test_room(server.port);
