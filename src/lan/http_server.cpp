@@ -1,5 +1,6 @@
 #include "http_server.hpp"
 
+#include "event_stream.hpp"
 #include "http_parts.hpp"
 #include "request_reader.hpp"
 #include "routes.hpp"
@@ -7,13 +8,11 @@
 #include "spawn_task.hpp"
 
 #include <boost/asio/as_tuple.hpp>
-#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
@@ -21,7 +20,6 @@
 
 #include <array>
 #include <cstdio>
-#include <vector>
 
 #ifdef __linux__
 #include <netinet/in.h>
@@ -37,7 +35,6 @@ namespace http = beast::http;
 namespace json = boost::json;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
-using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
@@ -101,61 +98,6 @@ void enable_tcp_keepalive(tcp::socket& socket) {
 #endif
 }
 
-// One write that may take at most `timeout`; false when it failed or timed out.
-asio::awaitable<bool> timed_write(tcp::socket& socket, const std::vector<asio::const_buffer>& buffers,
-                                  std::chrono::milliseconds timeout) {
-  asio::steady_timer timer(co_await asio::this_coro::executor, timeout);
-  auto result = co_await (asio::async_write(socket, buffers, use_tuple) || timer.async_wait(use_tuple));
-  if (result.index() != 0) co_return false;
-  co_return !std::get<0>(std::get<0>(result));
-}
-
-asio::awaitable<void> write_events(tcp::socket& socket, EventQueue& queue, const LanConfig& config) {
-  static constexpr std::string_view ping = ": ping\n\n";
-  try {
-    auto wake = std::make_shared<asio::steady_timer>(co_await asio::this_coro::executor);
-    auto last_write = std::chrono::steady_clock::now();
-    for (;;) {
-      auto taken = queue.take_all([wake] { asio::post(wake->get_executor(), [wake] { wake->cancel(); }); });
-      if (!taken.events.empty()) {
-        std::vector<asio::const_buffer> buffers;
-        buffers.reserve(taken.events.size());
-        for (const auto& event : taken.events) buffers.push_back(asio::buffer(*event.frame));
-        if (!co_await timed_write(socket, buffers, config.write_timeout)) co_return;
-        last_write = std::chrono::steady_clock::now();
-        continue;
-      }
-      if (taken.ended) co_return;  // everything queued, a final "closed" included, is written
-      wake->expires_at(last_write + config.keepalive);
-      auto [ec] = co_await wake->async_wait(use_tuple);
-      if (!ec) {
-        const std::vector<asio::const_buffer> ping_buffer(1, asio::buffer(ping));
-        if (!co_await timed_write(socket, ping_buffer, config.write_timeout)) co_return;
-        last_write = std::chrono::steady_clock::now();
-        continue;
-      }
-      // Woken by a sender, or cancelled because the peer went away.
-      auto state = co_await asio::this_coro::cancellation_state;
-      if (state.cancelled() != asio::cancellation_type::none) co_return;
-    }
-  } catch (const std::exception&) {
-    // Cancelled while writing: the connection is going away.
-  }
-}
-
-// Completes when the client closes its side: an event stream carries nothing
-// from the client, so any end of reading means it is gone.
-asio::awaitable<void> watch_peer(tcp::socket& socket) {
-  std::array<char, 512> scratch;
-  try {
-    for (;;) {
-      auto [ec, n] = co_await socket.async_read_some(asio::buffer(scratch), use_tuple);
-      if (ec) co_return;
-    }
-  } catch (const std::exception&) {
-  }
-}
-
 asio::awaitable<void> serve_event_stream(beast::tcp_stream& stream, unsigned version, StreamTicket ticket,
                                          const LanConfig& config) {
   http::response<http::empty_body> head{http::status::ok, version};
@@ -183,7 +125,7 @@ asio::awaitable<void> serve_event_stream(beast::tcp_stream& stream, unsigned ver
       });
     }
   });
-  co_await (write_events(*socket, *ticket.queue, config) || watch_peer(*socket));
+  co_await run_event_stream(socket, ticket.queue, config);
   error_code ignored;
   socket->shutdown(tcp::socket::shutdown_both, ignored);
   socket->close(ignored);

@@ -1,11 +1,14 @@
 // What a hostile peer on the network may try, over real loopback sockets:
 // oversized trailers and chunk lines, jammed join tables, piled-up streams
-// and connections, oversized members, rooms nobody hosts and numbers JSON
-// cannot write. Several peers are played from loopback's other addresses.
+// and connections, oversized members, rooms nobody hosts, numbers JSON
+// cannot write and readers that stall their stream. Several peers are played from loopback's other addresses.
 #include "lan_test_support.hpp"
 
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/use_future.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/json/value_to.hpp>
 #include <gtest/gtest.h>
 
@@ -228,6 +231,38 @@ TEST(HostilePeers, RoomsAreSharedOutAndExpireWithoutTheirHost) {
   EXPECT_EQ(rooms(), 1u);
   EXPECT_EQ(get(server.port, "/brennix-lan/rooms/" + hosted.code).status, 200u);
   EXPECT_EQ(create_from("127.0.0.2").status, 200u);
+}
+
+TEST(HostilePeers, AStreamWhoseReaderStallsEndsAfterTheWriteTimeOut) {
+  // The queue has room for everything posted here: only the stalled write
+  // can end the stream.
+  TestServer server([](LanConfig& c) {
+    c.write_timeout = 300ms;
+    c.max_queued_event_bytes = std::size_t(1) << 30;
+  });
+  auto room = create_test_room(server.port);
+  SseClient host(server.port, events_path(room.code, room.host_token, "host"));
+  auto joined = post(server.port, room_path(room, "join"), json::object{}).json();
+  const auto token = json::value_to<std::string>(joined.at("guestToken"));
+  post(server.port, room_path(room, "join-result"),
+       json::object{{"hostToken", room.host_token}, {"guestToken", token}, {"ok", true}});
+  // The guest's stream, with a small receive buffer, never read.
+  asio::io_context io;
+  asio::ip::tcp::socket stalled(io, asio::ip::tcp::v4());
+  stalled.set_option(asio::socket_base::receive_buffer_size(4096));
+  stalled.connect({asio::ip::make_address_v4(LOOPBACK), server.port});
+  asio::write(stalled, asio::buffer("GET " + events_path(room.code, token, "") + " HTTP/1.1\r\nHost: a\r\n\r\n"));
+  // Large states fill the socket buffers, after which a write to the guest
+  // cannot finish.
+  const json::object body{{"hostToken", room.host_token}, {"state", std::string(1 << 20, 's')}};
+  bool gone = false;
+  for (int i = 0; i < 20 && !gone; ++i) {
+    ASSERT_EQ(post(server.port, room_path(room, "state"), body).status, 200u);
+    while (auto event = host.next(100ms)) gone = gone || event->name == "guest-gone";
+  }
+  for (auto deadline = std::chrono::steady_clock::now() + 3s; !gone && std::chrono::steady_clock::now() < deadline;)
+    if (auto event = host.next(100ms)) gone = event->name == "guest-gone";
+  EXPECT_TRUE(gone);
 }
 
 }  // namespace
