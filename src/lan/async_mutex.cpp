@@ -11,6 +11,18 @@ namespace brennix::lan {
 namespace asio = boost::asio;
 
 asio::awaitable<AsyncMutex::Guard> AsyncMutex::lock() {
+  bool taken_at_once = false;
+  {
+    // A free lock has nobody waiting (ownership passes straight from one
+    // holder to the next waiter), so taking it here overtakes no one and
+    // spares a round through the executor.
+    std::lock_guard guard(mutex_);
+    if (!locked_) {
+      locked_ = true;
+      taken_at_once = true;
+    }
+  }
+  if (taken_at_once) co_return Guard(this);
   co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(
       [this](auto handler) {
         // The coroutine's handler is move-only; share it so the waiter list
