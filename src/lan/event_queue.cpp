@@ -2,13 +2,15 @@
 
 namespace brennix::lan {
 
-RoomEvent make_room_event(std::string_view name, std::string_view data) {
+RoomEvent make_room_event(std::string_view name, std::initializer_list<std::string_view> data) {
+  std::size_t size = name.size() + 16;
+  for (auto piece : data) size += piece.size();
   std::string frame;
-  frame.reserve(name.size() + data.size() + 16);
+  frame.reserve(size);
   frame += "event: ";
   frame += name;
   frame += "\ndata: ";
-  frame += data;
+  for (auto piece : data) frame += piece;
   frame += "\n\n";
   return RoomEvent{std::string(name), std::make_shared<const std::string>(std::move(frame))};
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,8 +23,10 @@ struct RoomEvent {
   std::shared_ptr<const std::string> frame;
 };
 
-// `data` is the payload's compact JSON text.
-RoomEvent make_room_event(std::string_view name, std::string_view data);
+// `data` is the payload's compact JSON text, given whole or in pieces that are
+// joined straight into the frame.
+RoomEvent make_room_event(std::string_view name, std::initializer_list<std::string_view> data);
+inline RoomEvent make_room_event(std::string_view name, std::string_view data) { return make_room_event(name, {data}); }
 
 class EventQueue {
  public:

@@ -43,9 +43,16 @@ namespace {
 // burst of large request bodies, hostile or not, would then keep its memory
 // for the life of the process. A fixed threshold (glibc's own first value)
 // returns every large block to the system when it is freed.
+//
+// Fixing it also fixes the trim threshold, at 128 KiB unless set: every
+// request that frees a few 50 KB blocks would then shrink a heap and make the
+// kernel flush every core's address cache, and the next request fault the
+// pages back in. Smaller blocks come from the heaps alone, so a few MiB of
+// free heap top is all a heap keeps.
 void return_large_blocks_when_freed() {
 #ifdef __GLIBC__
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
 #endif
 }
 

@@ -59,14 +59,6 @@ std::optional<JsonReply> oversized(const LanService& service, RouteId route, con
   return refusal(413, *error);
 }
 
-// The JSON text {"<key>":<value>} without copying `value` into a new object.
-std::string single_member_json(std::string_view key, const json::value& value) {
-  std::string text = "{" + serialize_sorted(json::value(key)) + ":";
-  text += serialize_sorted(value);
-  text += '}';
-  return text;
-}
-
 // A stored answer as delivered: its members and the room as it is now.
 json::object join_result_payload(const Room& room, const StoredJoinResult& stored) {
   json::object payload = stored.result;
@@ -262,7 +254,8 @@ asio::awaitable<JsonReply> handle_state(Service service, std::string_view code, 
   // A state may be megabytes: it is written before the lock is taken, so the
   // lock is held only to check the host and queue the one shared text.
   const auto* state = member(body, "state");
-  const auto event = make_room_event("state", single_member_json("state", state ? *state : json::value(nullptr)));
+  const auto event = make_room_event("state", {R"({"state":)", serialize_sorted(state ? *state : json::value(nullptr)),
+                                               "}"});
   auto lock = co_await service->state().lock.lock();
   Room* room = find_room(service->state(), code);
   if (!room) co_return refusal(404, NO_ROOM);
