@@ -1,7 +1,11 @@
 // Load figures for the event fan-out: 100 rooms with 10 streams each (the host
-// and nine accepted guests); each host posts a 50 KB state over its kept-alive
-// connection, and every stream timestamps its arrival. Prints the
-// post-to-delivery latency (median, p99) and the events delivered per second;
+// and nine accepted guests); in each round every host posts a 50 KB state
+// over its kept-alive connection, and every stream timestamps its arrival.
+// A round starts once the last one was delivered, so a slow round (a busy
+// machine) does not leave a backlog that every later figure waits behind; a
+// first round, not counted, warms the fresh connections and heaps.
+// Prints the post-to-delivery latency (median, p99) and the events delivered
+// per second;
 // then the latency of other rooms' requests while one host posts 2 MiB states
 // in a loop. Run it on loopback only, inside a network namespace of its own.
 #include "async_runtime.hpp"
@@ -40,11 +44,12 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int rooms = 100, streams_per_room = 10, rounds = 10;
+constexpr int rooms = 100, streams_per_room = 10, warmup_rounds = 1, rounds = 10;
+constexpr int all_rounds = warmup_rounds + rounds;
 constexpr std::size_t state_bytes = 50 * 1024;
 
 std::mutex sent_mutex;
-std::vector<std::vector<Clock::time_point>> sent_at(rooms, std::vector<Clock::time_point>(rounds));
+std::vector<std::vector<Clock::time_point>> sent_at(rooms, std::vector<Clock::time_point>(all_rounds));
 std::mutex latency_mutex;
 std::vector<double> latencies_ms;
 std::atomic<long> delivered{0};
@@ -60,7 +65,7 @@ asio::awaitable<void> read_stream(std::uint16_t port, std::string target, int ro
   std::vector<char> chunk(65536);
   std::size_t scanned = 0;  // no frame ends before this offset
   int seen = 0;
-  while (seen < rounds) {
+  while (seen < all_rounds) {
     auto [read_ec, n] = co_await socket.async_read_some(asio::buffer(chunk), use);
     if (read_ec) co_return;
     buffer.append(chunk.data(), n);
@@ -81,8 +86,10 @@ asio::awaitable<void> read_stream(std::uint16_t port, std::string target, int ro
           std::lock_guard guard(sent_mutex);
           sent = sent_at[room][round];
         }
-        std::lock_guard guard(latency_mutex);
-        latencies_ms.push_back(std::chrono::duration<double, std::milli>(now - sent).count());
+        if (round >= warmup_rounds) {
+          std::lock_guard guard(latency_mutex);
+          latencies_ms.push_back(std::chrono::duration<double, std::milli>(now - sent).count());
+        }
         ++delivered;
         ++seen;
       }
@@ -180,8 +187,11 @@ int main() {
   const std::string pad(state_bytes, 'p');
   std::vector<std::unique_ptr<KeptAlive>> posters;
   for (int r = 0; r < rooms; ++r) posters.push_back(std::make_unique<KeptAlive>(port));
+  const long per_round = static_cast<long>(rooms) * streams_per_room;
   auto start = Clock::now();
-  for (int round = 0; round < rounds; ++round) {
+  for (int round = 0; round < all_rounds; ++round) {
+    while (delivered.load() < round * per_round && Clock::now() - start < 60s) std::this_thread::sleep_for(1ms);
+    if (round == warmup_rounds) start = Clock::now();
     for (int r = 0; r < rooms; ++r) {
       auto body = json::serialize(json::object{{"hostToken", made[r].host_token}, {"state", {{"#", round}, {"pad", pad}}}});
       {
@@ -191,15 +201,17 @@ int main() {
       posters[r]->send(http::verb::post, "/brennix-lan/rooms/" + made[r].code + "/state", std::move(body));
     }
   }
-  const long expected = static_cast<long>(rooms) * streams_per_room * rounds;
+  const long expected = per_round * all_rounds;
   while (delivered.load() < expected && Clock::now() - start < 60s) std::this_thread::sleep_for(5ms);
   auto elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   readers.stop();
   for (auto& t : reader_threads) t.join();
 
-  std::printf("rooms %d, streams per room %d, state %zu bytes, rounds %d\n", rooms, streams_per_room, state_bytes, rounds);
-  std::printf("delivered %ld of %ld state events in %.2f s: %.0f events/s\n", delivered.load(), expected, elapsed,
-              delivered.load() / elapsed);
+  std::printf("rooms %d, streams per room %d, state %zu bytes, rounds %d after %d not counted\n", rooms,
+              streams_per_room, state_bytes, rounds, warmup_rounds);
+  const long counted = static_cast<long>(latencies_ms.size());
+  std::printf("delivered %ld of %ld state events of the counted rounds in %.2f s: %.0f events/s\n", counted,
+              per_round * rounds, elapsed, counted / elapsed);
   std::printf("post-to-delivery latency: median %.2f ms, p99 %.2f ms, max %.2f ms\n", percentile(latencies_ms, 0.5),
               percentile(latencies_ms, 0.99), percentile(latencies_ms, 1.0));
 
