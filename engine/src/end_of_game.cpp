@@ -1,7 +1,7 @@
 #include "end_of_game.hpp"
 
 #include <algorithm>
-#include <functional>
+#include <span>
 #include <unordered_set>
 
 #include "expansion_seam.hpp"
@@ -21,15 +21,17 @@ const std::string& nameOf(const GameState& state, PlayerId player) {
 
 // Hands an award to the first player in player order whose measure is the
 // largest above `floor`; the holder keeps it when nobody passes the floor.
-void updateAward(GameState& state, std::optional<PlayerId>& holder, int floor,
-                 const std::function<int(PlayerId)>& measure, const std::string& award) {
+// `measure(place, best)` reads the player at that place in `players`; for a
+// player who cannot pass `best` it may answer anything up to `best`.
+template <class Measure>
+void updateAward(GameState& state, std::optional<PlayerId>& holder, int floor, Measure measure, const char* award) {
   std::optional<PlayerId> candidate = holder;
   int best = floor;
-  for (const auto& player : state.players) {
-    const int value = measure(player.id);
+  for (std::size_t place = 0; place < state.players.size(); ++place) {
+    const int value = measure(place, best);
     if (value > best) {
       best = value;
-      candidate = player.id;
+      candidate = state.players[place].id;
     }
   }
   if (candidate == holder) return;
@@ -38,19 +40,34 @@ void updateAward(GameState& state, std::optional<PlayerId>& holder, int floor,
   holder = candidate;
 }
 
-bool unitTouches(const Unit& unit, const RouteComponent& component) {
-  if (unit.vertexId &&
-      std::find(component.nodes.begin(), component.nodes.end(), *unit.vertexId) != component.nodes.end())
-    return true;
-  return unit.edgeId &&
-         std::find(component.edges.begin(), component.edges.end(), *unit.edgeId) != component.edges.end();
+bool ownBuilding(const Vertex& vertex, PlayerId player) {
+  return vertex.owner == player && (vertex.type == "town" || vertex.type == "city");
 }
 
-bool holdsBuildingAmong(const GameState& state, PlayerId player, const IdList& nodes) {
-  return std::any_of(nodes.begin(), nodes.end(), [&](const std::string& id) {
-    const Vertex* vertex = state.findVertex(id);
-    return vertex && vertex->owner == player && (vertex->type == "town" || vertex->type == "city");
-  });
+// The player's edges (by position) in groups that hold none of the player's
+// towns, cities and units: cut off from everything the player has.
+std::vector<int> cutOffEdges(const GameState& state, PlayerId player, std::span<const int> edges) {
+  if (edges.empty()) return {};
+  const RouteGroups groups = groupRoutes(state, edges);
+  const BoardIndex& index = state.boardIndex();
+  std::vector<char> held(static_cast<std::size_t>(groups.count), 0);
+  for (std::size_t i = 0; i < groups.edges.size(); ++i)
+    for (const int end : index.edgeEnds[groups.edges[i]])
+      if (end >= 0 && ownBuilding(state.vertices[end], player)) held[groups.groupOf[i]] = 1;
+  const auto holdGroupOf = [&](int edge) {
+    const auto at = std::lower_bound(groups.edges.begin(), groups.edges.end(), edge);
+    if (at != groups.edges.end() && *at == edge) held[groups.groupOf[at - groups.edges.begin()]] = 1;
+  };
+  for (const Unit& unit : state.units) {
+    if (unit.owner != player) continue;
+    if (const int vertex = unit.vertexId ? index.vertexAt(*unit.vertexId) : -1; vertex >= 0)
+      for (const int edge : index.edgesAtVertex[vertex]) holdGroupOf(edge);
+    if (const int edge = unit.edgeId ? index.edgeAt(*unit.edgeId) : -1; edge >= 0) holdGroupOf(edge);
+  }
+  std::vector<int> cut;
+  for (std::size_t i = 0; i < groups.edges.size(); ++i)
+    if (!held[groups.groupOf[i]]) cut.push_back(groups.edges[i]);
+  return cut;
 }
 
 void returnToStock(PlayerState& player, Edge& edge) {
@@ -65,22 +82,80 @@ void declareWinner(GameState& state, PlayerId player, std::string_view reason) {
   state.endReason = std::string(reason);
 }
 
-}  // namespace
-
-void updateLongestRoute(GameState& state) {
-  updateAward(state, state.longestRoadOwner, 4, [&](PlayerId p) { return longestRoute(state, p); },
-              "Longest Route");
+// The route award over the board's pieces as `edges` lists them.
+void settleLongestRoute(GameState& state, const EdgesByPlayer& edges) {
+  updateAward(
+      state, state.longestRoadOwner, 4,
+      [&](std::size_t place, int best) { return longestRouteOver(state, state.players[place].id, edges[place], best); },
+      "Longest Route");
 }
 
+// removeOrphanRoutes() over the board's pieces as `edges` lists them; says
+// whether any piece returned.
+bool returnOrphanRoutes(GameState& state, const EdgesByPlayer& edges) {
+  dropDuplicateUnits(state);
+  if (isSetupPhase(state) || state.isOver()) return false;
+  // Each player's pieces are held by that player's buildings and units only,
+  // so every loss is read from the board before any piece returns.
+  std::vector<std::vector<int>> lost(edges.size());
+  for (std::size_t place = 0; place < lost.size(); ++place) {
+    const PlayerState& player = state.players[place];
+    if (player.retired) lost[place].assign(edges[place].begin(), edges[place].end());
+    else lost[place] = cutOffEdges(state, player.id, edges[place]);
+  }
+  bool returned = false;
+  for (std::size_t place = 0; place < lost.size(); ++place) {
+    const std::size_t count = lost[place].size();
+    if (count == 0) continue;
+    PlayerState& player = state.players[place];
+    for (const int edge : lost[place]) returnToStock(player, state.edges[edge]);
+    appendLog(state, player.name + " lost " + std::to_string(count) + " orphan route piece" + (count == 1 ? "" : "s"));
+    returned = true;
+  }
+  return returned;
+}
+
+// checkWinner() over the board's pieces as `edges` lists them. A caller that
+// has just settled the route award on this board says so: the award is the
+// same again unless a piece returns.
+void checkWinnerOver(GameState& state, const EdgesByPlayer& edges, bool routesSettled) {
+  if (state.isOver()) return;  // final: nothing changes hands after the end
+  retireEliminated(state);
+  if (returnOrphanRoutes(state, edges)) settleLongestRoute(state, EdgesByPlayer(state));
+  else if (!routesSettled) settleLongestRoute(state, edges);
+  // Harbours are lost the same way routes are, so the crown is checked here too.
+  updateHarborCrown(state);
+  if (state.winner) {
+    state.phase = std::string(phase::kGameOver);
+    return;
+  }
+  if (state.isOver() || state.deathmatch) return;
+  for (const auto& player : state.players) {
+    if (player.retired) continue;
+    const int points = victoryPoints(state, player.id);
+    if (points < state.vpTarget) continue;
+    declareWinner(state, player.id, end_reason::kPoints);
+    appendLog(state, player.name + " wins with " + std::to_string(points) + " points!");
+    state.message = player.name + " wins!";
+    return;
+  }
+}
+
+}  // namespace
+
+void updateLongestRoute(GameState& state) { settleLongestRoute(state, EdgesByPlayer(state)); }
+
 void updateLargestForce(GameState& state) {
-  updateAward(state, state.largestForceOwner, 2, [&](PlayerId p) { return state.players[p].guardsUsed; },
-              "Largest Force");
+  updateAward(
+      state, state.largestForceOwner, 2, [&](std::size_t place, int) { return state.players[place].guardsUsed; },
+      "Largest Force");
 }
 
 void updateHarborCrown(GameState& state) {
   if (!state.expansions.lakesMarkets) return;
-  updateAward(state, state.harbormasterOwner, 2, [&](PlayerId p) { return harborCount(state, p); },
-              "Harbor Crown");
+  updateAward(
+      state, state.harbormasterOwner, 2,
+      [&](std::size_t place, int) { return harborCount(state, state.players[place].id); }, "Harbor Crown");
 }
 
 void dropDuplicateUnits(GameState& state) {
@@ -104,34 +179,7 @@ void dropDuplicateUnits(GameState& state) {
   state.units = std::move(kept);
 }
 
-void removeOrphanRoutes(GameState& state) {
-  dropDuplicateUnits(state);
-  if (isSetupPhase(state) || state.isOver()) return;
-  for (auto& player : state.players) {
-    int lost = 0;
-    if (player.retired) {
-      for (std::size_t e = 0; e < state.edges.size(); ++e)
-        if (std::as_const(state).edges[e].owner == player.id) {
-          returnToStock(player, state.edges[e]);
-          ++lost;
-        }
-    } else {
-      for (const auto& component : routeComponents(state, player.id)) {
-        if (holdsBuildingAmong(state, player.id, component.nodes)) continue;
-        const bool guarded = std::any_of(state.units.begin(), state.units.end(), [&](const Unit& unit) {
-          return unit.owner == player.id && unitTouches(unit, component);
-        });
-        if (guarded) continue;
-        for (const auto& id : component.edges) {
-          returnToStock(player, *state.findEdge(id));
-          ++lost;
-        }
-      }
-    }
-    if (lost > 0)
-      appendLog(state, player.name + " lost " + std::to_string(lost) + " orphan route piece" + (lost == 1 ? "" : "s"));
-  }
-}
+void removeOrphanRoutes(GameState& state) { returnOrphanRoutes(state, EdgesByPlayer(state)); }
 
 void retireEliminated(GameState& state) {
   if (isSetupPhase(state) || state.isOver()) return;
@@ -157,36 +205,16 @@ void retireEliminated(GameState& state) {
   }
 }
 
-void checkWinner(GameState& state) {
-  if (state.isOver()) return;  // final: nothing changes hands after the end
-  retireEliminated(state);
-  removeOrphanRoutes(state);
-  updateLongestRoute(state);
-  // Harbours are lost the same way routes are, so the crown is checked here too.
-  updateHarborCrown(state);
-  if (state.winner) {
-    state.phase = std::string(phase::kGameOver);
-    return;
-  }
-  if (state.isOver() || state.deathmatch) return;
-  for (const auto& player : state.players) {
-    if (player.retired) continue;
-    const int points = victoryPoints(state, player.id);
-    if (points < state.vpTarget) continue;
-    declareWinner(state, player.id, end_reason::kPoints);
-    appendLog(state, player.name + " wins with " + std::to_string(points) + " points!");
-    state.message = player.name + " wins!";
-    return;
-  }
-}
+void checkWinner(GameState& state) { checkWinnerOver(state, EdgesByPlayer(state), false); }
 
 GameState endTurnOp(const GameState& input) {
   // Set-up is walked by its placements; ending a turn there would skip a seat.
   if (input.isOver() || isSetupPhase(input)) return input;
   GameState state = input;
-  updateLongestRoute(state);
+  const EdgesByPlayer edges(state);
+  settleLongestRoute(state, edges);
   updateLargestForce(state);
-  checkWinner(state);
+  checkWinnerOver(state, edges, true);
   if (state.winner || state.isOver()) {
     state.phase = std::string(phase::kGameOver);
     return state;
@@ -235,8 +263,9 @@ GameState endTurnOp(const GameState& input) {
 
 GameState checkAfterOperation(const GameState& before, GameState after, bool routes) {
   if (after == before) return before;
-  if (routes) updateLongestRoute(after);
-  checkWinner(after);
+  const EdgesByPlayer edges(after);
+  if (routes) settleLongestRoute(after, edges);
+  checkWinnerOver(after, edges, routes);
   return after;
 }
 
