@@ -1,7 +1,8 @@
 #include "end_of_game.hpp"
 
 #include <algorithm>
-#include <span>
+#include <numeric>
+#include <ranges>
 #include <unordered_set>
 
 #include "expansion_seam.hpp"
@@ -21,54 +22,31 @@ const std::string& nameOf(const GameState& state, PlayerId player) {
 
 // Hands an award to the first player in player order whose measure is the
 // largest above `floor`; the holder keeps it when nobody passes the floor.
-// `measure(place, best)` reads the player at that place in `players`; for a
-// player who cannot pass `best` it may answer anything up to `best`.
-template <class Measure>
-void updateAward(GameState& state, std::optional<PlayerId>& holder, int floor, Measure measure, const char* award) {
-  std::optional<PlayerId> candidate = holder;
+// The players are measured in the order of `places` (each place in `players`
+// once), so that the likely leaders come first; `measure(place, above)` may
+// answer anything up to `above` for a player whose measure is not above it.
+template <class Measure, class Places>
+void updateAward(GameState& state, std::optional<PlayerId>& holder, int floor, Measure measure, const char* award,
+                 const Places& places) {
+  std::optional<std::size_t> leader;
   int best = floor;
-  for (std::size_t place = 0; place < state.players.size(); ++place) {
-    const int value = measure(place, best);
-    if (value > best) {
+  for (const std::size_t place : places) {
+    // An earlier player takes the lead with an equal measure, a later one needs more.
+    const int above = leader && place < *leader ? best - 1 : best;
+    const int value = measure(place, above);
+    if (value > above) {
       best = value;
-      candidate = state.players[place].id;
+      leader = place;
     }
   }
+  const std::optional<PlayerId> candidate = leader ? std::optional(state.players[*leader].id) : holder;
   if (candidate == holder) return;
   if (holder && state.findPlayer(*holder)) appendLog(state, nameOf(state, *holder) + " lost " + award);
   appendLog(state, nameOf(state, *candidate) + " took " + award);
   holder = candidate;
 }
 
-bool ownBuilding(const Vertex& vertex, PlayerId player) {
-  return vertex.owner == player && (vertex.type == "town" || vertex.type == "city");
-}
-
-// The player's edges (by position) in groups that hold none of the player's
-// towns, cities and units: cut off from everything the player has.
-std::vector<int> cutOffEdges(const GameState& state, PlayerId player, std::span<const int> edges) {
-  if (edges.empty()) return {};
-  const RouteGroups groups = groupRoutes(state, edges);
-  const BoardIndex& index = state.boardIndex();
-  std::vector<char> held(static_cast<std::size_t>(groups.count), 0);
-  for (std::size_t i = 0; i < groups.edges.size(); ++i)
-    for (const int end : index.edgeEnds[groups.edges[i]])
-      if (end >= 0 && ownBuilding(state.vertices[end], player)) held[groups.groupOf[i]] = 1;
-  const auto holdGroupOf = [&](int edge) {
-    const auto at = std::lower_bound(groups.edges.begin(), groups.edges.end(), edge);
-    if (at != groups.edges.end() && *at == edge) held[groups.groupOf[at - groups.edges.begin()]] = 1;
-  };
-  for (const Unit& unit : state.units) {
-    if (unit.owner != player) continue;
-    if (const int vertex = unit.vertexId ? index.vertexAt(*unit.vertexId) : -1; vertex >= 0)
-      for (const int edge : index.edgesAtVertex[vertex]) holdGroupOf(edge);
-    if (const int edge = unit.edgeId ? index.edgeAt(*unit.edgeId) : -1; edge >= 0) holdGroupOf(edge);
-  }
-  std::vector<int> cut;
-  for (std::size_t i = 0; i < groups.edges.size(); ++i)
-    if (!held[groups.groupOf[i]]) cut.push_back(groups.edges[i]);
-  return cut;
-}
+auto inPlayerOrder(const GameState& state) { return std::views::iota(std::size_t{0}, state.players.size()); }
 
 void returnToStock(PlayerState& player, Edge& edge) {
   edge.owner.reset();
@@ -84,10 +62,19 @@ void declareWinner(GameState& state, PlayerId player, std::string_view reason) {
 
 // The route award over the board's pieces as `edges` lists them.
 void settleLongestRoute(GameState& state, const EdgesByPlayer& edges) {
+  // The holder first, then the players with the most pieces: a route is
+  // never longer than its pieces, so the others are mostly not searched.
+  std::vector<std::size_t> places(state.players.size());
+  std::iota(places.begin(), places.end(), std::size_t{0});
+  const auto holds = [&](std::size_t place) { return state.players[place].id == state.longestRoadOwner; };
+  std::stable_sort(places.begin(), places.end(), [&](std::size_t a, std::size_t b) {
+    if (holds(a) != holds(b)) return holds(a);
+    return edges[a].size() > edges[b].size();
+  });
   updateAward(
       state, state.longestRoadOwner, 4,
-      [&](std::size_t place, int best) { return longestRouteOver(state, state.players[place].id, edges[place], best); },
-      "Longest Route");
+      [&](std::size_t place, int above) { return longestRouteOver(state, state.players[place].id, edges[place], above); },
+      "Longest Route", places);
 }
 
 // removeOrphanRoutes() over the board's pieces as `edges` lists them; says
@@ -97,22 +84,45 @@ bool returnOrphanRoutes(GameState& state, const EdgesByPlayer& edges) {
   if (isSetupPhase(state) || state.isOver()) return false;
   // Each player's pieces are held by that player's buildings and units only,
   // so every loss is read from the board before any piece returns.
-  std::vector<std::vector<int>> lost(edges.size());
-  for (std::size_t place = 0; place < lost.size(); ++place) {
+  std::vector<std::pair<std::size_t, std::vector<int>>> lost;  // by place, only players who lose
+  for (std::size_t place = 0; place < edges.size(); ++place) {
     const PlayerState& player = state.players[place];
-    if (player.retired) lost[place].assign(edges[place].begin(), edges[place].end());
-    else lost[place] = cutOffEdges(state, player.id, edges[place]);
+    std::vector<int> cut = player.retired ? std::vector<int>(edges[place].begin(), edges[place].end())
+                                          : cutOffEdges(state, player.id, edges[place]);
+    if (!cut.empty()) lost.emplace_back(place, std::move(cut));
   }
-  bool returned = false;
-  for (std::size_t place = 0; place < lost.size(); ++place) {
-    const std::size_t count = lost[place].size();
-    if (count == 0) continue;
+  for (const auto& [place, cut] : lost) {
     PlayerState& player = state.players[place];
-    for (const int edge : lost[place]) returnToStock(player, state.edges[edge]);
+    for (const int edge : cut) returnToStock(player, state.edges[edge]);
+    const std::size_t count = cut.size();
     appendLog(state, player.name + " lost " + std::to_string(count) + " orphan route piece" + (count == 1 ? "" : "s"));
-    returned = true;
   }
-  return returned;
+  return !lost.empty();
+}
+
+// retireEliminated() with the buildings counted beforehand on this board.
+void retireEliminatedWith(GameState& state, const BuildingCounts& buildings) {
+  if (isSetupPhase(state) || state.isOver()) return;
+  for (auto& player : state.players) {
+    if (player.retired || buildings.of(state, player.id).total() > 0) continue;
+    player.retired = true;
+    std::erase_if(state.units, [&](const Unit& unit) { return unit.owner == player.id; });
+    appendLog(state, player.name + " has no towns left and retires from the game");
+  }
+  std::vector<PlayerId> remaining;
+  for (const auto& player : state.players)
+    if (!player.retired) remaining.push_back(player.id);
+  // A game seated with one player has nobody to conquer.
+  if (remaining.size() == 1 && state.players.size() > 1) {
+    const std::string& name = nameOf(state, remaining.front());
+    declareWinner(state, remaining.front(), end_reason::kConquest);
+    appendLog(state, name + " conquers the island — last player standing!");
+    state.message = name + " wins by conquest!";
+  } else if (remaining.empty()) {
+    state.phase = std::string(phase::kGameOver);
+    state.endReason = std::string(end_reason::kNoPlayers);
+    appendLog(state, "No players remain");
+  }
 }
 
 // checkWinner() over the board's pieces as `edges` lists them. A caller that
@@ -120,7 +130,8 @@ bool returnOrphanRoutes(GameState& state, const EdgesByPlayer& edges) {
 // same again unless a piece returns.
 void checkWinnerOver(GameState& state, const EdgesByPlayer& edges, bool routesSettled) {
   if (state.isOver()) return;  // final: nothing changes hands after the end
-  retireEliminated(state);
+  const BuildingCounts buildings(state);  // no check below changes a corner
+  retireEliminatedWith(state, buildings);
   if (returnOrphanRoutes(state, edges)) settleLongestRoute(state, EdgesByPlayer(state));
   else if (!routesSettled) settleLongestRoute(state, edges);
   // Harbours are lost the same way routes are, so the crown is checked here too.
@@ -132,7 +143,7 @@ void checkWinnerOver(GameState& state, const EdgesByPlayer& edges, bool routesSe
   if (state.isOver() || state.deathmatch) return;
   for (const auto& player : state.players) {
     if (player.retired) continue;
-    const int points = victoryPoints(state, player.id);
+    const int points = victoryPoints(state, player.id, buildings);
     if (points < state.vpTarget) continue;
     declareWinner(state, player.id, end_reason::kPoints);
     appendLog(state, player.name + " wins with " + std::to_string(points) + " points!");
@@ -148,14 +159,15 @@ void updateLongestRoute(GameState& state) { settleLongestRoute(state, EdgesByPla
 void updateLargestForce(GameState& state) {
   updateAward(
       state, state.largestForceOwner, 2, [&](std::size_t place, int) { return state.players[place].guardsUsed; },
-      "Largest Force");
+      "Largest Force", inPlayerOrder(state));
 }
 
 void updateHarborCrown(GameState& state) {
   if (!state.expansions.lakesMarkets) return;
   updateAward(
       state, state.harbormasterOwner, 2,
-      [&](std::size_t place, int) { return harborCount(state, state.players[place].id); }, "Harbor Crown");
+      [&](std::size_t place, int) { return harborCount(state, state.players[place].id); }, "Harbor Crown",
+      inPlayerOrder(state));
 }
 
 void dropDuplicateUnits(GameState& state) {
@@ -181,29 +193,7 @@ void dropDuplicateUnits(GameState& state) {
 
 void removeOrphanRoutes(GameState& state) { returnOrphanRoutes(state, EdgesByPlayer(state)); }
 
-void retireEliminated(GameState& state) {
-  if (isSetupPhase(state) || state.isOver()) return;
-  for (auto& player : state.players) {
-    if (player.retired || buildingCount(state, player.id) > 0) continue;
-    player.retired = true;
-    std::erase_if(state.units, [&](const Unit& unit) { return unit.owner == player.id; });
-    appendLog(state, player.name + " has no towns left and retires from the game");
-  }
-  std::vector<PlayerId> remaining;
-  for (const auto& player : state.players)
-    if (!player.retired) remaining.push_back(player.id);
-  // A game seated with one player has nobody to conquer.
-  if (remaining.size() == 1 && state.players.size() > 1) {
-    const std::string& name = nameOf(state, remaining.front());
-    declareWinner(state, remaining.front(), end_reason::kConquest);
-    appendLog(state, name + " conquers the island — last player standing!");
-    state.message = name + " wins by conquest!";
-  } else if (remaining.empty()) {
-    state.phase = std::string(phase::kGameOver);
-    state.endReason = std::string(end_reason::kNoPlayers);
-    appendLog(state, "No players remain");
-  }
-}
+void retireEliminated(GameState& state) { retireEliminatedWith(state, BuildingCounts(state)); }
 
 void checkWinner(GameState& state) { checkWinnerOver(state, EdgesByPlayer(state), false); }
 

@@ -134,11 +134,11 @@ class RouteSearch {
   // The corners joined by edges, group by group, each corner after the one
   // it was reached from.
   struct Groups {
-    struct Size {
-      int corners = 0;
-      int edges = 0;
-      int forks = 0;   // corners with three edges
-      int widest = 0;  // the most edges at one corner
+    struct Size {  // left unset until a group is found
+      int corners;
+      int edges;
+      int forks;   // corners with three edges
+      int widest;  // the most edges at one corner
     };
     Scratch<int, 2 * kEdges> order;
     Scratch<int, 2 * kEdges> reachedFrom;  // by corner; -1 for the first of a group
@@ -311,7 +311,12 @@ EdgesByPlayer::EdgesByPlayer(const GameState& state) : from_(state.players.size(
     if (ownerOf[e] >= 0) edges_[next[ownerOf[e]]++] = static_cast<int>(e);
 }
 
-RouteGroups groupRoutes(const GameState& state, std::span<const int> edges) {
+namespace {
+
+// Numbers the groups of `edges` joined end to end, whoever holds the corner,
+// in the order of their first edge: `groupOf` by entry of `edges`. Returns
+// the number of groups.
+int groupEdges(const GameState& state, std::span<const int> edges, Scratch<int, kEdges>& groupOf) {
   // Edges join through the corners they name: by position where the board
   // holds the corner, by the id's text where it does not, so an id missing
   // from the vertex list still joins its edges.
@@ -340,25 +345,53 @@ RouteGroups groupRoutes(const GameState& state, std::span<const int> edges) {
       if (first != i) parent[findRoot(parent, i)] = findRoot(parent, first);
     }
   }
-
-  RouteGroups groups;
-  groups.edges.assign(edges.begin(), edges.end());
-  groups.groupOf.resize(edges.size());
+  int groups = 0;
   Scratch<int, kEdges> groupOfRoot(edges.size(), -1);
   for (int i = 0; i < count; ++i) {
     int& group = groupOfRoot[findRoot(parent, i)];
-    if (group < 0) group = groups.count++;
-    groups.groupOf[i] = group;
+    if (group < 0) group = groups++;
+    groupOf[i] = group;
   }
   return groups;
 }
 
+}  // namespace
+
+std::vector<int> cutOffEdges(const GameState& state, PlayerId player, std::span<const int> edges) {
+  if (edges.empty()) return {};
+  Scratch<int, kEdges> groupOf(edges.size());
+  const int groups = groupEdges(state, edges, groupOf);
+  const BoardIndex& index = state.boardIndex();
+  Scratch<char, kEdges> held(groups, 0);
+  for (std::size_t i = 0; i < edges.size(); ++i)
+    for (const int end : index.edgeEnds[edges[i]])
+      if (end >= 0) {
+        const Vertex& vertex = state.vertices[end];
+        if (vertex.owner == player && holdsBuilding(vertex)) held[groupOf[i]] = 1;
+      }
+  const auto holdGroupOf = [&](int edge) {
+    const auto at = std::lower_bound(edges.begin(), edges.end(), edge);
+    if (at != edges.end() && *at == edge) held[groupOf[at - edges.begin()]] = 1;
+  };
+  for (const Unit& unit : state.units) {
+    if (unit.owner != player) continue;
+    if (const int vertex = unit.vertexId ? index.vertexAt(*unit.vertexId) : -1; vertex >= 0)
+      for (const int edge : index.edgesAtVertex[vertex]) holdGroupOf(edge);
+    if (const int edge = unit.edgeId ? index.edgeAt(*unit.edgeId) : -1; edge >= 0) holdGroupOf(edge);
+  }
+  std::vector<int> cut;
+  for (std::size_t i = 0; i < edges.size(); ++i)
+    if (!held[groupOf[i]]) cut.push_back(edges[i]);
+  return cut;
+}
+
 std::vector<RouteComponent> routeComponents(const GameState& state, PlayerId player) {
-  const RouteGroups groups = groupRoutes(state, edgesOf(state, player));
-  std::vector<RouteComponent> components(groups.count);
-  for (std::size_t i = 0; i < groups.edges.size(); ++i) {
-    RouteComponent& component = components[groups.groupOf[i]];
-    const Edge& edge = state.edges[groups.edges[i]];
+  const std::vector<int> edges = edgesOf(state, player);
+  Scratch<int, kEdges> groupOf(edges.size());
+  std::vector<RouteComponent> components(groupEdges(state, edges, groupOf));
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    RouteComponent& component = components[groupOf[i]];
+    const Edge& edge = state.edges[edges[i]];
     component.edges.push_back(edge.id);
     for (const std::string* end : {&edge.v1, &edge.v2})
       if (std::find(component.nodes.begin(), component.nodes.end(), *end) == component.nodes.end())

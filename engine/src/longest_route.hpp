@@ -37,20 +37,16 @@ class EdgesByPlayer {
 int longestRouteOver(const GameState& state, PlayerId player, std::span<const int> edges, int above = 0,
                      int visitBudget = kRouteVisitBudget);
 
-// The player's edges in groups joined end to end, whoever holds the corner;
-// groups are numbered in the order of their first edge.
-struct RouteGroups {
-  std::vector<int> edges;    // positions, in edge order
-  std::vector<int> groupOf;  // by entry of `edges`
-  int count = 0;
-};
-RouteGroups groupRoutes(const GameState& state, std::span<const int> edges);
+// The player's edges (by position, from `edges` as EdgesByPlayer lists them)
+// in groups joined end to end, whoever holds the corner, that hold none of
+// the player's towns, cities and units: cut off from everything it has.
+std::vector<int> cutOffEdges(const GameState& state, PlayerId player, std::span<const int> edges);
 
 struct RouteComponent {
   IdList edges;  // in edge order
   IdList nodes;  // vertex ids, in the order first met
 };
-// The groups of groupRoutes() by id.
+// The player's edges in groups joined end to end, whoever holds the corner.
 std::vector<RouteComponent> routeComponents(const GameState& state, PlayerId player);
 
 }  // namespace brennix::engine

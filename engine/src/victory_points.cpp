@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <boost/json.hpp>
 #include <string_view>
 
@@ -25,19 +26,29 @@ struct Line {
 
 constexpr std::size_t kVictoryCardsLine = 2;  // hidden from the other players
 
+// Counts a town or city of the corner into `count`.
+void countBuilding(const Vertex& vertex, BuildingCounts::Count& count) {
+  if (vertex.type == "town") ++count.towns;
+  else if (vertex.type == "city") ++count.cities;
+}
+
+BuildingCounts::Count countBuildings(const GameState& state, PlayerId owner) {
+  BuildingCounts::Count count;
+  for (const auto& vertex : state.vertices)
+    if (vertex.owner == owner) countBuilding(vertex, count);
+  return count;
+}
+
 struct Tally {
   int towns = 0;
   int cities = 0;
   std::array<Line, 11> lines;
 };
 
-Tally tally(const GameState& state, const PlayerState& p, PlayerId owner) {
+Tally tally(const GameState& state, const PlayerState& p, PlayerId owner, BuildingCounts::Count buildings) {
   Tally tally;
-  for (const auto& vertex : state.vertices) {
-    if (vertex.owner != owner) continue;
-    if (vertex.type == "town") ++tally.towns;
-    else if (vertex.type == "city") ++tally.cities;
-  }
+  tally.towns = buildings.towns;
+  tally.cities = buildings.cities;
   int victoryCards = 0;
   for (const auto& card : p.devCards)
     if (card.type == "victory") ++victoryCards;
@@ -74,7 +85,7 @@ VpBreakdown vpBreakdown(const GameState& state, PlayerId player) {
   VpBreakdown breakdown;
   const PlayerState* p = state.findPlayer(player);
   if (!p) return breakdown;
-  const Tally counted = tally(state, *p, player);
+  const Tally counted = tally(state, *p, player, countBuildings(state, player));
   breakdown.towns = counted.towns;
   breakdown.cities = counted.cities;
   for (const auto& line : counted.lines) {
@@ -89,13 +100,28 @@ VpBreakdown vpBreakdown(const GameState& state, PlayerId player) {
 
 int victoryPoints(const GameState& state, PlayerId player) {
   const PlayerState* p = state.findPlayer(player);
-  return p ? total(tally(state, *p, player)) : 0;
+  return p ? total(tally(state, *p, player, countBuildings(state, player))) : 0;
+}
+
+BuildingCounts::BuildingCounts(const GameState& state) : counts_(state.players.size()) {
+  for (const auto& vertex : state.vertices)
+    if (vertex.owner && *vertex.owner >= 0 && *vertex.owner < std::ssize(counts_))
+      countBuilding(vertex, counts_[*vertex.owner]);
+}
+
+BuildingCounts::Count BuildingCounts::of(const GameState& state, PlayerId player) const {
+  return player >= 0 && player < std::ssize(counts_) ? counts_[player] : countBuildings(state, player);
+}
+
+int victoryPoints(const GameState& state, PlayerId player, const BuildingCounts& buildings) {
+  const PlayerState* p = state.findPlayer(player);
+  return p ? total(tally(state, *p, player, buildings.of(state, player))) : 0;
 }
 
 int visibleVictoryPoints(const GameState& state, PlayerId player) {
   const PlayerState* p = state.findPlayer(player);
   if (!p) return 0;
-  const Tally counted = tally(state, *p, player);
+  const Tally counted = tally(state, *p, player, countBuildings(state, player));
   return total(counted) - std::max(counted.lines[kVictoryCardsLine].vp(), 0);
 }
 
@@ -106,12 +132,7 @@ int harborCount(const GameState& state, PlayerId player) {
   return count;
 }
 
-int buildingCount(const GameState& state, PlayerId player) {
-  int count = 0;
-  for (const auto& vertex : state.vertices)
-    if (vertex.owner == player && isBuilding(vertex)) ++count;
-  return count;
-}
+int buildingCount(const GameState& state, PlayerId player) { return countBuildings(state, player).total(); }
 
 bool isSetupPhase(const GameState& state) {
   return state.phase == phase::kSetupTown || state.phase == phase::kSetupRoad;
