@@ -53,20 +53,22 @@ bool holdsBuilding(const Vertex& vertex) { return vertex.type == "town" || verte
 class RouteSearch {
  public:
   RouteSearch(const GameState& state, PlayerId player, std::span<const int> owned, int budget)
-      : budget_(budget),
+      : state_(state),
+        player_(player),
+        budget_(budget),
+        vertexOf_(2 * owned.size()),
+        ends_(owned.size()),
         stepsFrom_(2 * owned.size() + 1),
         steps_(2 * owned.size()),
         blocked_(2 * owned.size()),
         used_(owned.size(), 0) {
     const BoardIndex& index = state.boardIndex();
     Scratch<int, kCorners> localOf(state.vertices.size(), -1);
-    Scratch<std::array<int, 2>, kEdges> ends(owned.size());
     const auto local = [&](int vertex) {
       int& at = localOf[vertex];
       if (at < 0) {
         at = corners_++;
-        const Vertex& v = state.vertices[vertex];
-        blocked_[at] = v.owner && *v.owner != player && holdsBuilding(v);
+        vertexOf_[at] = vertex;
       }
       return at;
     };
@@ -75,26 +77,15 @@ class RouteSearch {
       if (a < 0 || b < 0) continue;
       const int la = local(a);
       const int lb = local(b);
-      ends[edgeCount_++] = {la, lb};
+      ends_[edgeCount_++] = {la, lb};
       loops_ = loops_ || la == lb;
-    }
-    // Each corner's steps, in edge order, packed one corner after another.
-    std::fill_n(&stepsFrom_[0], corners_ + 1, 0);
-    for (int edge = 0; edge < edgeCount_; ++edge)
-      for (const int end : ends[edge]) ++stepsFrom_[end + 1];
-    for (int corner = 0; corner < corners_; ++corner) stepsFrom_[corner + 1] += stepsFrom_[corner];
-    Scratch<int, 2 * kEdges> next(corners_);
-    std::copy_n(&stepsFrom_[0], corners_, &next[0]);
-    for (int edge = 0; edge < edgeCount_; ++edge) {
-      const auto [la, lb] = ends[edge];
-      steps_[next[la]++] = {edge, lb};
-      steps_[next[lb]++] = {edge, la};
     }
   }
 
   // The longest route; an answer up to `above` only says it is no longer.
   int run(int above) {
-    if (edgeCount_ < 5) return 0;
+    if (edgeCount_ < 5 || longestPossible() <= above) return 0;
+    link();
     ceiling_ = edgeCount_;
     const Groups groups(*this);
     if (loops_ || !fitsInBudget(groups)) {
@@ -106,13 +97,13 @@ class RouteSearch {
     }
     for (int g = 0; g < groups.count; ++g) {
       const Groups::Size& size = groups.size[g];
-      if (size.edges <= std::max(best_, above)) continue;
+      if (size.longestPossible() <= std::max(best_, above)) continue;
       const std::span<const int> corners = groups.cornersOf(g);
       if (size.edges == size.corners - 1) {
         best_ = std::max(best_, longestPathInTree(groups, corners));
         continue;
       }
-      ceiling_ = size.edges;
+      ceiling_ = size.longestPossible();
       bool started = false;
       for (const int corner : corners)
         if (canStartLongest(corner)) {
@@ -137,8 +128,10 @@ class RouteSearch {
     struct Size {  // left unset until a group is found
       int corners;
       int edges;
+      int odd;     // corners with an odd number of edges
       int forks;   // corners with three edges
       int widest;  // the most edges at one corner
+      int longestPossible() const { return RouteSearch::longestPossible(edges, odd); }
     };
     Scratch<int, 2 * kEdges> order;
     Scratch<int, 2 * kEdges> reachedFrom;  // by corner; -1 for the first of a group
@@ -163,6 +156,7 @@ class RouteSearch {
           const int degree = search.degree(corner);
           ++group.corners;
           group.edges += degree;  // each edge is counted from both ends
+          group.odd += degree % 2;
           group.forks += degree == 3;
           group.widest = std::max(group.widest, degree);
           for (int s = search.stepsFrom_[corner]; s < search.stepsFrom_[corner + 1]; ++s)
@@ -182,6 +176,58 @@ class RouteSearch {
   };
 
   int degree(int corner) const { return stepsFrom_[corner + 1] - stepsFrom_[corner]; }
+
+  // No trail is longer: every corner with an odd number of edges but the
+  // trail's two ends keeps an edge the trail leaves out, and one left-out
+  // edge serves at most two such corners.
+  static int longestPossible(int edges, int odd) { return edges - std::max(0, odd / 2 - 1); }
+
+  // longestPossible() of the largest group, read from the edges' ends alone.
+  int longestPossible() const {
+    Scratch<int, 2 * kEdges> parent(corners_);
+    Scratch<int, 2 * kEdges> degrees(corners_, 0);
+    std::iota(&parent[0], &parent[0] + corners_, 0);
+    const auto root = [&](int corner) {
+      while (parent[corner] != corner) corner = parent[corner] = parent[parent[corner]];
+      return corner;
+    };
+    for (int edge = 0; edge < edgeCount_; ++edge) {
+      const auto [a, b] = ends_[edge];
+      ++degrees[a];
+      ++degrees[b];
+      parent[root(a)] = root(b);
+    }
+    Scratch<std::array<int, 2>, 2 * kEdges> sizes(corners_, {0, 0});  // by root: edge ends, odd corners
+    for (int corner = 0; corner < corners_; ++corner) {
+      auto& size = sizes[root(corner)];
+      size[0] += degrees[corner];
+      size[1] += degrees[corner] % 2;
+    }
+    int longest = 0;
+    for (int corner = 0; corner < corners_; ++corner)
+      if (parent[corner] == corner) longest = std::max(longest, longestPossible(sizes[corner][0] / 2, sizes[corner][1]));
+    return longest;
+  }
+
+  // Reads which corners a rival blocks and packs each corner's steps, in
+  // edge order, one corner after another.
+  void link() {
+    for (int corner = 0; corner < corners_; ++corner) {
+      const Vertex& v = state_.vertices[vertexOf_[corner]];
+      blocked_[corner] = v.owner && *v.owner != player_ && holdsBuilding(v);
+    }
+    std::fill_n(&stepsFrom_[0], corners_ + 1, 0);
+    for (int edge = 0; edge < edgeCount_; ++edge)
+      for (const int end : ends_[edge]) ++stepsFrom_[end + 1];
+    for (int corner = 0; corner < corners_; ++corner) stepsFrom_[corner + 1] += stepsFrom_[corner];
+    Scratch<int, 2 * kEdges> next(corners_);
+    std::copy_n(&stepsFrom_[0], corners_, &next[0]);
+    for (int edge = 0; edge < edgeCount_; ++edge) {
+      const auto [la, lb] = ends_[edge];
+      steps_[next[la]++] = {edge, lb};
+      steps_[next[lb]++] = {edge, la};
+    }
+  }
 
   // A trail from a corner with two edges and no rival on it extends back
   // over its other edge, or closes a circuit that can start elsewhere on it.
@@ -248,7 +294,11 @@ class RouteSearch {
     }
   }
 
+  const GameState& state_;
+  PlayerId player_;
   int budget_;
+  Scratch<int, 2 * kEdges> vertexOf_;             // by corner: its board position
+  Scratch<std::array<int, 2>, kEdges> ends_;      // by edge: its corners
   Scratch<int, 2 * kEdges + 1> stepsFrom_;  // by corner: its first step; one past the last corner's
   Scratch<Step, 2 * kEdges> steps_;
   Scratch<char, 2 * kEdges> blocked_;  // by corner
