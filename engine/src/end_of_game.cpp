@@ -39,7 +39,7 @@ void updateAward(GameState& state, std::optional<PlayerId>& holder, int floor, M
       leader = place;
     }
   }
-  const std::optional<PlayerId> candidate = leader ? std::optional(state.players[*leader].id) : holder;
+  const std::optional<PlayerId> candidate = leader ? std::optional(std::as_const(state).players[*leader].id) : holder;
   if (candidate == holder) return;
   if (holder && state.findPlayer(*holder)) appendLog(state, nameOf(state, *holder) + " lost " + award);
   appendLog(state, nameOf(state, *candidate) + " took " + award);
@@ -64,16 +64,17 @@ void declareWinner(GameState& state, PlayerId player, std::string_view reason) {
 void settleLongestRoute(GameState& state, const EdgesByPlayer& edges) {
   // The holder first, then the players with the most pieces: a route is
   // never longer than its pieces, so the others are mostly not searched.
-  std::vector<std::size_t> places(state.players.size());
+  const auto& players = std::as_const(state).players;
+  std::vector<std::size_t> places(players.size());
   std::iota(places.begin(), places.end(), std::size_t{0});
-  const auto holds = [&](std::size_t place) { return state.players[place].id == state.longestRoadOwner; };
+  const auto holds = [&](std::size_t place) { return players[place].id == state.longestRoadOwner; };
   std::stable_sort(places.begin(), places.end(), [&](std::size_t a, std::size_t b) {
     if (holds(a) != holds(b)) return holds(a);
     return edges[a].size() > edges[b].size();
   });
   updateAward(
       state, state.longestRoadOwner, 4,
-      [&](std::size_t place, int above) { return longestRouteOver(state, state.players[place].id, edges[place], above); },
+      [&](std::size_t place, int above) { return longestRouteOver(state, players[place].id, edges[place], above); },
       "Longest Route", places);
 }
 
@@ -86,7 +87,7 @@ bool returnOrphanRoutes(GameState& state, const EdgesByPlayer& edges) {
   // so every loss is read from the board before any piece returns.
   std::vector<std::pair<std::size_t, std::vector<int>>> lost;  // by place, only players who lose
   for (std::size_t place = 0; place < edges.size(); ++place) {
-    const PlayerState& player = state.players[place];
+    const PlayerState& player = std::as_const(state).players[place];
     std::vector<int> cut = player.retired ? std::vector<int>(edges[place].begin(), edges[place].end())
                                           : cutOffEdges(state, player.id, edges[place]);
     if (!cut.empty()) lost.emplace_back(place, std::move(cut));
@@ -103,9 +104,10 @@ bool returnOrphanRoutes(GameState& state, const EdgesByPlayer& edges) {
 // retireEliminated() with the buildings counted beforehand on this board.
 void retireEliminatedWith(GameState& state, const BuildingCounts& buildings) {
   if (isSetupPhase(state) || state.isOver()) return;
-  for (auto& player : state.players) {
+  for (std::size_t place = 0; place < state.players.size(); ++place) {
+    const PlayerState& player = std::as_const(state).players[place];
     if (player.retired || buildings.of(state, player.id).total() > 0) continue;
-    player.retired = true;
+    state.players[place].retired = true;
     std::erase_if(state.units, [&](const Unit& unit) { return unit.owner == player.id; });
     appendLog(state, player.name + " has no towns left and retires from the game");
   }
@@ -158,7 +160,7 @@ void updateLongestRoute(GameState& state) { settleLongestRoute(state, EdgesByPla
 
 void updateLargestForce(GameState& state) {
   updateAward(
-      state, state.largestForceOwner, 2, [&](std::size_t place, int) { return state.players[place].guardsUsed; },
+      state, state.largestForceOwner, 2, [&](std::size_t place, int) { return std::as_const(state).players[place].guardsUsed; },
       "Largest Force", inPlayerOrder(state));
 }
 
@@ -166,7 +168,8 @@ void updateHarborCrown(GameState& state) {
   if (!state.expansions.lakesMarkets) return;
   updateAward(
       state, state.harbormasterOwner, 2,
-      [&](std::size_t place, int) { return harborCount(state, state.players[place].id); }, "Harbor Crown",
+      [&](std::size_t place, int) { return harborCount(state, std::as_const(state).players[place].id); },
+      "Harbor Crown",
       inPlayerOrder(state));
 }
 

@@ -337,8 +337,9 @@ int longestRouteOver(const GameState& state, PlayerId player, std::span<const in
 
 EdgesByPlayer::EdgesByPlayer(const GameState& state) : from_(state.players.size() + 1, 0) {
   const std::size_t players = state.players.size();
-  const bool idsArePlaces = std::all_of(state.players.begin(), state.players.end(),
-                                        [&](const PlayerState& p) { return p.id == &p - &state.players[0]; });
+  bool idsArePlaces = true;
+  for (std::size_t place = 0; place < players; ++place)
+    idsArePlaces = idsArePlaces && state.players[place].id == static_cast<PlayerId>(place);
   if (!idsArePlaces) {
     // A state assembled by hand: each player's edges are found by id.
     for (std::size_t place = 0; place < players; ++place) {
@@ -348,16 +349,19 @@ EdgesByPlayer::EdgesByPlayer(const GameState& state) : from_(state.players.size(
     }
     return;
   }
-  Scratch<int, 2048> ownerOf(state.edges.size());
-  for (std::size_t e = 0; e < state.edges.size(); ++e) {
-    const auto& owner = state.edges[e].owner;
-    ownerOf[e] = owner && *owner >= 0 && static_cast<std::size_t>(*owner) < players ? *owner : -1;
-    if (ownerOf[e] >= 0) ++from_[ownerOf[e] + 1];
+  const std::size_t count = state.edges.size();
+  Scratch<int, 2048> ownerOf(count);
+  int* owner = &ownerOf[0];
+  for (const Edge& edge : state.edges) {
+    const int id = edge.owner.value_or(-1);
+    *owner++ = id >= 0 && static_cast<std::size_t>(id) < players ? id : -1;
+    if (owner[-1] >= 0) ++from_[id + 1];
   }
   for (std::size_t place = 0; place < players; ++place) from_[place + 1] += from_[place];
   edges_.resize(from_[players]);
-  std::vector<std::size_t> next(from_.begin(), from_.end() - 1);
-  for (std::size_t e = 0; e < state.edges.size(); ++e)
+  Scratch<std::size_t, 64> next(players);
+  std::copy_n(from_.begin(), players, &next[0]);
+  for (std::size_t e = 0; e < count; ++e)
     if (ownerOf[e] >= 0) edges_[next[ownerOf[e]]++] = static_cast<int>(e);
 }
 
