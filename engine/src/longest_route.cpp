@@ -349,20 +349,22 @@ EdgesByPlayer::EdgesByPlayer(const GameState& state) : from_(state.players.size(
     }
     return;
   }
-  const std::size_t count = state.edges.size();
-  Scratch<int, 2048> ownerOf(count);
-  int* owner = &ownerOf[0];
+  // The owned edges with their owners, then sorted by owner in edge order.
+  Scratch<std::array<int, 2>, 2048> owned(state.edges.size());
+  std::size_t ownedCount = 0;
+  int e = 0;
   for (const Edge& edge : state.edges) {
-    const int id = edge.owner.value_or(-1);
-    *owner++ = id >= 0 && static_cast<std::size_t>(id) < players ? id : -1;
-    if (owner[-1] >= 0) ++from_[id + 1];
+    if (const int id = edge.owner.value_or(-1); id >= 0 && static_cast<std::size_t>(id) < players) {
+      owned[ownedCount++] = {e, id};
+      ++from_[id + 1];
+    }
+    ++e;
   }
   for (std::size_t place = 0; place < players; ++place) from_[place + 1] += from_[place];
-  edges_.resize(from_[players]);
+  edges_.resize(ownedCount);
   Scratch<std::size_t, 64> next(players);
   std::copy_n(from_.begin(), players, &next[0]);
-  for (std::size_t e = 0; e < count; ++e)
-    if (ownerOf[e] >= 0) edges_[next[ownerOf[e]]++] = static_cast<int>(e);
+  for (std::size_t i = 0; i < ownedCount; ++i) edges_[next[owned[i][1]]++] = owned[i][0];
 }
 
 namespace {
