@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <ranges>
 #include <unordered_set>
 
 #include "expansion_seam.hpp"
@@ -25,9 +24,9 @@ const std::string& nameOf(const GameState& state, PlayerId player) {
 // The players are measured in the order of `places` (each place in `players`
 // once), so that the likely leaders come first; `measure(place, above)` may
 // answer anything up to `above` for a player whose measure is not above it.
-template <class Measure, class Places>
+template <class Measure>
 void updateAward(GameState& state, std::optional<PlayerId>& holder, int floor, Measure measure, const char* award,
-                 const Places& places) {
+                 const std::vector<std::size_t>& places) {
   std::optional<std::size_t> leader;
   int best = floor;
   for (const std::size_t place : places) {
@@ -46,7 +45,11 @@ void updateAward(GameState& state, std::optional<PlayerId>& holder, int floor, M
   holder = candidate;
 }
 
-auto inPlayerOrder(const GameState& state) { return std::views::iota(std::size_t{0}, state.players.size()); }
+std::vector<std::size_t> inPlayerOrder(const GameState& state) {
+  std::vector<std::size_t> places(state.players.size());
+  std::iota(places.begin(), places.end(), std::size_t{0});
+  return places;
+}
 
 void returnToStock(PlayerState& player, Edge& edge) {
   edge.owner.reset();
@@ -65,8 +68,7 @@ void settleLongestRoute(GameState& state, const EdgesByPlayer& edges) {
   // The holder first, then the players with the most pieces: a route is
   // never longer than its pieces, so the others are mostly not searched.
   const auto& players = std::as_const(state).players;
-  std::vector<std::size_t> places(players.size());
-  std::iota(places.begin(), places.end(), std::size_t{0});
+  std::vector<std::size_t> places = inPlayerOrder(state);
   const auto holds = [&](std::size_t place) { return players[place].id == state.longestRoadOwner; };
   std::stable_sort(places.begin(), places.end(), [&](std::size_t a, std::size_t b) {
     if (holds(a) != holds(b)) return holds(a);
