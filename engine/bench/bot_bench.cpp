@@ -1,6 +1,7 @@
 // Speed of the bots: one decision on a set-up board and in the middle of a
-// game, the spread of decision times over whole games (mean and p99), and
-// whole seeded bot games as the simulator plays them.
+// game, the spread of decision times over whole games (mean and p99), the
+// checks at the end of a turn, and whole seeded bot games as the simulator
+// plays them.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 
 #include "bot_player.hpp"
+#include "end_of_game.hpp"
 #include "expansion_seam.hpp"
 #include "game_core.hpp"
 #include "simulator.hpp"
@@ -102,6 +104,18 @@ void DecisionsOverWholeGames(benchmark::State& bench) {
   bench.counters["max_us"] = micros.empty() ? 0 : micros.back();
 }
 BENCHMARK(DecisionsOverWholeGames)->Arg(2)->Arg(4)->Arg(10)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The checks a turn ends with (retirement, orphaned routes, the route award
+// and the points) on the board of a bot game some turns in.
+void EndOfTurnChecks(benchmark::State& bench) {
+  const GameState state = midGame(static_cast<int>(bench.range(0)));
+  for (auto _ : bench) {
+    GameState checked = state;
+    checkWinner(checked);
+    benchmark::DoNotOptimize(checked);
+  }
+}
+BENCHMARK(EndOfTurnChecks)->Arg(2)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 void WholeBotGame(benchmark::State& bench) {
   brennix::sim::SimOptions options;

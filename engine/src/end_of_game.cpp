@@ -1,7 +1,7 @@
 #include "end_of_game.hpp"
 
 #include <algorithm>
-#include <functional>
+#include <numeric>
 #include <unordered_set>
 
 #include "expansion_seam.hpp"
@@ -21,36 +21,34 @@ const std::string& nameOf(const GameState& state, PlayerId player) {
 
 // Hands an award to the first player in player order whose measure is the
 // largest above `floor`; the holder keeps it when nobody passes the floor.
-void updateAward(GameState& state, std::optional<PlayerId>& holder, int floor,
-                 const std::function<int(PlayerId)>& measure, const std::string& award) {
-  std::optional<PlayerId> candidate = holder;
+// The players are measured in the order of `places` (each place in `players`
+// once), so that the likely leaders come first; `measure(place, above)` may
+// answer anything up to `above` for a player whose measure is not above it.
+template <class Measure>
+void updateAward(GameState& state, std::optional<PlayerId>& holder, int floor, Measure measure, const char* award,
+                 const std::vector<std::size_t>& places) {
+  std::optional<std::size_t> leader;
   int best = floor;
-  for (const auto& player : state.players) {
-    const int value = measure(player.id);
-    if (value > best) {
+  for (const std::size_t place : places) {
+    // An earlier player takes the lead with an equal measure, a later one needs more.
+    const int above = leader && place < *leader ? best - 1 : best;
+    const int value = measure(place, above);
+    if (value > above) {
       best = value;
-      candidate = player.id;
+      leader = place;
     }
   }
+  const std::optional<PlayerId> candidate = leader ? std::optional(std::as_const(state).players[*leader].id) : holder;
   if (candidate == holder) return;
   if (holder && state.findPlayer(*holder)) appendLog(state, nameOf(state, *holder) + " lost " + award);
   appendLog(state, nameOf(state, *candidate) + " took " + award);
   holder = candidate;
 }
 
-bool unitTouches(const Unit& unit, const RouteComponent& component) {
-  if (unit.vertexId &&
-      std::find(component.nodes.begin(), component.nodes.end(), *unit.vertexId) != component.nodes.end())
-    return true;
-  return unit.edgeId &&
-         std::find(component.edges.begin(), component.edges.end(), *unit.edgeId) != component.edges.end();
-}
-
-bool holdsBuildingAmong(const GameState& state, PlayerId player, const IdList& nodes) {
-  return std::any_of(nodes.begin(), nodes.end(), [&](const std::string& id) {
-    const Vertex* vertex = state.findVertex(id);
-    return vertex && vertex->owner == player && (vertex->type == "town" || vertex->type == "city");
-  });
+std::vector<std::size_t> inPlayerOrder(const GameState& state) {
+  std::vector<std::size_t> places(state.players.size());
+  std::iota(places.begin(), places.end(), std::size_t{0});
+  return places;
 }
 
 void returnToStock(PlayerState& player, Edge& edge) {
@@ -65,22 +63,116 @@ void declareWinner(GameState& state, PlayerId player, std::string_view reason) {
   state.endReason = std::string(reason);
 }
 
-}  // namespace
-
-void updateLongestRoute(GameState& state) {
-  updateAward(state, state.longestRoadOwner, 4, [&](PlayerId p) { return longestRoute(state, p); },
-              "Longest Route");
+// The route award over the board's pieces as `edges` lists them.
+void settleLongestRoute(GameState& state, const EdgesByPlayer& edges) {
+  // The holder first, then the players with the most pieces: a route is
+  // never longer than its pieces, so the others are mostly not searched.
+  const auto& players = std::as_const(state).players;
+  std::vector<std::size_t> places = inPlayerOrder(state);
+  const auto holds = [&](std::size_t place) { return players[place].id == state.longestRoadOwner; };
+  std::stable_sort(places.begin(), places.end(), [&](std::size_t a, std::size_t b) {
+    if (holds(a) != holds(b)) return holds(a);
+    return edges[a].size() > edges[b].size();
+  });
+  updateAward(
+      state, state.longestRoadOwner, 4,
+      [&](std::size_t place, int above) { return longestRouteOver(state, players[place].id, edges[place], above); },
+      "Longest Route", places);
 }
 
+// removeOrphanRoutes() over the board's pieces as `edges` lists them; says
+// whether any piece returned.
+bool returnOrphanRoutes(GameState& state, const EdgesByPlayer& edges) {
+  dropDuplicateUnits(state);
+  if (isSetupPhase(state) || state.isOver()) return false;
+  // Each player's pieces are held by that player's buildings and units only,
+  // so every loss is read from the board before any piece returns.
+  std::vector<std::pair<std::size_t, std::vector<int>>> lost;  // by place, only players who lose
+  for (std::size_t place = 0; place < edges.size(); ++place) {
+    const PlayerState& player = std::as_const(state).players[place];
+    std::vector<int> cut = player.retired ? std::vector<int>(edges[place].begin(), edges[place].end())
+                                          : cutOffEdges(state, player.id, edges[place]);
+    if (!cut.empty()) lost.emplace_back(place, std::move(cut));
+  }
+  for (const auto& [place, cut] : lost) {
+    PlayerState& player = state.players[place];
+    for (const int edge : cut) returnToStock(player, state.edges[edge]);
+    const std::size_t count = cut.size();
+    appendLog(state, player.name + " lost " + std::to_string(count) + " orphan route piece" + (count == 1 ? "" : "s"));
+  }
+  return !lost.empty();
+}
+
+// retireEliminated() with the buildings counted beforehand on this board.
+void retireEliminatedWith(GameState& state, const BuildingCounts& buildings) {
+  if (isSetupPhase(state) || state.isOver()) return;
+  for (std::size_t place = 0; place < state.players.size(); ++place) {
+    const PlayerState& player = std::as_const(state).players[place];
+    if (player.retired || buildings.of(state, player.id).total() > 0) continue;
+    state.players[place].retired = true;
+    std::erase_if(state.units, [&](const Unit& unit) { return unit.owner == player.id; });
+    appendLog(state, player.name + " has no towns left and retires from the game");
+  }
+  std::vector<PlayerId> remaining;
+  for (const auto& player : state.players)
+    if (!player.retired) remaining.push_back(player.id);
+  // A game seated with one player has nobody to conquer.
+  if (remaining.size() == 1 && state.players.size() > 1) {
+    const std::string& name = nameOf(state, remaining.front());
+    declareWinner(state, remaining.front(), end_reason::kConquest);
+    appendLog(state, name + " conquers the island — last player standing!");
+    state.message = name + " wins by conquest!";
+  } else if (remaining.empty()) {
+    state.phase = std::string(phase::kGameOver);
+    state.endReason = std::string(end_reason::kNoPlayers);
+    appendLog(state, "No players remain");
+  }
+}
+
+// checkWinner() over the board's pieces as `edges` lists them. A caller that
+// has just settled the route award on this board says so: the award is the
+// same again unless a piece returns.
+void checkWinnerOver(GameState& state, const EdgesByPlayer& edges, bool routesSettled) {
+  if (state.isOver()) return;  // final: nothing changes hands after the end
+  const BuildingCounts buildings(state);  // no check below changes a corner
+  retireEliminatedWith(state, buildings);
+  if (returnOrphanRoutes(state, edges)) settleLongestRoute(state, EdgesByPlayer(state));
+  else if (!routesSettled) settleLongestRoute(state, edges);
+  // Harbours are lost the same way routes are, so the crown is checked here too.
+  updateHarborCrown(state);
+  if (state.winner) {
+    state.phase = std::string(phase::kGameOver);
+    return;
+  }
+  if (state.isOver() || state.deathmatch) return;
+  for (const auto& player : state.players) {
+    if (player.retired) continue;
+    const int points = victoryPoints(state, player.id, buildings);
+    if (points < state.vpTarget) continue;
+    declareWinner(state, player.id, end_reason::kPoints);
+    appendLog(state, player.name + " wins with " + std::to_string(points) + " points!");
+    state.message = player.name + " wins!";
+    return;
+  }
+}
+
+}  // namespace
+
+void updateLongestRoute(GameState& state) { settleLongestRoute(state, EdgesByPlayer(state)); }
+
 void updateLargestForce(GameState& state) {
-  updateAward(state, state.largestForceOwner, 2, [&](PlayerId p) { return state.players[p].guardsUsed; },
-              "Largest Force");
+  updateAward(
+      state, state.largestForceOwner, 2, [&](std::size_t place, int) { return std::as_const(state).players[place].guardsUsed; },
+      "Largest Force", inPlayerOrder(state));
 }
 
 void updateHarborCrown(GameState& state) {
   if (!state.expansions.lakesMarkets) return;
-  updateAward(state, state.harbormasterOwner, 2, [&](PlayerId p) { return harborCount(state, p); },
-              "Harbor Crown");
+  updateAward(
+      state, state.harbormasterOwner, 2,
+      [&](std::size_t place, int) { return harborCount(state, std::as_const(state).players[place].id); },
+      "Harbor Crown",
+      inPlayerOrder(state));
 }
 
 void dropDuplicateUnits(GameState& state) {
@@ -104,89 +196,20 @@ void dropDuplicateUnits(GameState& state) {
   state.units = std::move(kept);
 }
 
-void removeOrphanRoutes(GameState& state) {
-  dropDuplicateUnits(state);
-  if (isSetupPhase(state) || state.isOver()) return;
-  for (auto& player : state.players) {
-    int lost = 0;
-    if (player.retired) {
-      for (std::size_t e = 0; e < state.edges.size(); ++e)
-        if (std::as_const(state).edges[e].owner == player.id) {
-          returnToStock(player, state.edges[e]);
-          ++lost;
-        }
-    } else {
-      for (const auto& component : routeComponents(state, player.id)) {
-        if (holdsBuildingAmong(state, player.id, component.nodes)) continue;
-        const bool guarded = std::any_of(state.units.begin(), state.units.end(), [&](const Unit& unit) {
-          return unit.owner == player.id && unitTouches(unit, component);
-        });
-        if (guarded) continue;
-        for (const auto& id : component.edges) {
-          returnToStock(player, *state.findEdge(id));
-          ++lost;
-        }
-      }
-    }
-    if (lost > 0)
-      appendLog(state, player.name + " lost " + std::to_string(lost) + " orphan route piece" + (lost == 1 ? "" : "s"));
-  }
-}
+void removeOrphanRoutes(GameState& state) { returnOrphanRoutes(state, EdgesByPlayer(state)); }
 
-void retireEliminated(GameState& state) {
-  if (isSetupPhase(state) || state.isOver()) return;
-  for (auto& player : state.players) {
-    if (player.retired || buildingCount(state, player.id) > 0) continue;
-    player.retired = true;
-    std::erase_if(state.units, [&](const Unit& unit) { return unit.owner == player.id; });
-    appendLog(state, player.name + " has no towns left and retires from the game");
-  }
-  std::vector<PlayerId> remaining;
-  for (const auto& player : state.players)
-    if (!player.retired) remaining.push_back(player.id);
-  // A game seated with one player has nobody to conquer.
-  if (remaining.size() == 1 && state.players.size() > 1) {
-    const std::string& name = nameOf(state, remaining.front());
-    declareWinner(state, remaining.front(), end_reason::kConquest);
-    appendLog(state, name + " conquers the island — last player standing!");
-    state.message = name + " wins by conquest!";
-  } else if (remaining.empty()) {
-    state.phase = std::string(phase::kGameOver);
-    state.endReason = std::string(end_reason::kNoPlayers);
-    appendLog(state, "No players remain");
-  }
-}
+void retireEliminated(GameState& state) { retireEliminatedWith(state, BuildingCounts(state)); }
 
-void checkWinner(GameState& state) {
-  if (state.isOver()) return;  // final: nothing changes hands after the end
-  retireEliminated(state);
-  removeOrphanRoutes(state);
-  updateLongestRoute(state);
-  // Harbours are lost the same way routes are, so the crown is checked here too.
-  updateHarborCrown(state);
-  if (state.winner) {
-    state.phase = std::string(phase::kGameOver);
-    return;
-  }
-  if (state.isOver() || state.deathmatch) return;
-  for (const auto& player : state.players) {
-    if (player.retired) continue;
-    const int points = victoryPoints(state, player.id);
-    if (points < state.vpTarget) continue;
-    declareWinner(state, player.id, end_reason::kPoints);
-    appendLog(state, player.name + " wins with " + std::to_string(points) + " points!");
-    state.message = player.name + " wins!";
-    return;
-  }
-}
+void checkWinner(GameState& state) { checkWinnerOver(state, EdgesByPlayer(state), false); }
 
 GameState endTurnOp(const GameState& input) {
   // Set-up is walked by its placements; ending a turn there would skip a seat.
   if (input.isOver() || isSetupPhase(input)) return input;
   GameState state = input;
-  updateLongestRoute(state);
+  const EdgesByPlayer edges(state);
+  settleLongestRoute(state, edges);
   updateLargestForce(state);
-  checkWinner(state);
+  checkWinnerOver(state, edges, true);
   if (state.winner || state.isOver()) {
     state.phase = std::string(phase::kGameOver);
     return state;
@@ -235,8 +258,9 @@ GameState endTurnOp(const GameState& input) {
 
 GameState checkAfterOperation(const GameState& before, GameState after, bool routes) {
   if (after == before) return before;
-  if (routes) updateLongestRoute(after);
-  checkWinner(after);
+  const EdgesByPlayer edges(after);
+  if (routes) settleLongestRoute(after, edges);
+  checkWinnerOver(after, edges, routes);
   return after;
 }
 

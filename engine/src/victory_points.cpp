@@ -1,6 +1,10 @@
 #include "victory_points.hpp"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <boost/json.hpp>
+#include <string_view>
 
 #include "expansion_seam.hpp"
 
@@ -9,7 +13,71 @@ namespace {
 
 bool isBuilding(const Vertex& vertex) { return vertex.type == "town" || vertex.type == "city"; }
 
-std::string times(int count, int each) { return std::to_string(count) + " × " + std::to_string(each); }
+// One line of the breakdown, counted: `count` × `each` points, or a bonus of
+// `each` held once. The totals add these up without writing any text.
+struct Line {
+  std::string_view id;
+  std::string_view label;
+  int count = 0;
+  int each = 0;
+  bool bonus = false;
+  int vp() const { return count * each; }
+};
+
+constexpr std::size_t kVictoryCardsLine = 2;  // hidden from the other players
+
+// Counts a town or city of the corner into `count`.
+void countBuilding(const Vertex& vertex, BuildingCounts::Count& count) {
+  if (vertex.type == "town") ++count.towns;
+  else if (vertex.type == "city") ++count.cities;
+}
+
+BuildingCounts::Count countBuildings(const GameState& state, PlayerId owner) {
+  BuildingCounts::Count count;
+  for (const auto& vertex : state.vertices)
+    if (vertex.owner == owner) countBuilding(vertex, count);
+  return count;
+}
+
+struct Tally {
+  int towns = 0;
+  int cities = 0;
+  std::array<Line, 11> lines;
+};
+
+Tally tally(const GameState& state, const PlayerState& p, PlayerId owner, BuildingCounts::Count buildings) {
+  Tally tally;
+  tally.towns = buildings.towns;
+  tally.cities = buildings.cities;
+  int victoryCards = 0;
+  for (const auto& card : p.devCards)
+    if (card.type == "victory") ++victoryCards;
+  const auto bonus = [](std::string_view id, std::string_view label, bool held) {
+    return Line{id, label, held ? 1 : 0, 2, true};
+  };
+  const bool citiesGuards = state.expansions.citiesGuards;
+  tally.lines = {
+      Line{"towns", "Towns", tally.towns, 1},
+      Line{"cities", "Cities", tally.cities, 2},
+      Line{"victoryCards", "Victory cards", victoryCards, 1},
+      bonus("longest", "Longest Route", state.longestRoadOwner == owner),
+      bonus("force", "Largest Force", state.largestForceOwner == owner),
+      bonus("metroTrade", "Metropolis (trade)", citiesGuards && state.metroTrade == owner),
+      bonus("metroPolitics", "Metropolis (politics)", citiesGuards && state.metroPolitics == owner),
+      bonus("metroScience", "Metropolis (science)", citiesGuards && state.metroScience == owner),
+      Line{"progressVP", "Progress / Scholar", citiesGuards ? p.progressVP.value_or(0) : 0, 1},
+      Line{"fishVP", "Fish victory", fishTradesEnabled(state.expansions) ? p.fishVP.value_or(0) : 0, 1},
+      bonus("harbor", "Harbor Crown", state.expansions.lakesMarkets && state.harbormasterOwner == owner),
+  };
+  return tally;
+}
+
+// Only the lines worth something count.
+int total(const Tally& tally) {
+  int sum = 0;
+  for (const auto& line : tally.lines) sum += std::max(line.vp(), 0);
+  return sum;
+}
 
 }  // namespace
 
@@ -17,44 +85,44 @@ VpBreakdown vpBreakdown(const GameState& state, PlayerId player) {
   VpBreakdown breakdown;
   const PlayerState* p = state.findPlayer(player);
   if (!p) return breakdown;
-  for (const auto& vertex : state.vertices) {
-    if (vertex.owner != player) continue;
-    if (vertex.type == "town") ++breakdown.towns;
-    else if (vertex.type == "city") ++breakdown.cities;
+  const Tally counted = tally(state, *p, player, countBuildings(state, player));
+  breakdown.towns = counted.towns;
+  breakdown.cities = counted.cities;
+  for (const auto& line : counted.lines) {
+    if (line.vp() <= 0) continue;
+    std::string detail = line.bonus ? "+" + std::to_string(line.each)
+                                    : std::to_string(line.count) + " × " + std::to_string(line.each);
+    breakdown.lines.push_back({std::string(line.id), std::string(line.label), std::move(detail), line.vp()});
   }
-  int victoryCards = 0;
-  for (const auto& card : p->devCards)
-    if (card.type == "victory") ++victoryCards;
-
-  auto line = [&](bool when, std::string id, std::string label, std::string detail, int vp) {
-    if (when && vp > 0) breakdown.lines.push_back({std::move(id), std::move(label), std::move(detail), vp});
-  };
-  const bool citiesGuards = state.expansions.citiesGuards;
-  line(true, "towns", "Towns", times(breakdown.towns, 1), breakdown.towns);
-  line(true, "cities", "Cities", times(breakdown.cities, 2), 2 * breakdown.cities);
-  line(true, "victoryCards", "Victory cards", times(victoryCards, 1), victoryCards);
-  line(state.longestRoadOwner == player, "longest", "Longest Route", "+2", 2);
-  line(state.largestForceOwner == player, "force", "Largest Force", "+2", 2);
-  line(citiesGuards && state.metroTrade == player, "metroTrade", "Metropolis (trade)", "+2", 2);
-  line(citiesGuards && state.metroPolitics == player, "metroPolitics", "Metropolis (politics)", "+2", 2);
-  line(citiesGuards && state.metroScience == player, "metroScience", "Metropolis (science)", "+2", 2);
-  const int progress = p->progressVP.value_or(0);
-  line(citiesGuards, "progressVP", "Progress / Scholar", times(progress, 1), progress);
-  const int fish = p->fishVP.value_or(0);
-  line(fishTradesEnabled(state.expansions), "fishVP", "Fish victory", times(fish, 1), fish);
-  line(state.expansions.lakesMarkets && state.harbormasterOwner == player, "harbor", "Harbor Crown", "+2", 2);
-  for (const auto& l : breakdown.lines) breakdown.total += l.vp;
+  breakdown.total = total(counted);
   return breakdown;
 }
 
-int victoryPoints(const GameState& state, PlayerId player) { return vpBreakdown(state, player).total; }
+int victoryPoints(const GameState& state, PlayerId player) {
+  const PlayerState* p = state.findPlayer(player);
+  return p ? total(tally(state, *p, player, countBuildings(state, player))) : 0;
+}
+
+BuildingCounts::BuildingCounts(const GameState& state) : counts_(state.players.size()) {
+  for (const auto& vertex : state.vertices)
+    if (vertex.owner && *vertex.owner >= 0 && *vertex.owner < std::ssize(counts_))
+      countBuilding(vertex, counts_[*vertex.owner]);
+}
+
+BuildingCounts::Count BuildingCounts::of(const GameState& state, PlayerId player) const {
+  return player >= 0 && player < std::ssize(counts_) ? counts_[player] : countBuildings(state, player);
+}
+
+int victoryPoints(const GameState& state, PlayerId player, const BuildingCounts& buildings) {
+  const PlayerState* p = state.findPlayer(player);
+  return p ? total(tally(state, *p, player, buildings.of(state, player))) : 0;
+}
 
 int visibleVictoryPoints(const GameState& state, PlayerId player) {
-  const VpBreakdown breakdown = vpBreakdown(state, player);
-  int hidden = 0;
-  for (const auto& line : breakdown.lines)
-    if (line.id == "victoryCards") hidden = line.vp;
-  return breakdown.total - hidden;
+  const PlayerState* p = state.findPlayer(player);
+  if (!p) return 0;
+  const Tally counted = tally(state, *p, player, countBuildings(state, player));
+  return total(counted) - std::max(counted.lines[kVictoryCardsLine].vp(), 0);
 }
 
 int harborCount(const GameState& state, PlayerId player) {
@@ -64,12 +132,7 @@ int harborCount(const GameState& state, PlayerId player) {
   return count;
 }
 
-int buildingCount(const GameState& state, PlayerId player) {
-  int count = 0;
-  for (const auto& vertex : state.vertices)
-    if (vertex.owner == player && isBuilding(vertex)) ++count;
-  return count;
-}
+int buildingCount(const GameState& state, PlayerId player) { return countBuildings(state, player).total(); }
 
 bool isSetupPhase(const GameState& state) {
   return state.phase == phase::kSetupTown || state.phase == phase::kSetupRoad;

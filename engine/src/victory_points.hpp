@@ -22,8 +22,27 @@ struct VpBreakdown {
   int cities = 0;
 };
 
+// Every player's towns and cities by id, counted in one pass over the board
+// for the checks that ask about every player.
+class BuildingCounts {
+ public:
+  struct Count {
+    int towns = 0;
+    int cities = 0;
+    int total() const { return towns + cities; }
+  };
+  explicit BuildingCounts(const GameState& state);
+  // An id outside the seats is counted on the board it was read from.
+  Count of(const GameState& state, PlayerId player) const;
+
+ private:
+  std::vector<Count> counts_;  // by player id
+};
+
 VpBreakdown vpBreakdown(const GameState& state, PlayerId player);
 int victoryPoints(const GameState& state, PlayerId player);
+// The same with the buildings counted beforehand on this board.
+int victoryPoints(const GameState& state, PlayerId player, const BuildingCounts& buildings);
 // The total less the hidden victory cards: what the other players see.
 int visibleVictoryPoints(const GameState& state, PlayerId player);
 // Harbour corners that hold one of the player's towns or cities.

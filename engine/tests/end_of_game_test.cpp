@@ -45,6 +45,42 @@ TEST(LongestRoute, CountsChainsAndStopsAtRivalBuildings) {
   EXPECT_EQ(longestRoute(s, 0), 5);
 }
 
+// Gives `player` the six sides of a tile.
+void ownRing(GameState& state, const std::string& hexId, PlayerId player) {
+  const IdList& corners = *state.hexVertexIds->find(hexId);
+  const auto onRing = [&](const std::string& id) { return std::find(corners.begin(), corners.end(), id) != corners.end(); };
+  for (auto& edge : state.edges.editAll())
+    if (onRing(edge.v1) && onRing(edge.v2)) edge.owner = player;
+}
+
+TEST(LongestRoute, CircuitsForksAndRivalsOnThem) {
+  const std::string joint = "-45,-26";  // a corner of the tile 0,0, next to the tile 1,0
+  struct Case {
+    const char* name;
+    std::vector<const char*> rings;
+    std::vector<int> branchesFromJoint;
+    bool rivalAtJoint;
+    int expected;
+  } cases[] = {
+      {"a ring of one tile", {"0,0"}, {}, false, 6},
+      {"two rings sharing a side, walked in one go", {"0,0", "1,0"}, {}, false, 11},
+      {"a ring with a tail", {"0,0"}, {3}, false, 9},
+      {"a rival town where the tail meets the ring", {"0,0"}, {3}, true, 6},
+      {"a fork: the two longest branches", {}, {2, 2, 2}, false, 4},
+      {"a fork with a rival town on it", {}, {2, 2, 2}, true, 2},
+  };
+  for (const auto& c : cases) {
+    GameState s = fixtures::playingGame(4);
+    for (const char* ring : c.rings) ownRing(s, ring, 0);
+    for (const int length : c.branchesFromJoint) layRoute(s, 0, joint, length);
+    if (c.rivalAtJoint) placeBuilding(s, joint, 1);
+    EXPECT_EQ(longestRoute(s, 0), c.expected) << c.name;
+    // The award reads the same length: 5 or more takes it from nobody.
+    updateLongestRoute(s);
+    EXPECT_EQ(s.longestRoadOwner, c.expected >= 5 ? std::optional<PlayerId>(0) : std::nullopt) << c.name;
+  }
+}
+
 TEST(LongestRoute, VisitBudgetEndsTheSearch) {
   GameState state = fixtures::playingGame(4);
   for (auto& edge : state.edges.editAll()) edge.owner = 0;
