@@ -212,5 +212,10 @@ describe('GameSetup in a LAN room', () => {
     const controls = within(screen.getByRole('listitem', { name: 'Bob' })).getAllByRole('button');
     expect(controls.every((b) => (b as HTMLButtonElement).disabled)).toBe(true);
     expect(colorRow('Bot Alpha').getAllByRole('button').every((b) => (b as HTMLButtonElement).disabled)).toBe(true);
+    // Nor do the switches that the area's pointer block would leave to the keyboard.
+    expect((screen.getByRole('checkbox', { name: /^Deathmatch/ }) as HTMLInputElement).disabled).toBe(true);
+    const pickers = screen.getAllByRole('button', { name: /^[0-5] \S+ — / }) as HTMLButtonElement[];
+    expect(pickers.length).toBeGreaterThan(10); // table doctrine, difficulty, each bot's doctrine
+    expect(pickers.every((b) => b.disabled)).toBe(true);
   });
 });

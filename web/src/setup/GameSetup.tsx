@@ -111,8 +111,8 @@ export function GameSetup({ onStart, onBack, lan }: GameSetupProps) {
         {lan && <LanRoomBox lan={lan} />}
       </header>
       <div className={`grid grid-cols-1 gap-4 lg:grid-cols-3 ${guest ? 'pointer-events-none opacity-90' : ''}`} aria-disabled={guest || undefined}>
-        <ModulesColumn choices={choices} change={change} />
-        <BoardColumn choices={choices} change={change} seatsBox={seatsBox} onBotRules={() => setShowBotRules(true)} />
+        <ModulesColumn choices={choices} change={change} guest={guest} />
+        <BoardColumn choices={choices} change={change} seatsBox={seatsBox} guest={guest} onBotRules={() => setShowBotRules(true)} />
         <div className="flex flex-col gap-3">
           {colors}
           {guest ? (
