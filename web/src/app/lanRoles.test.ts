@@ -77,9 +77,9 @@ function watchedLink(): Watched {
     subscribeRoomEvents: (base, code, handlers) =>
       lanClientLink.subscribeRoomEvents(base, code, {
         ...handlers,
-        onEvent: (name, data) => {
+        onEvent: (name, data, text) => {
           events.push([name, data]);
-          handlers.onEvent(name, data);
+          handlers.onEvent(name, data, text);
         },
       }),
   };
