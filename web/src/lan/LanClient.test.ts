@@ -269,7 +269,7 @@ describe('requests against a real LAN service', () => {
       role: 'guest',
       onEvent: (name, data, text) => {
         guestEvents.push([name, data]);
-        guestTexts.set(name, text);
+        guestTexts.set(name, text ?? '');
       },
       onError: () => {},
     });

@@ -438,8 +438,9 @@ export async function createLanRoom({ hostName, roomName, seats, options, option
 export interface RoomEventHandlers {
   token: string;
   role: 'host' | 'guest';
-  // `text` is the event's data as it came, for a reader that hands it on whole.
-  onEvent(name: RoomEventName, data: unknown, text: string): void;
+  // `text` is the event's data as it came, for a reader that hands it on
+  // whole (the client always gives it).
+  onEvent(name: RoomEventName, data: unknown, text?: string): void;
   onError(): void;
 }
 
