@@ -95,6 +95,13 @@ describe('LAN play between two PCs', { skip: unavailable ?? false }, () => {
     await notice(host, 'e2e-bob joined.');
     await waitText(guest.browser, 'Waiting for host to start…');
     await guest.browser.$(`//*[@data-testid="seat-row"][contains(., "e2e-bob")]`).waitForExist({ timeout: 10000 });
+    // The host colours the bot's seat; the guest's colour list follows.
+    const alphaSwatch = (program) => program.browser.$('//li[@aria-label="Bot Alpha"]//button[@aria-label="#7c3aed"]');
+    await alphaSwatch(host).click();
+    await guest.browser.waitUntil(async () => (await alphaSwatch(guest).getAttribute('aria-pressed')) === 'true', {
+      timeout: 10000,
+      timeoutMsg: 'the guest does not show the bot’s new colour',
+    });
     await keepPicture(host, 'lan-host-lobby.png');
     await keepPicture(guest, 'lan-guest-lobby.png');
   });

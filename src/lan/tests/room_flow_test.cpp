@@ -350,6 +350,7 @@ TEST(EventStreams, AReaderThatStopsReadingIsDroppedAndNobodyWaits) {
   TestServer server([](LanConfig& c) { c.event_capacity = 2; });
   auto room = create_test_room(server.port);
   SseClient host(server.port, events_path(room.code, room.host_token, "host"));
+  ASSERT_TRUE(next_named(host, "hello"));  // the host is listening before anyone joins
   auto guest = join(server.port, room, "Anna");
   post(server.port, room_path(room, "join-result"),
        json::object{{"hostToken", room.host_token}, {"guestToken", guest.token}, {"ok", true}});

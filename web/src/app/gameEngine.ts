@@ -2,7 +2,6 @@ import { bindStateHandle, unbindStateHandle } from '../engine/askEngine';
 import { callEngine, engine } from '../engine/engine';
 import type { GameState } from '../engine/gameState';
 import { applyStateChanges, type StateChange } from '../engine/stateChanges';
-import { keepUnchanged } from './keepUnchanged';
 
 // Who releases a handle: a `Game` returned by this engine belongs to its
 // caller until it is released or handed to the controller, which holds at
@@ -37,10 +36,11 @@ export interface GameEngine {
   // Whether that player may send that action now (a LAN host's test of a
   // guest's action).
   canActorSend(game: Game, type: string, payload: Record<string, unknown>, actor: number): boolean;
-  // A guest's copy of the host's state, sharing every part equal to the one
-  // before, so the views redraw only what changed; the game before when
-  // nothing changed. Null when the engine refuses it.
-  mirror(state: unknown, previous: Game | null): Game | null;
+  // A guest's copy of the host's state (`text`, when given, is that state's
+  // own text, read instead of writing the document out again), built from
+  // its changes to the one before so the views redraw only what changed;
+  // the game before when nothing changed. Null when the engine refuses it.
+  mirror(state: unknown, previous: Game | null, text?: string | null): Game | null;
   release(game: Game): void;
   bots: BotEngine;
 }
@@ -68,8 +68,8 @@ function failure(what: string): Error {
 // A kept state read back as the views' document. A state that follows
 // `previous` is built from the engine's changes to it, so it shares every
 // unchanged record and views redraw only what changed.
-function wrap(handle: number, previous?: Game): Game {
-  const changes = previous ? (JSON.parse(callEngine<string>('stateChanges', previous.handle, handle)) as unknown) : null;
+function wrap(handle: number, previous?: Game, known?: unknown): Game {
+  const changes = previous ? (known ?? (JSON.parse(callEngine<string>('stateChanges', previous.handle, handle)) as unknown)) : null;
   const state = Array.isArray(changes)
     ? applyStateChanges(previous!.state, changes as StateChange[])
     : (JSON.parse(callEngine<string>('stateJson', handle)) as GameState);
@@ -139,18 +139,18 @@ export const moduleEngine: GameEngine = {
   canActorSend(game, type, payload, actor) {
     return callEngine<boolean>('canActorSendActionAt', game.handle, type, JSON.stringify(payload), actor) === true;
   },
-  mirror(state, previous) {
-    const handle = callEngine<number>('loadState', JSON.stringify(state));
+  mirror(state, previous, text) {
+    const handle = callEngine<number>('loadState', text ?? JSON.stringify(state));
     if (!handle) return null;
-    // The document is the host's as sent; the kept state answers the views'
-    // engine questions.
-    const document = previous ? keepUnchanged(previous.state, state as GameState) : (state as GameState);
-    if (previous && document === previous.state) {
+    if (!previous) return wrap(handle);
+    // The engine compares its two kept states far faster than the page could
+    // compare the documents.
+    const changes = JSON.parse(callEngine<string>('stateChanges', previous.handle, handle)) as unknown;
+    if (Array.isArray(changes) && changes.length === 0) {
       callEngine('releaseState', handle);
       return previous;
     }
-    bindStateHandle(document, handle);
-    return { handle, revision: callEngine<number>('stateRevision', handle), state: document };
+    return wrap(handle, previous, changes);
   },
   release,
   bots: moduleBots,

@@ -77,9 +77,9 @@ function watchedLink(): Watched {
     subscribeRoomEvents: (base, code, handlers) =>
       lanClientLink.subscribeRoomEvents(base, code, {
         ...handlers,
-        onEvent: (name, data) => {
+        onEvent: (name, data, text) => {
           events.push([name, data]);
-          handlers.onEvent(name, data);
+          handlers.onEvent(name, data, text);
         },
       }),
   };
@@ -181,6 +181,23 @@ describe('hosting and joining', () => {
     expect(host.c.getState().game).not.toBe(before);
     expect(stateOf(host.c)!.currentPlayer).toBe(before!.state.currentPlayer);
     expect(sameGame(host.c, guest.c)).toBe(true);
+  });
+
+  it('keeps the guest’s lobby in step with the host’s seat colours and bot doctrines', async () => {
+    const host = await hostNewRoom();
+    const guest = await seatGuest(host, user(52, 'cyd'));
+    const seats = host.c.getState().room!.seats.map((s) => (s.id === 's2' ? { ...s, color: '#7c3aed', botAggression: 3 } : s));
+    host.c.changeSeats(seats);
+    host.c.syncLobby({ options: { radius: 2, vpTarget: 10, expansions: { empires: true } }, seats });
+    await until(() => guest.c.getState().room!.seats[2]?.color === '#7c3aed', 'the recoloured seat on the guest');
+    expect(guest.c.getState().room!.seats[2]).toMatchObject({ name: 'Bot Alpha', botAggression: 3 });
+    expect(guest.c.getState().room!.options).toMatchObject({ expansions: { empires: true } });
+    // The guest's token stays with the host, so its actions still find its seat.
+    expect(host.c.getState().room!.seats[1].guestToken).toBe(guest.c.getState().room!.guestToken);
+
+    startFromSeats(host);
+    await until(() => stateOf(guest.c) && sameGame(host.c, guest.c), 'the first state on the guest');
+    expect(stateOf(guest.c)!.players.find((p) => p.name === 'Bot Alpha')).toMatchObject({ color: '#7c3aed', botAggression: 3 });
   });
 
   it.each([

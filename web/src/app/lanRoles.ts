@@ -4,7 +4,7 @@
 import type { DbReply, MatchRecord, NewUserFields } from '../db/DbClient';
 import type { GameState } from '../engine/gameState';
 import * as client from '../lan/LanClient';
-import { lanOptionsSummary, rankAddresses, type LanReply, type NewRoom, type RoomEventHandlers, type RoomEventName } from '../lan/LanClient';
+import { lanOptionsSummary, rankAddresses, stateTextOf, type LanReply, type NewRoom, type RoomEventHandlers, type RoomEventName } from '../lan/LanClient';
 import { defaultLanSeats, type Seat } from '../setup/seats';
 import type { Clock } from './botDriver';
 import type { ControllerState, Notice } from './controllerStore';
@@ -169,7 +169,7 @@ export class LanRoles {
     this.closeStream = this.link.subscribeRoomEvents(base, code, {
       token,
       role,
-      onEvent: (name, data) => (role === 'host' ? this.handleHostEvent(name, data) : this.handleGuestEvent(name, data)),
+      onEvent: (name, data, text) => (role === 'host' ? this.handleHostEvent(name, data) : this.handleGuestEvent(name, data, text)),
       onError: () => this.notice(failure(LAN_TEXTS.disconnected)),
     });
   }
@@ -445,7 +445,7 @@ export class LanRoles {
     });
   }
 
-  private handleGuestEvent(name: RoomEventName, data: unknown): void {
+  private handleGuestEvent(name: RoomEventName, data: unknown, text?: string): void {
     const room = this.room;
     if (room?.role !== 'guest') return;
     const event = (data ?? {}) as Record<string, unknown>;
@@ -463,7 +463,7 @@ export class LanRoles {
       }
       case 'state': {
         if (!event.state || typeof event.state !== 'object') return;
-        const game = this.controller.engine.mirror(event.state, this.controller.state().game);
+        const game = this.controller.engine.mirror(event.state, this.controller.state().game, text === undefined ? null : stateTextOf(text));
         if (!game) return;
         this.controller.set({ game, setupOpen: false, room: { ...room, phase: 'play' } });
         return;

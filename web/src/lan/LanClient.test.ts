@@ -21,6 +21,7 @@ import {
   rankAddresses,
   readJoinLink,
   requestJoin,
+  stateTextOf,
   subnetSweepList,
   subscribeRoomEvents,
   webRtcIpv4s,
@@ -160,6 +161,16 @@ describe('summaries and join links', () => {
   ])('readJoinLink(%j)', (search, link) => {
     expect(readJoinLink(search)).toEqual(link);
   });
+
+  it.each([
+    ['{"state":{"phase":"roll","players":[]}}', '{"phase":"roll","players":[]}'],
+    ['{"state":1}', null],
+    ['{"state":null}', null],
+    ['{"phase":"play","state":{}}', null],
+    ['{"state":{}} ', null],
+  ])('stateTextOf(%j) is %j', (text, state) => {
+    expect(stateTextOf(text)).toBe(state);
+  });
 });
 
 describe('listings', () => {
@@ -240,6 +251,7 @@ describe('requests against a real LAN service', () => {
     const room = (await postJson(lanUrl(server.base, '/rooms'), { hostName: 'Ann', seats: [] })) as unknown as { code: string; hostToken: string };
     const hostEvents: [RoomEventName, unknown][] = [];
     const guestEvents: [RoomEventName, unknown][] = [];
+    const guestTexts = new Map<RoomEventName, string>();
     const closeHost = subscribeRoomEvents(server.base, room.code.toLowerCase(), {
       token: room.hostToken,
       role: 'host',
@@ -255,7 +267,10 @@ describe('requests against a real LAN service', () => {
     const closeGuest = subscribeRoomEvents(server.base, room.code, {
       token: join.guestToken,
       role: 'guest',
-      onEvent: (name, data) => guestEvents.push([name, data]),
+      onEvent: (name, data, text) => {
+        guestEvents.push([name, data]);
+        guestTexts.set(name, text ?? '');
+      },
       onError: () => {},
     });
     await until(() => guestEvents.length > 0, 'the guest hello');
@@ -279,6 +294,8 @@ describe('requests against a real LAN service', () => {
       ['state', { state: { phase: 'roll' } }],
       ['closed', { reason: 'Room closed.' }],
     ]);
+    // The state as the service sent it, taken out of the event's own text.
+    expect(stateTextOf(guestTexts.get('state')!)).toBe('{"phase":"roll"}');
   });
 
   it('hands an event whose data is not JSON to the handler as null', async () => {

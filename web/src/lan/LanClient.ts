@@ -438,7 +438,9 @@ export async function createLanRoom({ hostName, roomName, seats, options, option
 export interface RoomEventHandlers {
   token: string;
   role: 'host' | 'guest';
-  onEvent(name: RoomEventName, data: unknown): void;
+  // `text` is the event's data as it came, for a reader that hands it on
+  // whole (the client always gives it).
+  onEvent(name: RoomEventName, data: unknown, text?: string): void;
   onError(): void;
 }
 
@@ -448,17 +450,29 @@ export function subscribeRoomEvents(base: string, code: string, { token, role, o
   const source = new EventSource(lanUrl(base, roomPath(code, '/events'), { token, role }));
   for (const name of ROOM_EVENT_NAMES) {
     source.addEventListener(name, (event) => {
+      const text = String((event as MessageEvent<string>).data);
       let data: unknown = null;
       try {
-        data = JSON.parse((event as MessageEvent<string>).data);
+        data = JSON.parse(text);
       } catch {
         data = null;
       }
-      onEvent(name, data);
+      onEvent(name, data, text);
     });
   }
   source.onerror = () => onError();
   return () => source.close();
+}
+
+// The service sends a state as the one-member object {"state": …} (keys in
+// byte order, nothing around them). The state's own text, taken out of it
+// without reading the quarter megabyte again; null for any other form.
+const STATE_EVENT_HEAD = '{"state":';
+
+export function stateTextOf(eventText: string): string | null {
+  if (!eventText.startsWith(STATE_EVENT_HEAD) || !eventText.endsWith('}')) return null;
+  const state = eventText.slice(STATE_EVENT_HEAD.length, -1);
+  return state.startsWith('{') ? state : null;
 }
 
 // ---- summaries and the join link ----

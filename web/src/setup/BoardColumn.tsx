@@ -30,11 +30,13 @@ export function BoardColumn({
   change,
   onBotRules,
   seatsBox,
+  guest = false,
 }: {
   choices: SetupChoices;
   change: ChangeChoices;
   onBotRules: () => void;
   seatsBox?: ReactNode;
+  guest?: boolean;
 }) {
   return (
     <div className="flex flex-col gap-3">
@@ -92,7 +94,7 @@ export function BoardColumn({
           How bots think
         </button>
         <Note>1 = more mistakes · 3 = mix · 5 = best scored moves. Separate from Empires aggression.</Note>
-        <DifficultyPicker value={choices.botDifficulty} onChange={(v) => change((c) => setBotDifficulty(c, v))} />
+        <DifficultyPicker value={choices.botDifficulty} disabled={guest} onChange={(v) => change((c) => setBotDifficulty(c, v))} />
       </Section>
       {seatsBox ? (
         <PointsToWin choices={choices} change={change} />

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { catalogue } from '../engine/catalogue';
 import { loadEngine } from '../engine/engine';
 import { GameSetup } from './GameSetup';
 import { defaultLanSeats } from './seats';
@@ -23,14 +24,21 @@ function open() {
 const field = (name: string) => screen.getByRole('spinbutton', { name }) as HTMLInputElement;
 const slider = (name: string) => screen.getByRole('slider', { name }) as HTMLInputElement;
 const press = (name: string | RegExp) => fireEvent.click(screen.getByRole('button', { name }));
+// A row of "Choose colors".
+const colorRow = (name: string) => within(screen.getByRole('listitem', { name }));
+const swatch = (name: string, color: string) => colorRow(name).getByRole('button', { name: color }) as HTMLButtonElement;
 
 describe('GameSetup', () => {
   it('starts with the players and options of the screen', () => {
     const { startedWith } = open();
     press(/^Medium\s*37$/);
     fireEvent.change(slider('Human players'), { target: { value: '2' } });
+    const palette = catalogue().playerPalette;
+    expect(swatch('Player 2', palette[0]).disabled).toBe(true);
+    fireEvent.click(swatch('Player 2', palette[7]));
     const [players, options] = startedWith();
     expect(players.map((p) => (p as { name: string }).name)).toEqual(['You', 'Player 2', 'Bot Alpha', 'Bot Beta', 'Bot Gamma']);
+    expect((players[1] as { color: string }).color).toBe(palette[7]);
     expect(options).toMatchObject({ radius: 3, vpTarget: 10, seat: null });
   });
 
@@ -150,6 +158,41 @@ describe('GameSetup in a LAN room', () => {
     expect(onStart.mock.lastCall![0].map((p: { lanSeatId: string }) => p.lanSeatId)).toEqual(['s0', 's2', 's3']);
   });
 
+  it('lets the host colour every seat and give each bot its own doctrine, and reports each change', () => {
+    const onSync = vi.fn();
+    const onSeatsChange = vi.fn();
+    const onStart = vi.fn();
+    const palette = catalogue().playerPalette;
+    render(<GameSetup onStart={onStart} lan={lan({ onSync, onSeatsChange })} />);
+    expect(screen.getAllByTestId('color-row').map((row) => row.getAttribute('aria-label'))).toEqual(['Ann', 'Open seat', 'Bot Alpha', 'Bot Beta']);
+    // The open seat's colour counts as taken.
+    expect(swatch('Bot Alpha', palette[1]).disabled).toBe(true);
+    fireEvent.click(swatch('Bot Alpha', palette[5]));
+    expect(onSeatsChange.mock.lastCall![0][2]).toMatchObject({ id: 's2', color: palette[5] });
+    expect(onSync.mock.lastCall![0].seats[2].color).toBe(palette[5]);
+    expect(swatch('Ann', palette[2]).disabled).toBe(false); // given up by Bot Alpha
+    fireEvent.change(colorRow('Open seat').getByLabelText('Custom color'), { target: { value: '#123456' } });
+    expect(onSeatsChange.mock.lastCall![0][1].color).toBe('#123456');
+
+    expect(colorRow('Bot Beta').queryByRole('button', { name: /^2 Barrier/ })).toBeNull();
+    press(/^Empires/);
+    expect(colorRow('Ann').queryByRole('button', { name: /^2 Barrier/ })).toBeNull();
+    expect(colorRow('Bot Beta').getByRole('button', { name: /^0 Passive/ }).getAttribute('aria-pressed')).toBe('true'); // the table's
+    fireEvent.click(colorRow('Bot Beta').getByRole('button', { name: /^2 Barrier/ }));
+    expect(onSeatsChange.mock.lastCall![0][3].botAggression).toBe(2);
+    expect(onSync.mock.lastCall![0].seats[3].botAggression).toBe(2);
+    fireEvent.click(colorRow('Bot Alpha').getByRole('button', { name: /^4 Exterminate/ }));
+    fireEvent.click(colorRow('Bot Alpha').getByRole('button', { name: 'table' }));
+    expect(onSeatsChange.mock.lastCall![0][2].botAggression).toBeNull();
+
+    press('Start WiFi game');
+    expect(onStart.mock.lastCall![0]).toMatchObject([
+      { name: 'Ann', color: palette[0], botAggression: null },
+      { name: 'Bot Alpha', color: palette[5], botAggression: null },
+      { name: 'Bot Beta', color: palette[3], botAggression: 2 },
+    ]);
+  });
+
   it('mirrors the host’s options and seats for a guest, who cannot start', () => {
     const forcedOptions = { vpTarget: 7, unlimitedBank: true, pieceLimits: { roads: 999 }, expansions: { voyagers: true } };
     const view = render(<GameSetup onStart={vi.fn()} lan={lan({ role: 'guest', forcedOptions })} />);
@@ -159,8 +202,20 @@ describe('GameSetup in a LAN room', () => {
     expect(screen.queryByRole('button', { name: 'Remove' })).toBeNull();
     expect(field('Points to win').value).toBe('7');
     const moved = seats().map((s) => (s.id === 's1' ? { ...s, kind: 'human' as const, name: 'Bob', connected: false } : s));
-    view.rerender(<GameSetup onStart={vi.fn()} lan={lan({ role: 'guest', forcedOptions, seats: moved })} />);
-    expect(screen.getByText('Bob')).toBeTruthy();
+    moved[2] = { ...moved[2], color: '#123456', botAggression: 3 };
+    view.rerender(<GameSetup onStart={vi.fn()} lan={lan({ role: 'guest', forcedOptions: { ...forcedOptions, expansions: { empires: true } }, seats: moved })} />);
+    expect(screen.getAllByText('Bob')).toHaveLength(2); // its seat and its colour row
     expect(screen.getByText('away')).toBeTruthy();
+    expect((colorRow('Bot Alpha').getByLabelText('Custom color') as HTMLInputElement).value).toBe('#123456');
+    expect(colorRow('Bot Alpha').getByRole('button', { name: /^3 Resources/ }).getAttribute('aria-pressed')).toBe('true');
+    // Nothing on the colour list answers a guest.
+    const controls = within(screen.getByRole('listitem', { name: 'Bob' })).getAllByRole('button');
+    expect(controls.every((b) => (b as HTMLButtonElement).disabled)).toBe(true);
+    expect(colorRow('Bot Alpha').getAllByRole('button').every((b) => (b as HTMLButtonElement).disabled)).toBe(true);
+    // Nor do the switches that the area's pointer block would leave to the keyboard.
+    expect((screen.getByRole('checkbox', { name: /^Deathmatch/ }) as HTMLInputElement).disabled).toBe(true);
+    const pickers = screen.getAllByRole('button', { name: /^[0-5] \S+ — / }) as HTMLButtonElement[];
+    expect(pickers.length).toBeGreaterThan(10); // table doctrine, difficulty, each bot's doctrine
+    expect(pickers.every((b) => b.disabled)).toBe(true);
   });
 });

@@ -24,12 +24,12 @@ import { BoardColumn } from './BoardColumn';
 import { BuildCosts } from './BuildCosts';
 import { buildGameOptions } from './buildGameOptions';
 import { buildPlayerEntries } from './buildPlayerEntries';
-import { ColorsBox } from './ColorsBox';
+import { ColorsBox, localColorRows, seatColorRows } from './ColorsBox';
 import { LanRoomBox, LanSeatsBox, lanRoomLine } from './LanLobby';
-import { seatedSeats, type Seat } from './seats';
+import { seatedSeats, setSeatColor, setSeatDoctrine, type Seat } from './seats';
 import { mirrorHostOptions, type SetupLanProps } from './setupLan';
 import { ModulesColumn } from './ModulesColumn';
-import { initialChoices, localPlayerCount, type ChangeChoices } from './setupChoices';
+import { initialChoices, localPlayerCount, localPlayers, setBotDoctrine, setPlayerColor, type ChangeChoices } from './setupChoices';
 import { startBlocker } from './startBlocker';
 
 export interface GameSetupProps {
@@ -68,11 +68,31 @@ export function GameSetup({ onStart, onBack, lan }: GameSetupProps) {
     onSync({ options: JSON.parse(optionsText) as Record<string, unknown>, seats });
   }, [onSync, optionsText, seats]);
 
+  // A guest's seats follow the host's alone.
   const changeSeats = (next: Seat[]) => {
+    if (guest) return;
     setSeats(next);
     lan?.onSeatsChange?.(next);
   };
   const seatsBox = lan ? <LanSeatsBox seats={seats} guest={guest} onChange={changeSeats} /> : undefined;
+  const colors = lan ? (
+    <ColorsBox
+      rows={seatColorRows(seats)}
+      doctrines={choices.expansions.empires}
+      tableDoctrine={choices.botArmyAggression}
+      disabled={guest}
+      onColor={(row, color) => changeSeats(setSeatColor(seats, row, color))}
+      onDoctrine={(row, value) => changeSeats(setSeatDoctrine(seats, row, value))}
+    />
+  ) : (
+    <ColorsBox
+      rows={localColorRows(choices)}
+      doctrines={choices.expansions.empires}
+      tableDoctrine={choices.botArmyAggression}
+      onColor={(row, color) => change((c) => setPlayerColor(c, row, color))}
+      onDoctrine={(row, value) => change((c) => setBotDoctrine(c, localPlayers(c)[row].botIndex!, value))}
+    />
+  );
   return (
     <main className="mx-auto min-h-screen max-w-7xl p-4">
       <header className="mb-4 flex flex-col items-center gap-1 text-center">
@@ -91,10 +111,10 @@ export function GameSetup({ onStart, onBack, lan }: GameSetupProps) {
         {lan && <LanRoomBox lan={lan} />}
       </header>
       <div className={`grid grid-cols-1 gap-4 lg:grid-cols-3 ${guest ? 'pointer-events-none opacity-90' : ''}`} aria-disabled={guest || undefined}>
-        <ModulesColumn choices={choices} change={change} />
-        <BoardColumn choices={choices} change={change} seatsBox={seatsBox} onBotRules={() => setShowBotRules(true)} />
+        <ModulesColumn choices={choices} change={change} guest={guest} />
+        <BoardColumn choices={choices} change={change} seatsBox={seatsBox} guest={guest} onBotRules={() => setShowBotRules(true)} />
         <div className="flex flex-col gap-3">
-          {!lan && <ColorsBox choices={choices} change={change} />}
+          {colors}
           {guest ? (
             <p role="status" className="rounded-lg border border-border p-3 text-center text-slate-300">
               Waiting for host to start…

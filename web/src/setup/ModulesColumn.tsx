@@ -15,7 +15,8 @@ import {
 } from './setupChoices';
 
 // Column 1: the game mode, the modules and what they switch on.
-export function ModulesColumn({ choices, change }: { choices: SetupChoices; change: ChangeChoices }) {
+// A guest's screen shows the host's choices; its own switches are disabled.
+export function ModulesColumn({ choices, change, guest = false }: { choices: SetupChoices; change: ChangeChoices; guest?: boolean }) {
   const { expansions } = choices;
   const modules = catalogue().expansionCatalogue;
   const base = isBaseGame(expansions);
@@ -42,7 +43,7 @@ export function ModulesColumn({ choices, change }: { choices: SetupChoices; chan
           ))}
         </div>
       </Section>
-      {expansions.empires && <EmpiresPackage choices={choices} change={change} />}
+      {expansions.empires && <EmpiresPackage choices={choices} change={change} guest={guest} />}
       <FogBox fog={choices.fogOfWar} onChange={(key, on) => change((c) => setFog(c, key, on))} />
       {hasSeaModule(expansions) && choices.boardMode !== 'custom' && (
         <Section title="Sea geography">
@@ -67,7 +68,7 @@ export function ModulesColumn({ choices, change }: { choices: SetupChoices; chan
   );
 }
 
-function EmpiresPackage({ choices, change }: { choices: SetupChoices; change: ChangeChoices }) {
+function EmpiresPackage({ choices, change, guest }: { choices: SetupChoices; change: ChangeChoices; guest: boolean }) {
   const { expansions } = choices;
   const others = catalogue().expansionCatalogue.filter((module) => module.id !== 'empires');
   return (
@@ -102,7 +103,7 @@ function EmpiresPackage({ choices, change }: { choices: SetupChoices; change: Ch
             Empires house rule (needs Voyagers or Empires Maritime for sea). Off = maritime only on shore.
           </span>
         </Checkbox>
-        <Checkbox checked={choices.deathmatch} onChange={(on) => change((c) => setDeathmatch(c, on))}>
+        <Checkbox checked={choices.deathmatch} disabled={guest} onChange={(on) => change((c) => setDeathmatch(c, on))}>
           Deathmatch — last player with towns wins (VP does not end the game)
           <span className="block text-xs text-slate-400">
             Turns on Unlimited pieces, 20 forces, and bot scale 4. You can still change those after.
@@ -120,6 +121,7 @@ function EmpiresPackage({ choices, change }: { choices: SetupChoices; change: Ch
           </Note>
           <DoctrinePicker
             value={choices.botArmyAggression}
+            disabled={guest}
             onChange={(value) => change((c) => setTableDoctrine(c, value))}
           />
         </div>

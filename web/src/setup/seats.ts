@@ -1,4 +1,4 @@
-import { catalogue } from '../engine/catalogue';
+import { catalogue, clampAggression } from '../engine/catalogue';
 import { BOT_NAMES, MAX_PLAYERS } from './setupTables';
 
 // The seat list of a LAN room and the host's operations on it. Every
@@ -87,4 +87,14 @@ export function removeSeat(seats: readonly Seat[], id: string): Seat[] {
   const seat = seats.find((s) => s.id === id);
   if (!seat || seat.kind === 'host') return [...seats];
   return seats.filter((s) => s !== seat);
+}
+
+// The seat at a colour row's position takes the colour.
+export function setSeatColor(seats: readonly Seat[], row: number, color: string): Seat[] {
+  return seats.map((seat, i) => (i === row ? { ...seat, color } : seat));
+}
+
+// A bot seat's own army doctrine; null follows the table's.
+export function setSeatDoctrine(seats: readonly Seat[], row: number, value: number | null): Seat[] {
+  return seats.map((seat, i) => (i === row && seat.kind === 'bot' ? { ...seat, botAggression: value === null ? null : clampAggression(value) } : seat));
 }

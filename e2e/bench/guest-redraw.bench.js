@@ -1,0 +1,224 @@
+// Times a LAN guest's redraw of a new state from its host on the largest
+// board (radius 10) in the real program's web view, and prints the median
+// and 99th percentile in milliseconds. Inside the loopback-only namespace:
+//   bash ../scripts/in-netns.sh env BRENNIX_BINARY=/abs/path/brennix node bench/guest-redraw.bench.js
+// BRENNIX_ENGINE_MODULE names the engine module that plays the host's game
+// (the build's build/wasm/engine/brennix-engine.js by default).
+//
+// The program is the guest; this script is its host, over HTTP to the
+// program's own LAN service on loopback. It makes a room, accepts the
+// program's join (typed address and code, as a person joins), and posts the
+// states of a radius-10 game that the engine module plays here: the bots'
+// set-up moves up to the guest's first set-up turn, when every legal town
+// corner glows on the guest's board, then one state per switch of automatic
+// decline, the new state the redraw benchmark makes by a click. Timed inside
+// the page from the arrival of the "state" event until the next task has run
+// with the layout brought up to date: the event's parse, the guest's mirror
+// (the engine reading the host's document), the engine's answers for the
+// board, the render of every pane and the browser's style and layout. The
+// relay's own time before the event arrives is not part of it.
+import { resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { createPlayer, makeSandbox, openProgram } from '../harness.js';
+
+const SAMPLES = Number(process.env.BRENNIX_BENCH_SAMPLES ?? 200);
+const WARMUP = 20;
+const RADIUS = 10;
+const LAN = 'http://127.0.0.1:17422/brennix-lan';
+const ENGINE_MODULE = resolve(process.env.BRENNIX_ENGINE_MODULE ?? new URL('../../build/wasm/engine/brennix-engine.js', import.meta.url).pathname);
+const GUEST = { name: 'bench-guest', password: 'bench pass', first: 'Gil', last: 'Stone' };
+
+const sandbox = makeSandbox('guest-redraw-bench');
+
+function percentile(sorted, p) {
+  const at = Math.min(sorted.length - 1, Math.max(0, Math.ceil((p / 100) * sorted.length) - 1));
+  return sorted[at];
+}
+
+async function post(path, body) {
+  const reply = await fetch(`${LAN}${path}`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: typeof body === 'string' ? body : JSON.stringify(body),
+  });
+  const answer = await reply.json();
+  if (answer.ok !== true) throw new Error(`${path}: ${answer.error ?? reply.status}`);
+  return answer;
+}
+
+// The host's event stream: calls `onEvent(name, data)` for each event.
+async function hostStream(code, token, onEvent) {
+  const reply = await fetch(`${LAN}/rooms/${code}/events?${new URLSearchParams({ token, role: 'host' })}`);
+  if (!reply.ok) throw new Error(`host stream: ${reply.status}`);
+  const decoder = new TextDecoder();
+  let pending = '';
+  (async () => {
+    for await (const chunk of reply.body) {
+      pending += decoder.decode(chunk, { stream: true });
+      let end;
+      while ((end = pending.indexOf('\n\n')) >= 0) {
+        const lines = pending.slice(0, end).split('\n');
+        pending = pending.slice(end + 2);
+        const name = lines.find((l) => l.startsWith('event:'))?.slice(6).trim();
+        const data = lines.filter((l) => l.startsWith('data:')).map((l) => l.slice(5).trim()).join('\n');
+        if (name) onEvent(name, data ? JSON.parse(data) : null);
+      }
+    }
+  })().catch(() => {});
+}
+
+// The host's game: a guest and three bots on a radius-10 board, played by
+// the bots up to the guest's first set-up turn.
+async function hostGame(seatId) {
+  const { default: createBrennixEngine } = await import(pathToFileURL(ENGINE_MODULE).href);
+  const engine = await createBrennixEngine();
+  engine.seedRandom(5);
+  const players = [
+    { name: GUEST.name, isBot: false, color: '#2563eb', lanSeatId: seatId, brennixUserId: null },
+    ...['Bot Alpha', 'Bot Beta', 'Bot Gamma'].map((name, i) => ({ name, isBot: true, color: ['#f8fafc', '#ea580c', '#ec4899'][i], lanSeatId: `s${i + 2}` })),
+  ];
+  let handle = engine.createGameState(JSON.stringify(players), JSON.stringify({ radius: RADIUS }));
+  if (!handle) throw new Error(engine.lastError());
+  const step = (next) => {
+    if (!next) throw new Error(engine.lastError());
+    engine.releaseState(handle);
+    handle = next;
+  };
+  for (;;) {
+    const state = JSON.parse(engine.stateJson(handle));
+    if (!state.players[state.currentPlayer].isBot) break;
+    step(engine.applyBotCommandAt(handle, engine.decideBotCommandAt(handle)));
+  }
+  return {
+    state: () => engine.stateJson(handle),
+    // The next state: automatic decline switched; the document as text.
+    switchAutoDecline() {
+      const on = JSON.parse(engine.stateJson(handle)).autoDeclineTrades;
+      step(engine.applyGameActionAt(handle, 'setAutoDecline', JSON.stringify({ value: !on })));
+      return { text: engine.stateJson(handle), autoDecline: !on };
+    },
+  };
+}
+
+// Runs in the page before it joins: every "state" event of the room stream
+// is timed from its arrival until the next task has run with the layout up
+// to date, with what the trades button then shows.
+function timeStateEvents() {
+  window.__guestRedraws = [];
+  const add = EventSource.prototype.addEventListener;
+  EventSource.prototype.addEventListener = function (type, listener, options) {
+    if (type !== 'state') return add.call(this, type, listener, options);
+    const timed = (event) => {
+      const t0 = performance.now();
+      listener.call(this, event);
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => {
+        document.querySelector('[data-testid="board"]')?.getBoundingClientRect();
+        void document.body.offsetHeight;
+        const ms = performance.now() - t0;
+        const button = [...document.querySelectorAll('[data-testid="play-header"] button')].find((b) => /Trades|Auto-decline/.test(b.textContent));
+        window.__guestRedraws.push({ ms, shown: button?.textContent ?? '' });
+      };
+      channel.port2.postMessage(null);
+    };
+    return add.call(this, type, timed, options);
+  };
+}
+
+// Runs in the page: waits until `count` states were timed, then lets the
+// view paint and settle before the next one comes.
+function settled(count, done) {
+  const check = () => {
+    if (window.__guestRedraws.length >= count) requestAnimationFrame(() => requestAnimationFrame(() => done(window.__guestRedraws.at(-1))));
+    else setTimeout(check, 1);
+  };
+  check();
+}
+
+async function main() {
+  const program = await openProgram(sandbox);
+  const { browser } = program;
+  try {
+    await createPlayer(browser, GUEST);
+    await browser.execute(timeStateEvents);
+    await browser.$('button=WiFi').click();
+
+    const seats = [
+      { id: 's0', kind: 'host', name: 'Bench host', color: '#dc2626', userid: null, connected: true },
+      { id: 's1', kind: 'open', name: 'Open seat', color: '#2563eb', userid: null, connected: false },
+    ];
+    const room = await post('/rooms', { hostName: 'Bench host', roomName: 'Bench', seats, optionsSummary: 'lobby' });
+    const { code, hostToken } = room;
+    let request = null;
+    await hostStream(code, hostToken, (name, data) => {
+      if (name === 'join-request') request = data;
+    });
+
+    const inputs = await browser.$$('//h3[normalize-space()="Join with host IP + room code"]/..//input');
+    await inputs[0].setValue('127.0.0.1');
+    await inputs[1].setValue('17422');
+    await inputs[2].setValue(code);
+    await browser.$('button=Join').click();
+    await browser.waitUntil(() => request !== null, { timeout: 15000, timeoutMsg: 'the join never reached the host' });
+    const seated = [seats[0], { ...seats[1], kind: 'human', name: GUEST.name, connected: true }];
+    await post(`/rooms/${code}/join-result`, {
+      hostToken,
+      clientId: request.clientId,
+      guestToken: request.guestToken,
+      ok: true,
+      user: { userid: 2, name: GUEST.name },
+      seatId: 's1',
+      seats: seated,
+    });
+    await browser.$(`//*[@data-testid="seat-row"][contains(., "${GUEST.name}")]`).waitForExist({ timeout: 15000 });
+    await post(`/rooms/${code}/lobby`, { hostToken, seats: seated, options: { radius: RADIUS }, phase: 'play' });
+
+    const game = await hostGame('s1');
+    const postState = (text) => post(`/rooms/${code}/state`, `{"hostToken":${JSON.stringify(hostToken)},"phase":"play","state":${text}}`);
+    await postState(game.state());
+    await browser.$('[data-testid="play-screen"]').waitForExist({ timeout: 120000 });
+    await browser.waitUntil(
+      () =>
+        browser.execute(() => {
+          const panel = document.querySelector('[data-testid="action-panel"]');
+          return !!panel && panel.textContent.includes('select your town spot');
+        }),
+      { timeout: 60000, timeoutMsg: 'the guest never got its set-up turn' },
+    );
+    const board = await browser.execute(() => ({
+      tiles: document.querySelectorAll('[data-layer="tiles"] [data-hex]').length,
+      corners: document.querySelectorAll('[data-layer="corners"] [data-vertex]').length,
+      glowing: document.querySelectorAll('[data-layer="corners"] [data-glow]').length,
+      size: (({ width, height }) => `${Math.round(width)}x${Math.round(height)}`)(document.querySelector('[data-testid="board"]').getBoundingClientRect()),
+    }));
+
+    const first = (await browser.execute(() => window.__guestRedraws.length)) ?? 0;
+    const times = [];
+    let bytes = 0;
+    for (let i = 0; i < WARMUP + SAMPLES; i += 1) {
+      const next = game.switchAutoDecline();
+      bytes = next.text.length;
+      await postState(next.text);
+      const sample = await browser.executeAsync(settled, first + i + 1);
+      const expected = next.autoDecline ? 'Auto-decline' : 'Trades';
+      if (!sample.shown.includes(expected)) throw new Error(`state ${i} did not show the new state ("${sample.shown}")`);
+      if (i >= WARMUP) times.push(sample.ms);
+    }
+    times.sort((a, b) => a - b);
+    const mean = times.reduce((s, t) => s + t, 0) / times.length;
+    console.log(`radius-10 board: ${board.tiles} tiles, ${board.corners} corners drawn, ${board.glowing} glowing, view ${board.size} px, state ${bytes} bytes`);
+    console.log(`guest redraw of a host's state, ${times.length} samples (after ${WARMUP} warm-up):`);
+    console.log(
+      `  median ${percentile(times, 50).toFixed(2)} ms   p90 ${percentile(times, 90).toFixed(2)} ms   ` +
+        `p99 ${percentile(times, 99).toFixed(2)} ms   ` +
+        `min ${times[0].toFixed(2)} ms   max ${times.at(-1).toFixed(2)} ms   mean ${mean.toFixed(2)} ms`,
+    );
+  } finally {
+    await program.close();
+  }
+}
+
+main().catch((failure) => {
+  console.error(failure);
+  process.exitCode = 1;
+});
