@@ -17,9 +17,28 @@ constexpr std::array<std::string_view, 12> kPhases{
     phase::kDiscard,   phase::kChooseBanditPirate, phase::kBandit, phase::kPirate,
     phase::kBanditSteal, phase::kChooseGold, phase::kPickResource, phase::kGameOver};
 
-std::string at(std::string_view list, std::size_t index) {
-  return std::string(list) + "[" + std::to_string(index) + "]";
-}
+// A place in the document, such as `vertices[3].owner`, spelled out only
+// when a check fails: every state read is checked corner by corner, and
+// building each place's text up front cost more than the checks themselves.
+// A path refers to its parent, so it lives no longer than the expression or
+// scope that made it.
+class Path {
+ public:
+  Path(const char* root) : text_(root) {}
+  Path field(std::string_view name) const { return Path(this, name, 0); }
+  Path operator[](std::size_t index) const { return Path(this, {}, index); }
+  std::string text() const {
+    if (!parent_) return std::string(text_);
+    if (text_.empty()) return parent_->text() + "[" + std::to_string(index_) + "]";
+    return parent_->text() + "." + std::string(text_);
+  }
+
+ private:
+  Path(const Path* parent, std::string_view text, std::size_t index) : parent_(parent), text_(text), index_(index) {}
+  const Path* parent_ = nullptr;
+  std::string_view text_;  // a field's name; empty for an index
+  std::size_t index_ = 0;
+};
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -47,91 +66,93 @@ class Checker {
   }
 
   // --- what a reference must name ---
-  void player(const std::string& where, PlayerId id) {
-    if (!s_.findPlayer(id)) fail(where + " is " + std::to_string(id) + ", which names no player");
+  void player(const Path& where, PlayerId id) {
+    if (!s_.findPlayer(id)) fail(where.text() + " is " + std::to_string(id) + ", which names no player");
   }
-  void player(const std::string& where, const std::optional<PlayerId>& id) {
+  void player(const Path& where, const std::optional<PlayerId>& id) {
     if (id) player(where, *id);
   }
-  void players(std::string_view where, const std::vector<PlayerId>& ids) {
-    for (std::size_t i = 0; i < ids.size() && !broken(); ++i) player(at(where, i), ids[i]);
+  void players(const Path& where, const std::vector<PlayerId>& ids) {
+    for (std::size_t i = 0; i < ids.size() && !broken(); ++i) player(where[i], ids[i]);
   }
   // Members keyed by a player id written as decimal text.
   template <class T>
-  void playerKeys(std::string_view where, const KeyedList<T>& table) {
+  void playerKeys(const Path& where, const KeyedList<T>& table) {
     for (const auto& entry : table) {
       const std::string& key = entry.first;
       const bool names = std::any_of(s_.players.begin(), s_.players.end(),
                                      [&](const PlayerState& p) { return std::to_string(p.id) == key; });
-      if (!names) return fail(std::string(where) + " has the key " + quoted(key) + ", which names no player");
+      if (!names) return fail(where.text() + " has the key " + quoted(key) + ", which names no player");
     }
   }
-  void hex(const std::string& where, const std::optional<std::string>& id) {
-    if (id && !s_.findHex(*id)) fail(where + " is " + quoted(*id) + ", which names no hex");
+  void hex(const Path& where, const std::optional<std::string>& id) {
+    if (id && !s_.findHex(*id)) fail(where.text() + " is " + quoted(*id) + ", which names no hex");
   }
-  void hexes(std::string_view where, const IdList& ids) {
-    for (std::size_t i = 0; i < ids.size() && !broken(); ++i) hex(at(where, i), ids[i]);
+  void hexes(const Path& where, const IdList& ids) {
+    for (std::size_t i = 0; i < ids.size() && !broken(); ++i) hex(where[i], ids[i]);
   }
-  void vertex(const std::string& where, const std::optional<std::string>& id) {
-    if (id && !s_.findVertex(*id)) fail(where + " is " + quoted(*id) + ", which names no vertex");
+  void vertex(const Path& where, const std::optional<std::string>& id) {
+    if (id && !s_.findVertex(*id)) fail(where.text() + " is " + quoted(*id) + ", which names no vertex");
   }
-  void vertices(const std::string& where, const IdList& ids) {
-    for (std::size_t i = 0; i < ids.size() && !broken(); ++i) vertex(at(where, i), ids[i]);
+  void vertices(const Path& where, const IdList& ids) {
+    for (std::size_t i = 0; i < ids.size() && !broken(); ++i) vertex(where[i], ids[i]);
   }
-  void edge(const std::string& where, const std::optional<std::string>& id) {
-    if (id && !s_.findEdge(*id)) fail(where + " is " + quoted(*id) + ", which names no edge");
+  void edge(const Path& where, const std::optional<std::string>& id) {
+    if (id && !s_.findEdge(*id)) fail(where.text() + " is " + quoted(*id) + ", which names no edge");
   }
-  void range(const std::string& where, std::int64_t value, std::int64_t low, std::int64_t high) {
+  void range(const Path& where, std::int64_t value, std::int64_t low, std::int64_t high) {
     if (value < low || value > high)
-      fail(where + " is " + std::to_string(value) + ", outside " + std::to_string(low) + ".." + std::to_string(high));
+      fail(where.text() + " is " + std::to_string(value) + ", outside " + std::to_string(low) + ".." + std::to_string(high));
   }
-  void count(const std::string& where, std::int64_t value) { range(where, value, 0, kMaxCount); }
-  void count(const std::string& where, const std::optional<int>& value) {
+  void count(const Path& where, std::int64_t value) { range(where, value, 0, kMaxCount); }
+  void count(const Path& where, const std::optional<int>& value) {
     if (value) count(where, *value);
   }
-  void counts(const std::string& where, const KeyedList<int>& table) {
-    for (const auto& [key, value] : table) count(where + "." + key, value);
+  void counts(const Path& where, const KeyedList<int>& table) {
+    for (const auto& [key, value] : table) count(where.field(key), value);
   }
-  void finite(const std::string& where, double value) {
-    if (!std::isfinite(value)) fail(where + " is not a finite number");
+  void finite(const Path& where, double value) {
+    if (!std::isfinite(value)) fail(where.text() + " is not a finite number");
   }
 
   // --- the board: unique ids, and every id it names exists ---
   void board() {
     for (std::size_t i = 0; i < s_.hexes.size() && !broken(); ++i) {
       const Hex& h = s_.hexes[i];
-      if (s_.findHex(h.id) != &h) fail(at("hexes", i) + ".id " + quoted(h.id) + " is used twice");
-      finite(at("hexes", i) + ".x", h.x);
-      finite(at("hexes", i) + ".y", h.y);
+      if (s_.findHex(h.id) != &h) fail(Path("hexes")[i].text() + ".id " + quoted(h.id) + " is used twice");
+      finite(Path("hexes")[i].field("x"), h.x);
+      finite(Path("hexes")[i].field("y"), h.y);
     }
+    const Path verticesPath("vertices");
     for (std::size_t i = 0; i < s_.vertices.size() && !broken(); ++i) {
       const Vertex& v = s_.vertices[i];
-      const std::string where = at("vertices", i);
-      if (s_.findVertex(v.id) != &v) fail(where + ".id " + quoted(v.id) + " is used twice");
-      finite(where + ".x", v.x);
-      finite(where + ".y", v.y);
-      hexes(where + ".hexes", v.hexes);
-      player(where + ".owner", v.owner);
+      const Path where = verticesPath[i];
+      if (s_.findVertex(v.id) != &v) fail(where.text() + ".id " + quoted(v.id) + " is used twice");
+      finite(where.field("x"), v.x);
+      finite(where.field("y"), v.y);
+      hexes(where.field("hexes"), v.hexes);
+      player(where.field("owner"), v.owner);
       building(where, v);
-      guard(where + ".guard", v.guard);
+      guard(where.field("guard"), v.guard);
     }
+    const Path edgesPath("edges");
     for (std::size_t i = 0; i < s_.edges.size() && !broken(); ++i) {
       const Edge& e = s_.edges[i];
-      const std::string where = at("edges", i);
-      if (s_.findEdge(e.id) != &e) fail(where + ".id " + quoted(e.id) + " is used twice");
-      vertex(where + ".v1", e.v1);
-      vertex(where + ".v2", e.v2);
-      player(where + ".owner", e.owner);
+      const Path where = edgesPath[i];
+      if (s_.findEdge(e.id) != &e) fail(where.text() + ".id " + quoted(e.id) + " is used twice");
+      vertex(where.field("v1"), e.v1);
+      vertex(where.field("v2"), e.v2);
+      player(where.field("owner"), e.owner);
     }
     for (const auto& [id, neighbours] : *s_.vertexAdj) {
       if (broken()) return;
       vertex("vertexAdj", id);
-      vertices("vertexAdj." + id, neighbours);
+      vertices(Path("vertexAdj").field(id), neighbours);
     }
     for (const auto& [id, corners] : *s_.hexVertexIds) {
       if (broken()) return;
       hex("hexVertexIds", id);
-      vertices("hexVertexIds." + id, corners);
+      vertices(Path("hexVertexIds").field(id), corners);
     }
     finite("boardBounds.minX", s_.boardBounds.minX);
     finite("boardBounds.minY", s_.boardBounds.minY);
@@ -139,31 +160,31 @@ class Checker {
     finite("boardBounds.maxY", s_.boardBounds.maxY);
   }
 
-  void building(const std::string& where, const Vertex& v) {
+  void building(const Path& where, const Vertex& v) {
     if (!v.type) {
-      if (v.owner) fail(where + " has an owner but no building");
+      if (v.owner) fail(where.text() + " has an owner but no building");
       return;
     }
     if (*v.type == "rubble") {
-      if (v.owner) fail(where + " holds rubble, which has no owner");
+      if (v.owner) fail(where.text() + " holds rubble, which has no owner");
     } else if (*v.type == "town" || *v.type == "city") {
-      if (!v.owner) fail(where + " holds a " + *v.type + " without an owner");
+      if (!v.owner) fail(where.text() + " holds a " + *v.type + " without an owner");
     } else {
-      fail(where + ".type is " + quoted(*v.type) + ", not town, city, rubble or null");
+      fail(where.text() + ".type is " + quoted(*v.type) + ", not town, city, rubble or null");
     }
   }
 
   // A guard piece is opaque to the core rules but for its owner and level.
-  void guard(const std::string& where, const std::optional<boost::json::value>& value) {
+  void guard(const Path& where, const std::optional<boost::json::value>& value) {
     const auto* piece = value ? value->if_object() : nullptr;
     if (!piece) return;
     if (const auto* owner = piece->if_contains("owner"); owner && owner->is_number()) {
       const auto id = owner->is_int64() ? owner->get_int64() : -1;
       if (id < 0 || !s_.findPlayer(static_cast<PlayerId>(std::min<std::int64_t>(id, kMaxCount))))
-        fail(where + ".owner names no player");
+        fail(where.text() + ".owner names no player");
     }
     if (const auto* level = piece->if_contains("level"); level && level->is_number())
-      range(where + ".level", level->is_int64() ? level->get_int64() : 0, 1, 3);
+      range(where.field("level"), level->is_int64() ? level->get_int64() : 0, 1, 3);
   }
 
   // --- the seats: each id its index ---
@@ -171,7 +192,7 @@ class Checker {
     if (s_.players.empty()) return fail("players is empty");
     for (std::size_t i = 0; i < s_.players.size() && !broken(); ++i)
       if (s_.players[i].id != static_cast<PlayerId>(i))
-        fail(at("players", i) + ".id is " + std::to_string(s_.players[i].id) + ", not its index " +
+        fail(Path("players")[i].text() + ".id is " + std::to_string(s_.players[i].id) + ", not its index " +
              std::to_string(i));
   }
 
@@ -220,9 +241,9 @@ class Checker {
     vertices("rubble", s_.rubble);
     for (std::size_t i = 0; i < s_.units.size() && !broken(); ++i) {
       const Unit& u = s_.units[i];
-      player(at("units", i) + ".owner", u.owner);
-      vertex(at("units", i) + ".vertexId", u.vertexId);
-      edge(at("units", i) + ".edgeId", u.edgeId);
+      player(Path("units")[i].field("owner"), u.owner);
+      vertex(Path("units")[i].field("vertexId"), u.vertexId);
+      edge(Path("units")[i].field("edgeId"), u.edgeId);
     }
     playerKeys("banditPressure", s_.banditPressure);
     for (const auto& [key, value] : s_.banditPressure)
@@ -250,26 +271,27 @@ class Checker {
 
   // --- counts that are never negative, and the dice and tracks ---
   void counts() {
+    const Path playersPath("players");
     for (std::size_t i = 0; i < s_.players.size() && !broken(); ++i) {
       const PlayerState& p = s_.players[i];
-      const std::string where = at("players", i);
-      counts(where + ".resources", p.resources);
-      count(where + ".guardsUsed", p.guardsUsed);
+      const Path where = playersPath[i];
+      counts(where.field("resources"), p.resources);
+      count(where.field("guardsUsed"), p.guardsUsed);
       // Stocks alone may go below 0: a city lost to raiders returns as a town even with none in stock.
       const std::pair<std::string_view, int> stock[]{{"roads", p.pieces.roads},       {"towns", p.pieces.towns},
                                                      {"cities", p.pieces.cities},     {"maritime", p.pieces.maritime},
                                                      {"guards", p.pieces.guards}};
-      for (const auto& [kind, left] : stock) range(where + ".pieces." + std::string(kind), left, -kMaxCount, kMaxCount);
-      if (p.commodities) counts(where + ".commodities", *p.commodities);
+      for (const auto& [kind, left] : stock) range(where.field("pieces").field(kind), left, -kMaxCount, kMaxCount);
+      if (p.commodities) counts(where.field("commodities"), *p.commodities);
       if (p.improvements)
-        for (const auto& [track, level] : *p.improvements) range(where + ".improvements." + track, level, 0, 5);
-      count(where + ".progressVP", p.progressVP);
-      count(where + ".guardsOnBoard", p.guardsOnBoard);
-      count(where + ".fish", p.fish);
-      count(where + ".fishVP", p.fishVP);
-      count(where + ".forces", p.forces);
-      count(where + ".armiesBuilt", p.armiesBuilt);
-      count(where + ".fleetsBuilt", p.fleetsBuilt);
+        for (const auto& [track, level] : *p.improvements) range(where.field("improvements").field(track), level, 0, 5);
+      count(where.field("progressVP"), p.progressVP);
+      count(where.field("guardsOnBoard"), p.guardsOnBoard);
+      count(where.field("fish"), p.fish);
+      count(where.field("fishVP"), p.fishVP);
+      count(where.field("forces"), p.forces);
+      count(where.field("armiesBuilt"), p.armiesBuilt);
+      count(where.field("fleetsBuilt"), p.fleetsBuilt);
     }
     counts("bank", s_.bank);
     range("dice[0]", s_.dice[0], 1, 6);
