@@ -117,11 +117,11 @@ GameState resolveActionPickOp(const GameState& input, std::string_view resource)
   PlayerState& player = state.players[state.currentPlayer];
   if (kind == "levy") {
     int taken = 0;
-    for (auto& other : state.players) {
+    for (const PlayerState& other : state.players) {
       if (other.id == player.id) continue;
       const int held = countOf(other.resources, resource);
       if (held <= 0) continue;
-      other.resources.set(resource, 0);
+      state.players[other.id].resources.set(resource, 0);
       taken += held;
     }
     addCount(player.resources, resource, taken);

@@ -192,9 +192,9 @@ void produce(GameState& state, int sum, RandomSource& random) {
     if (!list.empty()) appendLog(state, player.name + " got " + list);
   }
   if (state.resourceCardLimit) {
-    for (auto& player : state.players) {
+    for (const PlayerState& player : state.players) {
       const int excess = cardCount(player) - *state.resourceCardLimit;
-      if (excess > 0) dropRandomCards(player, excess, random);
+      if (excess > 0) dropRandomCards(state.players[player.id], excess, random);
     }
   }
   if (!goldQueue.empty()) {

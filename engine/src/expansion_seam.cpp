@@ -116,8 +116,8 @@ IdList addSeaFish(std::vector<Hex>& hexes, int most, RandomSource& random) {
   return layOverlay(hexes, std::move(candidates), n, "fish", random);
 }
 
-void initCitiesGuardsPlayers(std::vector<PlayerState>& players) {
-  for (auto& player : players) {
+void initCitiesGuardsPlayers(SharedList<PlayerState>& players) {
+  for (auto& player : players.editAll()) {
     player.commodities = KeyedList<int>{{"paper", 0}, {"cloth", 0}, {"coin", 0}};
     player.improvements = KeyedList<int>{{"trade", 0}, {"politics", 0}, {"science", 0}};
     player.progressCards = boost::json::array{};
@@ -128,19 +128,19 @@ void initCitiesGuardsPlayers(std::vector<PlayerState>& players) {
 
 ProgressDecks buildProgressDecks(RandomSource&) { return {}; }
 
-void initFishPlayers(std::vector<PlayerState>& players) {
-  for (auto& player : players) player.fish = 0;
+void initFishPlayers(SharedList<PlayerState>& players) {
+  for (auto& player : players.editAll()) player.fish = 0;
 }
 
-void initWaterSteamPlayers(std::vector<PlayerState>& players) {
-  for (auto& player : players) {
+void initWaterSteamPlayers(SharedList<PlayerState>& players) {
+  for (auto& player : players.editAll()) {
     if (!player.fish) player.fish = 0;
     if (!player.resources.find("oil")) player.resources.set("oil", 0);
   }
 }
 
-void initEmpiresPlayers(std::vector<PlayerState>& players, int forces) {
-  for (auto& player : players) {
+void initEmpiresPlayers(SharedList<PlayerState>& players, int forces) {
+  for (auto& player : players.editAll()) {
     player.forces = forces;
     player.armiesBuilt = 0;
     player.fleetsBuilt = 0;

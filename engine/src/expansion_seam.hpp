@@ -37,15 +37,15 @@ IdList addSeaFish(std::vector<Hex>& hexes, int most, RandomSource& random);
 
 // --- game creation ---
 
-void initCitiesGuardsPlayers(std::vector<PlayerState>& players);
+void initCitiesGuardsPlayers(SharedList<PlayerState>& players);
 struct ProgressDecks {
   boost::json::array trade, politics, science;
 };
 // The three shuffled progress decks. Base: three empty decks.
 ProgressDecks buildProgressDecks(RandomSource& random);
-void initFishPlayers(std::vector<PlayerState>& players);
-void initWaterSteamPlayers(std::vector<PlayerState>& players);
-void initEmpiresPlayers(std::vector<PlayerState>& players, int forces);
+void initFishPlayers(SharedList<PlayerState>& players);
+void initWaterSteamPlayers(SharedList<PlayerState>& players);
+void initEmpiresPlayers(SharedList<PlayerState>& players, int forces);
 // Fog switches: each given one read as true or false, the rest on exactly
 // when Water & Steam is on.
 FogOptions resolveFogOptions(const boost::json::value& given, const ExpansionFlags& flags);

@@ -247,7 +247,7 @@ struct GameState {
   SharedValue<KeyedList<IdList>> hexVertexIds;  // never changed after creation
   std::optional<std::string> desertId;  // or null
   int radius = 2;
-  std::vector<PlayerState> players;
+  SharedList<PlayerState> players;
   std::vector<PlayerId> turnOrder;
   PlayerId currentPlayer = 0;
   std::string phase{phase::kSetupTown};

@@ -43,11 +43,11 @@ void dropRandomCards(PlayerState& player, int count, RandomSource& random) {
 void startSevenDiscards(GameState& state, RandomSource& random) {
   state.discardQueue.clear();
   state.discardAmounts = KeyedList<int>{};
-  for (auto& player : state.players) {
+  for (const PlayerState& player : state.players) {
     if (player.retired || cardCount(player) <= 7) continue;
     const int owed = discardOwed(player);
     if (player.isBot) {
-      dropRandomCards(player, owed, random);
+      dropRandomCards(state.players[player.id], owed, random);
       appendLog(state, player.name + " discarded " + std::to_string(owed) + " cards");
     } else {
       state.discardQueue.push_back(player.id);

@@ -17,7 +17,7 @@ GameState withFullHands(const GameState& state) {
   constexpr int kPlenty = 1000;
   GameState rich = state;
   const Prices& price = prices();
-  for (auto& player : rich.players)
+  for (auto& player : rich.players.editAll())
     for (const ResourceCounts* cost : {&price.town, &price.city, &price.road, &price.maritimeRoute})
       for (const auto& [resource, amount] : *cost) player.resources.set(resource, amount * kPlenty);
   return rich;

@@ -19,7 +19,7 @@ GameState stuckTable() {
   placeBuilding(state, state.vertices[0].id, 0);
   placeBuilding(state, state.vertices[20].id, 1, "city");
   placeBuilding(state, state.vertices[40].id, 2);
-  for (auto& player : state.players) player.pieces = Pieces{};
+  for (auto& player : state.players.editAll()) player.pieces = Pieces{};
   state.devDeck.clear();
   return state;
 }
