@@ -39,14 +39,16 @@ bool canPlayActionCard(const GameState& state, std::string_view type) {
 }
 
 bool consumeActionCard(GameState& state, std::string_view type) {
-  PlayerState* player = state.findPlayer(state.currentPlayer);
-  if (!player) return false;
-  auto& hand = player->devCards;
-  const auto card = std::find_if(hand.begin(), hand.end(),
+  const PlayerState* held = state.findPlayer(state.currentPlayer);
+  if (!held) return false;
+  const auto& cards = held->devCards;
+  const auto card = std::find_if(cards.begin(), cards.end(),
                                  [&](const ActionCard& c) { return c.type == type && c.canPlay; });
-  if (card == hand.end()) return false;
-  hand.erase(card);
-  player->devPlayedThisTurn = true;
+  if (card == cards.end()) return false;
+  const auto at = card - cards.begin();
+  PlayerState& player = state.players[held->id];
+  player.devCards.erase(player.devCards.begin() + at);
+  player.devPlayedThisTurn = true;
   return true;
 }
 

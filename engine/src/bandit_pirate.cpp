@@ -47,16 +47,15 @@ void returnFromBandit(GameState& state) {
 
 // Moves one card of a kind drawn uniformly among those the victim holds.
 std::optional<std::string> stealCard(GameState& state, PlayerId victim, RandomSource& random) {
-  PlayerState* from = state.findPlayer(victim);
-  PlayerState* to = state.findPlayer(state.currentPlayer);
-  if (!from || !to) return std::nullopt;
+  const PlayerState* holder = state.findPlayer(victim);
+  if (!holder || !state.findPlayer(state.currentPlayer)) return std::nullopt;
   std::vector<std::string> kinds;
-  for (const auto& [resource, held] : from->resources)
+  for (const auto& [resource, held] : holder->resources)
     if (held > 0) kinds.push_back(resource);
   if (kinds.empty()) return std::nullopt;
   const std::string kind = kinds[randomIndex(random, kinds.size())];
-  addCount(from->resources, kind, -1);
-  addCount(to->resources, kind, 1);
+  addCount(state.players[victim].resources, kind, -1);
+  addCount(state.players[state.currentPlayer].resources, kind, 1);
   return kind;
 }
 

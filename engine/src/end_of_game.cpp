@@ -216,7 +216,8 @@ GameState endTurnOp(const GameState& input) {
   }
   if (endStalemate(state)) return state;
 
-  if (PlayerState* ending = state.findPlayer(state.currentPlayer); ending && !ending->retired) {
+  if (const PlayerState* found = state.findPlayer(state.currentPlayer); found && !found->retired) {
+    PlayerState* ending = &state.players[found->id];
     for (auto& card : ending->devCards) {
       card.canPlay = card.type != "victory";
       card.isNew = false;

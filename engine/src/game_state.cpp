@@ -121,8 +121,5 @@ Edge* GameState::findEdge(std::string_view id) {
 const PlayerState* GameState::findPlayer(PlayerId id) const {
   return id >= 0 && id < static_cast<int>(players.size()) ? &players[id] : nullptr;
 }
-PlayerState* GameState::findPlayer(PlayerId id) {
-  return id >= 0 && id < static_cast<int>(players.size()) ? &players[id] : nullptr;
-}
 
 }  // namespace brennix::engine

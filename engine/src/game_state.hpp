@@ -326,8 +326,9 @@ struct GameState {
   Vertex* findVertex(std::string_view id);
   const Edge* findEdge(std::string_view id) const;
   Edge* findEdge(std::string_view id);
+  // Read only: a player is changed through `players[id]`, which makes the
+  // record this state's own.
   const PlayerState* findPlayer(PlayerId id) const;
-  PlayerState* findPlayer(PlayerId id);
   bool isOver() const { return phase == phase::kGameOver; }
 
   bool operator==(const GameState&) const = default;

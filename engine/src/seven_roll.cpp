@@ -84,8 +84,8 @@ void continueAfterDiscards(GameState& state) {
 void settleQueuedDiscard(GameState& state, PlayerId player, RandomSource& random) {
   if (state.phase != phase::kDiscard) return;
   if (std::find(state.discardQueue.begin(), state.discardQueue.end(), player) == state.discardQueue.end()) return;
-  PlayerState* p = state.findPlayer(player);
-  if (!p) return;
+  if (!state.findPlayer(player)) return;
+  PlayerState* p = &state.players[player];
   const int owed = state.discardAmounts ? state.discardAmounts->get(amountKey(player), 0) : 0;
   dropRandomCards(*p, owed, random);
   appendLog(state, p->name + " discarded " + std::to_string(owed) + " cards");
