@@ -45,9 +45,9 @@ std::vector<PlayerEntry> botSeats(int players) {
   return seats;
 }
 
-// One step of the driver: the next state, or why there is none.
+// One step of the driver, taken on the game's state in place: why the game
+// cannot go on (empty while it can), and what the step was.
 struct Step {
-  std::optional<GameState> next;
   std::string stall;
   bool decided = false;
   bool fallback = false;
@@ -60,13 +60,7 @@ Step stalled(std::string why) {
   return step;
 }
 
-Step applied(GameState next) {
-  Step step;
-  step.next = std::move(next);
-  return step;
-}
-
-Step answerTrade(const GameState& state, RandomSource& random) {
+Step answerTrade(GameState& state, RandomSource& random) {
   const PendingTrade& trade = *state.pendingTrade;
   if (trade.currentResponder < 0 || trade.currentResponder >= static_cast<int>(trade.responders.size()))
     return stalled("trade without a responder");
@@ -74,13 +68,15 @@ Step answerTrade(const GameState& state, RandomSource& random) {
   const PlayerState* player = state.findPlayer(responder);
   // Every seat here is a bot; a human seat would be declined for, as the driver does.
   const bool accept = player && player->isBot && botAcceptsTrade(state, trade, responder, random);
-  return applied(respondTradeOp(state, accept));
+  state = respondTradeOp(std::move(state), accept);
+  return {};
 }
 
-Step pickGold(const GameState& state) {
+Step pickGold(GameState& state) {
   if (!state.pendingGoldChoice || state.pendingGoldChoice->queue.empty()) return stalled("gold pick without a queue");
   const PlayerId player = state.pendingGoldChoice->queue.front();
-  return applied(resolveGoldChoiceOp(state, player, leastHeldResource(state, player)));
+  state = resolveGoldChoiceOp(state, player, leastHeldResource(state, player));
+  return {};
 }
 
 Step botMove(GameState& state, const SimOptions& options, RandomSource& random, double& decisionSeconds) {
@@ -100,11 +96,11 @@ Step botMove(GameState& state, const SimOptions& options, RandomSource& random, 
   }
   step.fallback = decision.fallback;
   step.rolled = decision.command->type == "roll";
-  step.next = applyBotCommand(state, *decision.command, random);
-  if (*step.next == state) {
-    step.stall = decision.command->type + " changed nothing in phase " + state.phase;
-    step.next.reset();
-  }
+  // Kept to see whether the command changed anything; the copy shares the
+  // board, the players and the log with the state.
+  const GameState before = state;
+  state = applyBotCommand(std::move(state), *decision.command, random);
+  if (state == before) step.stall = decision.command->type + " changed nothing in phase " + state.phase;
   return step;
 }
 
@@ -170,7 +166,7 @@ GameResult playGame(const SimOptions& options, int index) {
     else if (state.phase == phase::kChooseGold) step = pickGold(state);
     else step = botMove(state, options, random, out.decisionSeconds);
     if (step.decided) ++out.decisions;
-    if (!step.next) {
+    if (!step.stall.empty()) {
       out.result = "stalled";
       out.stallReason = step.stall;
       break;
@@ -183,10 +179,8 @@ GameResult playGame(const SimOptions& options, int index) {
     } else if (++commandsThisTurn > options.commandsPerTurnCap) {
       out.result = "stalled";
       out.stallReason = "more than " + std::to_string(options.commandsPerTurnCap) + " commands in one turn";
-      state = std::move(*step.next);
       break;
     }
-    state = std::move(*step.next);
   }
   out.winner = state.winner;
   for (const auto& player : state.players) out.points.push_back(victoryPoints(state, player.id));

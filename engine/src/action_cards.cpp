@@ -52,16 +52,15 @@ bool consumeActionCard(GameState& state, std::string_view type) {
   return true;
 }
 
-GameState buyDevCardOp(const GameState& input) {
-  const PlayerState* buyer = input.findPlayer(input.currentPlayer);
-  if (input.phase != phase::kBuild || !buyer || input.devDeck.empty()) return input;
-  if (!canAfford(buyer->resources, prices().devcard)) return input;
-  if (input.devCardLimit && static_cast<int>(buyer->devCards.size()) >= *input.devCardLimit) return input;
+GameState buyDevCardOp(GameState state) {
+  const PlayerState* buyer = state.findPlayer(state.currentPlayer);
+  if (state.phase != phase::kBuild || !buyer || state.devDeck.empty()) return state;
+  if (!canAfford(buyer->resources, prices().devcard)) return state;
+  if (state.devCardLimit && static_cast<int>(buyer->devCards.size()) >= *state.devCardLimit) return state;
 
-  GameState state = input;
   PlayerState& player = state.players[state.currentPlayer];
   payToBank(state, player.resources, prices().devcard);
-  player.devCards.push_back(ActionCard{state.devDeck.back(), false, true, {}});
+  player.devCards.push_back(ActionCard{std::as_const(state).devDeck.back(), false, true, {}});
   state.devDeck.pop_back();
   appendLog(state, player.name + " bought an action card");
   state.phase = std::string(phase::kBuild);
@@ -69,9 +68,8 @@ GameState buyDevCardOp(const GameState& input) {
   return state;
 }
 
-GameState playGuardOp(const GameState& input) {
-  if (!canPlayGuard(input)) return input;
-  GameState state = input;
+GameState playGuardOp(GameState state) {
+  if (!canPlayGuard(state)) return state;
   consumeActionCard(state, "guard");
   PlayerState& player = state.players[state.currentPlayer];
   ++player.guardsUsed;

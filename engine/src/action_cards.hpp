@@ -19,9 +19,9 @@ inline bool canPlayGuard(const GameState& state) { return canPlayActionCard(stat
 bool consumeActionCard(GameState& state, std::string_view type);
 
 // The last card of the deck, paid at the price, in phase "build".
-GameState buyDevCardOp(const GameState& state);
+GameState buyDevCardOp(GameState state);
 // A Guard sends the bandit off and counts toward Largest Force.
-GameState playGuardOp(const GameState& state);
+GameState playGuardOp(GameState state);
 GameState playActionCardOp(const GameState& state, std::string_view type);
 // One resource named for the pending pick.
 GameState resolveActionPickOp(const GameState& state, std::string_view resource);

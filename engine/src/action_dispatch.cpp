@@ -17,7 +17,9 @@
 namespace brennix::engine {
 namespace {
 
-using Handler = GameState (*)(const GameState&, const ActionPayload&, RandomSource&);
+// A handler is given the state to change: its caller's copy, or the caller's
+// own state when the caller no longer needs it.
+using Handler = GameState (*)(GameState, const ActionPayload&, RandomSource&);
 
 enum class Offered { InPhases, AnyPhase, WhileTradePending };
 
@@ -30,17 +32,17 @@ struct ActionRule {
 
 // Runs `op` with a text field, or refuses when it is absent or ill-typed.
 template <class Op>
-GameState withText(const GameState& state, const ActionPayload& p, std::string_view key, Op op) {
+GameState withText(GameState& state, const ActionPayload& p, std::string_view key, Op op) {
   const auto field = p.text(key);
-  if (!field.ok || !field.value) return state;
+  if (!field.ok || !field.value) return std::move(state);
   return op(*field.value);
 }
 
 // An optional id: absent is fine, ill-typed refuses.
 template <class Op>
-GameState withOptionalText(const GameState& state, const ActionPayload& p, std::string_view key, Op op) {
+GameState withOptionalText(GameState& state, const ActionPayload& p, std::string_view key, Op op) {
   const auto field = p.text(key);
-  if (!field.ok) return state;
+  if (!field.ok) return std::move(state);
   return op(field.value);
 }
 
@@ -48,10 +50,10 @@ GameState withOptionalText(const GameState& state, const ActionPayload& p, std::
 // A tile the mover names must exist; naming none lets the operation fall
 // back to the first legal tile.
 template <class Op>
-GameState withTile(const GameState& state, const ActionPayload& p, Op op) {
+GameState withTile(GameState& state, const ActionPayload& p, Op op) {
   const auto field = p.text("hexId");
-  if (!field.ok) return state;
-  if (field.value && !state.findHex(*field.value)) return state;
+  if (!field.ok) return std::move(state);
+  if (field.value && !state.findHex(*field.value)) return std::move(state);
   return op(field.value.value_or(std::string()));
 }
 
@@ -60,35 +62,35 @@ const std::vector<ActionRule>& rules() {
   const auto build = std::vector<std::string_view>{kBuild};
   static const std::vector<ActionRule> table{
       {"placeTown", Offered::InPhases, {kSetupTown, kBuild},
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
-         return withText(s, p, "vertexId", [&](const std::string& v) { return placeTownOp(s, v); });
+       [](GameState s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "vertexId", [&](const std::string& v) { return placeTownOp(std::move(s), v); });
        }},
       {"placeRoad", Offered::InPhases, {kSetupRoad, kBuild},
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
-         return withText(s, p, "edgeId", [&](const std::string& e) { return placeRoadOp(s, e); });
+       [](GameState s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "edgeId", [&](const std::string& e) { return placeRoadOp(std::move(s), e); });
        }},
       {"placeMaritime", Offered::InPhases, {kSetupRoad, kBuild},
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
-         return withText(s, p, "edgeId", [&](const std::string& e) { return placeMaritimeOp(s, e); });
+       [](GameState s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "edgeId", [&](const std::string& e) { return placeMaritimeOp(std::move(s), e); });
        }},
       {"upgradeCity", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
-         return withText(s, p, "vertexId", [&](const std::string& v) { return upgradeCityOp(s, v); });
+       [](GameState s, const ActionPayload& p, RandomSource&) {
+         return withText(s, p, "vertexId", [&](const std::string& v) { return upgradeCityOp(std::move(s), v); });
        }},
       {"placeGuard", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+       [](GameState s, const ActionPayload& p, RandomSource&) {
          return withText(s, p, "vertexId", [&](const std::string& v) { return placeGuardOp(s, v); });
        }},
       {"upgradeGuard", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+       [](GameState s, const ActionPayload& p, RandomSource&) {
          return withText(s, p, "vertexId", [&](const std::string& v) { return upgradeGuardOp(s, v); });
        }},
       {"activateGuard", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+       [](GameState s, const ActionPayload& p, RandomSource&) {
          return withText(s, p, "vertexId", [&](const std::string& v) { return activateGuardOp(s, v); });
        }},
       {"placeUnit", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+       [](GameState s, const ActionPayload& p, RandomSource&) {
          return withText(s, p, "kind", [&](const std::string& kind) {
            return withOptionalText(s, p, "vertexId", [&](const std::optional<std::string>& v) {
              return withOptionalText(s, p, "edgeId",
@@ -97,7 +99,7 @@ const std::vector<ActionRule>& rules() {
          });
        }},
       {"moveUnit", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+       [](GameState s, const ActionPayload& p, RandomSource&) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withOptionalText(s, p, "vertexId", [&](const std::optional<std::string>& v) {
              return withOptionalText(s, p, "edgeId",
@@ -106,160 +108,165 @@ const std::vector<ActionRule>& rules() {
          });
        }},
       {"placeBalloon", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+       [](GameState s, const ActionPayload& p, RandomSource&) {
          return withText(s, p, "vertexId", [&](const std::string& v) { return placeBalloonOp(s, v); });
        }},
       {"moveBalloon", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+       [](GameState s, const ActionPayload& p, RandomSource&) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withText(s, p, "vertexId", [&](const std::string& v) { return moveBalloonOp(s, unit, v); });
          });
        }},
       {"buyRailroad", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload&, RandomSource&) { return buyRailroadOp(s); }},
+       [](GameState s, const ActionPayload&, RandomSource&) { return buyRailroadOp(s); }},
       {"attackStructure", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload& p, RandomSource& r) {
+       [](GameState s, const ActionPayload& p, RandomSource& r) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withText(s, p, "vertexId",
                            [&](const std::string& v) { return checkAfterOperation(s, assaultStructure(s, unit, v, r), false); });
          });
        }},
       {"attackUnit", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload& p, RandomSource& r) {
+       [](GameState s, const ActionPayload& p, RandomSource& r) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withText(s, p, "targetUnitId",
                            [&](const std::string& t) { return checkAfterOperation(s, fightUnit(s, unit, t, r), true); });
          });
        }},
       {"clearRubble", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+       [](GameState s, const ActionPayload& p, RandomSource&) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withText(s, p, "vertexId", [&](const std::string& v) { return removeRubble(s, unit, v); });
          });
        }},
       {"conquerEnemyMidway", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload& p, RandomSource& r) {
+       [](GameState s, const ActionPayload& p, RandomSource& r) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withText(s, p, "edgeId",
                            [&](const std::string& e) { return checkAfterOperation(s, conquerMidwayAttack(s, unit, e, r), true); });
          });
        }},
       {"destroyEnemyMidway", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload& p, RandomSource& r) {
+       [](GameState s, const ActionPayload& p, RandomSource& r) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withText(s, p, "edgeId",
                            [&](const std::string& e) { return checkAfterOperation(s, destroyMidwayAttack(s, unit, e, r), true); });
          });
        }},
       {"moveBandit", Offered::InPhases, {kBandit},
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
-         return withTile(s, p, [&](const std::string& h) { return moveBanditOp(s, h); });
+       [](GameState s, const ActionPayload& p, RandomSource&) {
+         return withTile(s, p, [&](const std::string& h) { return moveBanditOp(std::move(s), h); });
        }},
       {"movePirate", Offered::InPhases, {kPirate},
-       [](const GameState& s, const ActionPayload& p, RandomSource& r) {
-         return withTile(s, p, [&](const std::string& h) { return movePirateOp(s, h, r); });
+       [](GameState s, const ActionPayload& p, RandomSource& r) {
+         return withTile(s, p, [&](const std::string& h) { return movePirateOp(std::move(s), h, r); });
        }},
       {"sendBanditToFog", Offered::InPhases, {kBandit},
-       [](const GameState& s, const ActionPayload&, RandomSource& r) { return sendBanditToFogOp(s, r); }},
+       [](GameState s, const ActionPayload&, RandomSource& r) { return sendBanditToFogOp(s, r); }},
       {"sendPirateToFog", Offered::InPhases, {kPirate},
-       [](const GameState& s, const ActionPayload&, RandomSource& r) { return sendPirateToFogOp(s, r); }},
+       [](GameState s, const ActionPayload&, RandomSource& r) { return sendPirateToFogOp(s, r); }},
       {"chooseBanditTarget", Offered::InPhases, {kBanditSteal},
-       [](const GameState& s, const ActionPayload& p, RandomSource& r) {
+       [](GameState s, const ActionPayload& p, RandomSource& r) {
          const auto* target = p.find("targetId");
-         if (!target) return chooseBanditTargetOp(s, std::nullopt, r);
+         if (!target) return chooseBanditTargetOp(std::move(s), std::nullopt, r);
          if (const auto* text = target->if_string()) {
-           return *text == "skip" ? chooseBanditTargetOp(s, std::nullopt, r) : s;
+           if (*text != "skip") return s;
+           return chooseBanditTargetOp(std::move(s), std::nullopt, r);
          }
          const auto victim = readIndex(*target);
-         return victim.ok && victim.value ? chooseBanditTargetOp(s, *victim.value, r) : s;
+         if (!victim.ok || !victim.value) return s;
+         return chooseBanditTargetOp(std::move(s), *victim.value, r);
        }},
       {"rollDice", Offered::InPhases, {kRoll},
-       [](const GameState& s, const ActionPayload&, RandomSource& r) { return rollDiceOp(s, r); }},
+       [](GameState s, const ActionPayload&, RandomSource& r) { return rollDiceOp(std::move(s), r); }},
       {"buyDevCard", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload&, RandomSource&) { return buyDevCardOp(s); }},
+       [](GameState s, const ActionPayload&, RandomSource&) { return buyDevCardOp(std::move(s)); }},
       {"playGuard", Offered::InPhases, {kRoll, kBuild},
-       [](const GameState& s, const ActionPayload&, RandomSource&) { return playGuardOp(s); }},
+       [](GameState s, const ActionPayload&, RandomSource&) { return playGuardOp(std::move(s)); }},
       {"playActionCard", Offered::InPhases, {kRoll, kBuild},
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+       [](GameState s, const ActionPayload& p, RandomSource&) {
          return withText(s, p, "cardType", [&](const std::string& type) {
-           return s.phase == phase::kRoll && type != "guard" ? s : playActionCardOp(s, type);
+           if (s.phase == phase::kRoll && type != "guard") return std::move(s);
+           return playActionCardOp(s, type);
          });
        }},
       {"resolveActionPick", Offered::InPhases, {kPickResource},
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+       [](GameState s, const ActionPayload& p, RandomSource&) {
          return withText(s, p, "resource", [&](const std::string& res) { return resolveActionPickOp(s, res); });
        }},
       {"playProgressCard", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload& p, RandomSource& r) {
+       [](GameState s, const ActionPayload& p, RandomSource& r) {
          const auto index = p.index("cardIndex");
          if (!index.ok || !index.value) return s;
          return checkAfterOperation(s, resolveProgressCard(s, *index.value, r), false);
        }},
       {"bankTrade", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+       [](GameState s, const ActionPayload& p, RandomSource&) {
          return withText(s, p, "give", [&](const std::string& give) {
-           return withText(s, p, "get", [&](const std::string& get) { return bankTradeOp(s, give, get); });
+           return withText(s, p, "get", [&](const std::string& get) { return bankTradeOp(std::move(s), give, get); });
          });
        }},
       {"proposeTrade", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+       [](GameState s, const ActionPayload& p, RandomSource&) {
          const auto give = p.counts("give", s);
          const auto get = p.counts("get", s);
          if (!give.ok || !get.ok || !give.value || !get.value) return s;
-         return proposeTradeOp(s, *give.value, *get.value);
+         return proposeTradeOp(std::move(s), *give.value, *get.value);
        }},
       {"respondTrade", Offered::WhileTradePending, {},
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+       [](GameState s, const ActionPayload& p, RandomSource&) {
          const auto accept = p.boolean("accept");
-         return accept.ok && accept.value ? respondTradeOp(s, *accept.value) : s;
+         if (!accept.ok || !accept.value) return s;
+         return respondTradeOp(std::move(s), *accept.value);
        }},
       {"endTurn", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload&, RandomSource&) { return endTurnOp(s); }},
+       [](GameState s, const ActionPayload&, RandomSource&) { return endTurnOp(std::move(s)); }},
       {"discardCards", Offered::InPhases, {kDiscard},
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+       [](GameState s, const ActionPayload& p, RandomSource&) {
          const auto player = p.index("playerId");
          const auto amounts = p.counts("resources", s);
          if (!player.ok || !player.value || !amounts.ok) return s;
          return discardCardsOp(s, *player.value, amounts.value.value_or(ResourceCounts{}));
        }},
       {"resolveGoldChoice", Offered::InPhases, {kChooseGold},
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+       [](GameState s, const ActionPayload& p, RandomSource&) {
          const auto player = p.index("playerId");
          if (!player.ok || !player.value) return s;
          return withText(s, p, "resource",
                          [&](const std::string& res) { return resolveGoldChoiceOp(s, *player.value, res); });
        }},
       {"buyImprovement", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+       [](GameState s, const ActionPayload& p, RandomSource&) {
          return withText(s, p, "trackId", [&](const std::string& t) { return checkAfterOperation(s, improveTrack(s, t), false); });
        }},
       {"tradeFish", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+       [](GameState s, const ActionPayload& p, RandomSource&) {
          return withText(s, p, "benefitType",
                          [&](const std::string& b) { return checkAfterOperation(s, spendFish(s, b), false); });
        }},
       {"tradeFishForResource", Offered::InPhases, build,
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+       [](GameState s, const ActionPayload& p, RandomSource&) {
          return withText(s, p, "resource", [&](const std::string& res) { return tradeFishForResourceOp(s, res); });
        }},
       {"chooseBandit", Offered::InPhases, {kChooseBanditPirate},
-       [](const GameState& s, const ActionPayload&, RandomSource&) { return enterBanditOrPiratePhase(s, "bandit"); }},
+       [](GameState s, const ActionPayload&, RandomSource&) { return enterBanditOrPiratePhase(std::move(s), "bandit"); }},
       {"choosePirate", Offered::InPhases, {kChooseBanditPirate},
-       [](const GameState& s, const ActionPayload&, RandomSource&) { return enterBanditOrPiratePhase(s, "pirate"); }},
+       [](GameState s, const ActionPayload&, RandomSource&) { return enterBanditOrPiratePhase(std::move(s), "pirate"); }},
       {"resignToBot", Offered::AnyPhase, {},
-       [](const GameState& s, const ActionPayload& p, RandomSource& r) {
+       [](GameState s, const ActionPayload& p, RandomSource& r) {
          const auto player = p.index("playerId");
-         return player.ok && player.value ? resignToBotOp(s, *player.value, r) : s;
+         if (!player.ok || !player.value) return s;
+         return resignToBotOp(s, *player.value, r);
        }},
       {"reclaimFromBot", Offered::AnyPhase, {},
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+       [](GameState s, const ActionPayload& p, RandomSource&) {
          const auto player = p.index("playerId");
          const auto name = p.text("name");
          if (!player.ok || !player.value || !name.ok) return s;
          return reclaimFromBotOp(s, *player.value, name.value);
        }},
       {"setAutoDecline", Offered::AnyPhase, {},
-       [](const GameState& s, const ActionPayload& p, RandomSource&) {
+       [](GameState s, const ActionPayload& p, RandomSource&) {
          const auto* value = p.find("value");
          return setAutoDecline(s, value && readAsBoolean(*value));
        }},
@@ -300,13 +307,13 @@ const std::vector<std::string_view>& gameActionTypes() {
 
 bool isGameActionType(std::string_view type) { return ruleFor(type) != nullptr; }
 
-GameState applyGameAction(const GameState& state, std::string_view type, const boost::json::value& payload,
+GameState applyGameAction(GameState state, std::string_view type, const boost::json::value& payload,
                           RandomSource& random) {
   const ActionRule* rule = ruleFor(type);
   if (!rule || !offeredNow(*rule, state)) return state;
   const ActionPayload reader(payload);
   if (!reader.wellFormed()) return state;
-  return rule->run(state, reader, random);
+  return rule->run(std::move(state), reader, random);
 }
 
 bool canActorSendAction(const GameState& state, std::string_view type, const boost::json::value& payload,
@@ -332,10 +339,10 @@ bool canActorSendAction(const GameState& state, std::string_view type, const boo
   return state.currentPlayer == player->id;
 }
 
-GameState placeMaritimeOp(const GameState& input, std::string_view edgeId) {
+GameState placeMaritimeOp(GameState input, std::string_view edgeId) {
   GameState state = placeMaritimeRoute(input, edgeId);
   if (state == input) return input;
-  const Edge* edge = state.findEdge(edgeId);
+  const Edge* edge = std::as_const(state).findEdge(edgeId);
   const PlayerState* player = state.findPlayer(state.currentPlayer);
   if (edge && player && edge->owner == player->id && player->isBot && state.phase == phase::kBuild)
     addRoadPressure(state, player->id, edgeId);

@@ -24,7 +24,7 @@ bool isGameActionType(std::string_view type);
 // is unknown, not offered in this phase, its payload is malformed, or its
 // operation refuses it. After the game is over only resignToBot,
 // reclaimFromBot and setAutoDecline are offered.
-GameState applyGameAction(const GameState& state, std::string_view type, const boost::json::value& payload,
+GameState applyGameAction(GameState state, std::string_view type, const boost::json::value& payload,
                           RandomSource& random);
 
 // The LAN host's test of a guest's action: whether that player may send it
@@ -35,6 +35,6 @@ bool canActorSendAction(const GameState& state, std::string_view type, const boo
 
 // A maritime route through the expansion's rule, then the route award and
 // the win check.
-GameState placeMaritimeOp(const GameState& state, std::string_view edgeId);
+GameState placeMaritimeOp(GameState state, std::string_view edgeId);
 
 }  // namespace brennix::engine

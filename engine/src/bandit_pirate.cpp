@@ -80,9 +80,8 @@ IdList pirateFogTargets(const GameState& state) {
   return fogTargets(state, phase::kPirate, [&](const Hex& hex) { return pirateMayStand(state, hex); });
 }
 
-GameState enterBanditOrPiratePhase(const GameState& input, std::string_view choice) {
-  if (input.phase != phase::kChooseBanditPirate) return input;
-  GameState state = input;
+GameState enterBanditOrPiratePhase(GameState state, std::string_view choice) {
+  if (state.phase != phase::kChooseBanditPirate) return state;
   state.afterBanditPhase = std::string(phase::kBuild);
   if (choice == "pirate") {
     state.phase = std::string(phase::kPirate);
@@ -94,9 +93,8 @@ GameState enterBanditOrPiratePhase(const GameState& input, std::string_view choi
   return state;
 }
 
-GameState moveBanditOp(const GameState& input, std::string_view hexId) {
-  if (input.phase != phase::kBandit || !input.findPlayer(input.currentPlayer)) return input;
-  GameState state = input;
+GameState moveBanditOp(GameState state, std::string_view hexId) {
+  if (state.phase != phase::kBandit || !state.findPlayer(state.currentPlayer)) return state;
   const std::string& name = currentName(state);
   const Hex* tile = chooseTile(state, hexId, [&](const Hex& hex) { return banditMayStand(state, hex); });
   if (!tile) {
@@ -109,7 +107,7 @@ GameState moveBanditOp(const GameState& input, std::string_view hexId) {
 
   std::vector<PlayerId> victims;
   for (int corner : cornersOfHex(state, tile->id)) {
-    const auto owner = state.vertices[corner].owner;
+    const auto owner = std::as_const(state).vertices[corner].owner;
     if (!owner || *owner == state.currentPlayer || !state.findPlayer(*owner)) continue;
     if (std::find(victims.begin(), victims.end(), *owner) != victims.end()) continue;
     if (state.expansions.lakesMarkets && visibleVictoryPoints(state, *owner) <= 2) continue;
@@ -117,7 +115,7 @@ GameState moveBanditOp(const GameState& input, std::string_view hexId) {
   }
   std::vector<PlayerId> targets;
   for (PlayerId victim : victims)
-    if (cardCount(state.players[victim]) > 0) targets.push_back(victim);
+    if (cardCount(std::as_const(state).players[victim]) > 0) targets.push_back(victim);
 
   if (!targets.empty()) {
     state.pendingBanditTargets = std::move(targets);
@@ -139,14 +137,13 @@ GameState sendBanditToFogOp(const GameState& input, RandomSource& random) {
   return state;
 }
 
-GameState chooseBanditTargetOp(const GameState& input, std::optional<PlayerId> target, RandomSource& random) {
-  if (input.phase != phase::kBanditSteal || !input.findPlayer(input.currentPlayer)) return input;
+GameState chooseBanditTargetOp(GameState state, std::optional<PlayerId> target, RandomSource& random) {
+  if (state.phase != phase::kBanditSteal || !state.findPlayer(state.currentPlayer)) return state;
   if (target) {
-    const auto& offered = input.pendingBanditTargets;
-    if (!offered || std::find(offered->begin(), offered->end(), *target) == offered->end()) return input;
-    if (!input.findPlayer(*target)) return input;
+    const auto& offered = state.pendingBanditTargets;
+    if (!offered || std::find(offered->begin(), offered->end(), *target) == offered->end()) return state;
+    if (!state.findPlayer(*target)) return state;
   }
-  GameState state = input;
   const std::string& name = currentName(state);
   if (!target) {
     appendLog(state, name + " did not steal");
@@ -163,9 +160,8 @@ GameState chooseBanditTargetOp(const GameState& input, std::optional<PlayerId> t
   return state;
 }
 
-GameState movePirateOp(const GameState& input, std::string_view hexId, RandomSource& random) {
-  if (input.phase != phase::kPirate || !input.findPlayer(input.currentPlayer)) return input;
-  GameState state = input;
+GameState movePirateOp(GameState state, std::string_view hexId, RandomSource& random) {
+  if (state.phase != phase::kPirate || !state.findPlayer(state.currentPlayer)) return state;
   const std::string& name = currentName(state);
   const auto toBuild = [&] {
     state.phase = std::string(phase::kBuild);

@@ -20,17 +20,17 @@ IdList pirateFogTargets(const GameState& state);
 inline bool canSendPirateToFog(const GameState& state) { return !pirateFogTargets(state).empty(); }
 
 // In "choose_bandit_pirate": "pirate" moves the pirate, anything else the bandit.
-GameState enterBanditOrPiratePhase(const GameState& state, std::string_view choice);
+GameState enterBanditOrPiratePhase(GameState state, std::string_view choice);
 // In "bandit": moves the bandit (an illegal tile falls back to the first
 // legal one) and offers its victims, if any hold cards.
-GameState moveBanditOp(const GameState& state, std::string_view hexId);
+GameState moveBanditOp(GameState state, std::string_view hexId);
 GameState sendBanditToFogOp(const GameState& state, RandomSource& random);
 // In "bandit_steal": robs one of the offered victims, or no one when the
 // target is empty ("skip").
-GameState chooseBanditTargetOp(const GameState& state, std::optional<PlayerId> target, RandomSource& random);
+GameState chooseBanditTargetOp(GameState state, std::optional<PlayerId> target, RandomSource& random);
 // In "pirate": moves the pirate and robs the owner of the first rival
 // maritime route along its tile.
-GameState movePirateOp(const GameState& state, std::string_view hexId, RandomSource& random);
+GameState movePirateOp(GameState state, std::string_view hexId, RandomSource& random);
 GameState sendPirateToFogOp(const GameState& state, RandomSource& random);
 
 }  // namespace brennix::engine

@@ -59,6 +59,6 @@ Result<BotCommand> readBotCommand(const boost::json::value& json);
 // this engine does not hold yet, whose operations refuse everything.
 // `endTurn` during set-up skips the seat's placement when it has no legal
 // place left, so that a bot never holds set-up up.
-GameState applyBotCommand(const GameState& state, const BotCommand& command, RandomSource& random);
+GameState applyBotCommand(GameState state, const BotCommand& command, RandomSource& random);
 
 }  // namespace brennix::engine

@@ -65,7 +65,7 @@ void rollEventDieStep(GameState& state, RandomSource& random) {
   for (const auto& hex : state.hexes) {
     if (hex.resource != resource || !hex.number || banditBlocks(state, hex)) continue;
     for (int corner : cornersOfHex(state, hex.id)) {
-      const Vertex& vertex = state.vertices[corner];
+      const Vertex& vertex = std::as_const(state).vertices[corner];
       if (vertex.type == "city" && vertex.owner && state.findPlayer(*vertex.owner))
         addCommodity(state.players[*vertex.owner], face, 1);
     }
@@ -122,7 +122,7 @@ void raidersStep(GameState& state) {
   const auto strongest = static_cast<PlayerId>(std::max_element(strength.begin(), strength.end()) - strength.begin());
   if (strength[strongest] > 0) {
     drawProgressCard(state, "politics", strongest);
-    appendLog(state, state.players[strongest].name + " earned a progress card for holding the raiders");
+    appendLog(state, std::as_const(state).players[strongest].name + " earned a progress card for holding the raiders");
   }
   appendLog(state, "Raiders repelled!");
 }
@@ -178,7 +178,7 @@ void produce(GameState& state, int sum, RandomSource& random) {
   if (hasGoldModule(state.expansions)) {
     for (PlayerId owed : goldProduction(state, sum)) {
       if (!state.findPlayer(owed)) continue;
-      if (!state.players[owed].isBot) {
+      if (!std::as_const(state).players[owed].isBot) {
         goldQueue.push_back(owed);
         continue;
       }
@@ -209,9 +209,8 @@ void produce(GameState& state, int sum, RandomSource& random) {
 
 }  // namespace
 
-GameState rollDiceOp(const GameState& input, RandomSource& random) {
-  if (input.phase != phase::kRoll || input.rolled || !input.findPlayer(input.currentPlayer)) return input;
-  GameState state = input;
+GameState rollDiceOp(GameState state, RandomSource& random) {
+  if (state.phase != phase::kRoll || state.rolled || !state.findPlayer(state.currentPlayer)) return state;
   const int first = static_cast<int>(randomIndex(random, 6)) + 1;
   const int second = static_cast<int>(randomIndex(random, 6)) + 1;
   const int sum = first + second;

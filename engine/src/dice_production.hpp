@@ -8,6 +8,6 @@
 namespace brennix::engine {
 
 // Once per turn, in phase "roll".
-GameState rollDiceOp(const GameState& state, RandomSource& random);
+GameState rollDiceOp(GameState state, RandomSource& random);
 
 }  // namespace brennix::engine

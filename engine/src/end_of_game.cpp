@@ -202,10 +202,9 @@ void retireEliminated(GameState& state) { retireEliminatedWith(state, BuildingCo
 
 void checkWinner(GameState& state) { checkWinnerOver(state, EdgesByPlayer(state), false); }
 
-GameState endTurnOp(const GameState& input) {
+GameState endTurnOp(GameState state) {
   // Set-up is walked by its placements; ending a turn there would skip a seat.
-  if (input.isOver() || isSetupPhase(input)) return input;
-  GameState state = input;
+  if (state.isOver() || isSetupPhase(state)) return state;
   const EdgesByPlayer edges(state);
   settleLongestRoute(state, edges);
   updateLargestForce(state);

@@ -31,6 +31,6 @@ GameState checkAfterOperation(const GameState& before, GameState after, bool rou
 
 // Ends the current player's turn and prompts the next one to roll. A game
 // that is over, or still in set-up, is returned unchanged.
-GameState endTurnOp(const GameState& state);
+GameState endTurnOp(GameState state);
 
 }  // namespace brennix::engine

@@ -155,34 +155,32 @@ void advanceSetup(GameState& state) {
   state.message = currentName(state) + ", roll the dice";
 }
 
-GameState skipSetupStepOp(const GameState& input) {
-  const PlayerState* player = input.findPlayer(input.currentPlayer);
-  if (!player) return input;
-  if (input.phase == phase::kSetupTown) {
-    if (hasTownSpot(input, player->id)) return input;
-    GameState state = input;
+GameState skipSetupStepOp(GameState state) {
+  const PlayerState* player = state.findPlayer(state.currentPlayer);
+  if (!player) return state;
+  if (state.phase == phase::kSetupTown) {
+    if (hasTownSpot(state, player->id)) return state;
     appendLog(state, player->name + " has no room for a town; set-up moves on");
     advanceSetup(state);
     return state;
   }
-  if (input.phase == phase::kSetupRoad) {
-    if (input.setupLastTown && hasRouteSpot(input, player->id, *input.setupLastTown)) return input;
-    GameState state = input;
+  if (state.phase == phase::kSetupRoad) {
+    if (state.setupLastTown && hasRouteSpot(state, player->id, *state.setupLastTown)) return state;
     appendLog(state, player->name + " has no room for a road; set-up moves on");
     advanceSetup(state);
     return state;
   }
-  return input;
+  return state;
 }
 
-GameState placeTownOp(const GameState& input, std::string_view vertexId) {
-  const bool setup = input.phase == phase::kSetupTown;
-  if (!setup && input.phase != phase::kBuild) return input;
-  if (!canPlaceTown(input, input.currentPlayer, vertexId, setup)) return input;
+GameState placeTownOp(GameState state, std::string_view vertexId) {
+  const bool setup = state.phase == phase::kSetupTown;
+  if (!setup && state.phase != phase::kBuild) return state;
+  const int at = state.boardIndex().vertexAt(vertexId);
+  if (at < 0 || !canPlaceTownAt(state, state.currentPlayer, at, setup)) return state;
 
-  GameState state = input;
   PlayerState& player = state.players[state.currentPlayer];
-  Vertex& vertex = *state.findVertex(vertexId);
+  Vertex& vertex = state.vertices[at];
   vertex.owner = player.id;
   vertex.type = "town";
   --player.pieces.towns;
@@ -212,16 +210,16 @@ GameState placeTownOp(const GameState& input, std::string_view vertexId) {
   return state;
 }
 
-GameState placeRoadOp(const GameState& input, std::string_view edgeId) {
-  const bool setup = input.phase == phase::kSetupRoad;
-  if (!setup && input.phase != phase::kBuild) return input;
-  const std::optional<std::string> setupTown = setup ? input.setupLastTown : std::nullopt;
-  if (setup && !setupTown) return input;
-  if (!canPlaceRoad(input, input.currentPlayer, edgeId, setupTown)) return input;
+GameState placeRoadOp(GameState state, std::string_view edgeId) {
+  const bool setup = state.phase == phase::kSetupRoad;
+  if (!setup && state.phase != phase::kBuild) return state;
+  if (setup && !state.setupLastTown) return state;
+  const int at = state.boardIndex().edgeAt(edgeId);
+  if (at < 0 || !canPlaceRoadAt(state, state.currentPlayer, at, setup ? state.setupLastTown : std::nullopt))
+    return state;
 
-  GameState state = input;
   PlayerState& player = state.players[state.currentPlayer];
-  Edge& edge = *state.findEdge(edgeId);
+  Edge& edge = state.edges[at];
   const bool free = state.freeRoads > 0;
   edge.owner = player.id;
   edge.isMaritime = false;
@@ -245,12 +243,11 @@ GameState placeRoadOp(const GameState& input, std::string_view edgeId) {
   return state;
 }
 
-GameState upgradeCityOp(const GameState& input, std::string_view vertexId) {
-  if (input.phase != phase::kBuild || !canUpgradeCity(input, input.currentPlayer, vertexId)) return input;
-  GameState state = input;
+GameState upgradeCityOp(GameState state, std::string_view vertexId) {
+  if (state.phase != phase::kBuild || !canUpgradeCity(state, state.currentPlayer, vertexId)) return state;
   PlayerState& player = state.players[state.currentPlayer];
   payToBank(state, player.resources, prices().city);
-  state.findVertex(vertexId)->type = "city";
+  state.vertices[state.boardIndex().vertexAt(vertexId)].type = "city";
   --player.pieces.cities;
   ++player.pieces.towns;
   appendLog(state, player.name + " upgraded to a city");

@@ -47,13 +47,12 @@ int bankRate(const GameState& state, PlayerId player, std::string_view resource)
   return rate;
 }
 
-GameState bankTradeOp(const GameState& input, std::string_view give, std::string_view get) {
-  const PlayerState* trader = input.findPlayer(input.currentPlayer);
-  if (input.phase != phase::kBuild || !trader || !isActive(input, get)) return input;
-  const int rate = bankRate(input, trader->id, give);
-  if (countOf(trader->resources, give) < rate) return input;
+GameState bankTradeOp(GameState state, std::string_view give, std::string_view get) {
+  const PlayerState* trader = state.findPlayer(state.currentPlayer);
+  if (state.phase != phase::kBuild || !trader || !isActive(state, get)) return state;
+  const int rate = bankRate(state, trader->id, give);
+  if (countOf(trader->resources, give) < rate) return state;
 
-  GameState state = input;
   PlayerState& player = state.players[trader->id];
   payToBank(state, player.resources, ResourceCounts{{std::string(give), rate}});
   addCount(player.resources, get, 1);
@@ -64,43 +63,43 @@ GameState bankTradeOp(const GameState& input, std::string_view give, std::string
   return state;
 }
 
-GameState proposeTradeOp(const GameState& input, const ResourceCounts& give, const ResourceCounts& get) {
-  const PlayerState* proposer = input.findPlayer(input.currentPlayer);
+GameState proposeTradeOp(GameState state, const ResourceCounts& give, const ResourceCounts& get) {
+  const PlayerState* proposer = state.findPlayer(state.currentPlayer);
   // One offer at a time, so that an acceptance accepts the terms its responder saw.
-  if (input.phase != phase::kBuild || !proposer || input.pendingTrade) return input;
-  if (!validOffer(input, give) || !validOffer(input, get) || !canAfford(proposer->resources, give)) return input;
+  if (state.phase != phase::kBuild || !proposer || state.pendingTrade) return state;
+  if (!validOffer(state, give) || !validOffer(state, get) || !canAfford(proposer->resources, give)) return state;
   std::vector<PlayerId> responders;
-  for (const auto& player : input.players)
+  for (const auto& player : state.players)
     if (player.id != proposer->id && !player.retired) responders.push_back(player.id);
-  if (responders.empty()) return input;  // nobody to ask
+  if (responders.empty()) return state;  // nobody to ask
 
-  GameState state = input;
   state.pendingTrade = PendingTrade{proposer->id, give, get, std::move(responders), 0, {}};
   state.tradeAttempted = true;
   appendLog(state, proposer->name + " proposed a trade");
   return state;
 }
 
-GameState respondTradeOp(const GameState& input, bool accept) {
-  if (!input.pendingTrade || input.isOver()) return input;
-  const PendingTrade& trade = *input.pendingTrade;
+GameState respondTradeOp(GameState state, bool accept) {
+  if (!state.pendingTrade || state.isOver()) return state;
+  const PendingTrade& trade = *state.pendingTrade;
   if (trade.currentResponder < 0 || trade.currentResponder >= static_cast<int>(trade.responders.size()))
-    return input;
-  const PlayerState* proposer = input.findPlayer(trade.proposer);
-  const PlayerState* responder = input.findPlayer(trade.responders[trade.currentResponder]);
-  if (!proposer || !responder) return input;
+    return state;
+  const PlayerState* proposer = state.findPlayer(trade.proposer);
+  const PlayerState* responder = state.findPlayer(trade.responders[trade.currentResponder]);
+  if (!proposer || !responder) return state;
+  // The players' records may be copied below; the names stay as they are.
+  const PlayerId from = proposer->id, to = responder->id;
+  const std::string fromName = proposer->name, toName = responder->name;
 
   if (accept) {
-    if (!canAfford(proposer->resources, trade.give) || !canAfford(responder->resources, trade.get)) return input;
-    GameState state = input;
-    move(state.players[proposer->id].resources, state.players[responder->id].resources, trade.give);
-    move(state.players[responder->id].resources, state.players[proposer->id].resources, trade.get);
-    appendLog(state, responder->name + " accepted " + proposer->name + "'s trade");
+    if (!canAfford(proposer->resources, trade.give) || !canAfford(responder->resources, trade.get)) return state;
+    move(state.players[from].resources, state.players[to].resources, trade.give);
+    move(state.players[to].resources, state.players[from].resources, trade.get);
+    appendLog(state, toName + " accepted " + fromName + "'s trade");
     state.pendingTrade.reset();
     return state;
   }
-  GameState state = input;
-  appendLog(state, responder->name + " rejected the trade");
+  appendLog(state, toName + " rejected the trade");
   PendingTrade& open = *state.pendingTrade;
   if (++open.currentResponder >= static_cast<int>(open.responders.size())) {
     appendLog(state, "Trade declined by everyone");

@@ -12,11 +12,11 @@ namespace brennix::engine {
 // 4, or 3 on a generic harbour, or 2 on the resource's own harbour.
 int bankRate(const GameState& state, PlayerId player, std::string_view resource);
 // The current player gives `rate` of one resource for 1 of an active one.
-GameState bankTradeOp(const GameState& state, std::string_view give, std::string_view get);
+GameState bankTradeOp(GameState state, std::string_view give, std::string_view get);
 // Opens an offer to every other player still in the game, when none is open.
-GameState proposeTradeOp(const GameState& state, const ResourceCounts& give, const ResourceCounts& get);
+GameState proposeTradeOp(GameState state, const ResourceCounts& give, const ResourceCounts& get);
 // The answer of the responder now asked.
-GameState respondTradeOp(const GameState& state, bool accept);
+GameState respondTradeOp(GameState state, bool accept);
 // A bot responder's answer: a random draw weighted by what the offer is worth to it.
 bool botAcceptsTrade(const GameState& state, const PendingTrade& trade, PlayerId responder, RandomSource& random);
 
