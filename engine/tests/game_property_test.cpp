@@ -1,12 +1,15 @@
-// Seeded games driven by random actions through the dispatcher: whatever
-// arrives, the engine never crashes, keeps the document's invariants, never
-// changes its input, and leaves a refused action's state equal.
+// Seeded games driven by random actions through the dispatcher, and by the
+// bots through their commands: whatever arrives, the engine never crashes,
+// keeps the document's invariants, never changes an input its caller still
+// holds, gives the same answer whether the caller hands its state over or
+// keeps it, and leaves a refused action's state equal.
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
 #include <set>
 
 #include "action_dispatch.hpp"
+#include "bot_player.hpp"
 #include "game_state_json.hpp"
 #include "placement.hpp"
 #include "rules_catalogue.hpp"
@@ -103,6 +106,21 @@ struct Driver {
   }
 };
 
+// A copy that shares no record with the original, so that comparing with it
+// reads every record instead of trusting shared ones.
+GameState deepCopy(const GameState& state) {
+  GameState copy = state;
+  copy.hexes.editAll();
+  copy.vertices.editAll();
+  copy.edges.editAll();
+  copy.players.editAll();
+  copy.log.editAll();
+  copy.devDeck.editAll();
+  copy.vertexAdj.edit();
+  copy.hexVertexIds.edit();
+  return copy;
+}
+
 void expectInvariants(const GameState& start, const GameState& before, const GameState& after, const std::string& what) {
   ASSERT_EQ(after.hexes.size(), start.hexes.size()) << what;
   ASSERT_EQ(after.vertices.size(), start.vertices.size()) << what;
@@ -154,12 +172,18 @@ TEST(GameProperty, RandomActionsKeepTheDocumentSound) {
       const bool isWild = driver.below(4) == 0;
       const auto [type, payload] = isWild ? driver.wild() : driver.sensible();
       const GameState before = state;
+      const GameState unshared = deepCopy(state);
       const std::string beforeText = printGameState(state);
+      SeededRandom sameRandom = random;
       GameState after = applyGameAction(state, type, payload, random);
       const std::string what = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + type + " " +
                                json::serialize(payload);
-      // The input is never changed: read whole, since a copy shares records with it.
+      // The input is never changed: read whole, and against a copy that
+      // shares nothing with it.
       ASSERT_EQ(printGameState(state), beforeText) << what;
+      ASSERT_EQ(state, unshared) << what;
+      // A caller that hands its state over gets the same answer.
+      ASSERT_EQ(applyGameAction(GameState(before), type, payload, sameRandom), after) << what;
       reached.insert(type);
       expectInvariants(start, before, after, what);
       if (after.rolled && !before.rolled) ++rolls;
@@ -174,6 +198,42 @@ TEST(GameProperty, RandomActionsKeepTheDocumentSound) {
   EXPECT_GT(builds, 10);
   // Every action type of the dispatcher was tried on an input kept whole.
   for (auto type : gameActionTypes()) EXPECT_TRUE(reached.count(std::string(type))) << type;
+}
+
+TEST(GameProperty, BotCommandsNeverChangeTheStateTheyWereGiven) {
+  std::set<std::string> reached;
+  for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+    SeededRandom random(seed);
+    GameOptions options;
+    options.radius = 2 + static_cast<int>(seed % 2);
+    options.sevenMode = seed % 3 == 0 ? "tax_only" : "normal";
+    options.expansions.voyagers = seed % 2 == 0;
+    auto players = namedPlayers({"Ann", "Bob", "Cy", "Dee"});
+    for (auto& player : players) player.isBot = true;
+    GameState state = createGame(players, options, random).value();
+    for (int step = 0; step < 1500 && !state.isOver(); ++step) {
+      const std::string what = "seed " + std::to_string(seed) + " step " + std::to_string(step);
+      if (state.pendingTrade) {
+        state = applyGameAction(std::move(state), "respondTrade", json::object{{"accept", step % 2 == 0}}, random);
+        continue;
+      }
+      const auto command = decideBotCommand(state, random);
+      ASSERT_TRUE(command) << what << " in " << state.phase;
+      const GameState unshared = deepCopy(state);
+      SeededRandom sameRandom = random;
+      GameState after = applyBotCommand(state, *command, random);
+      ASSERT_EQ(state, unshared) << what << " " << command->type;
+      ASSERT_EQ(applyBotCommand(GameState(state), *command, sameRandom), after) << what << " " << command->type;
+      reached.insert(command->type + " in " + state.phase);
+      state = std::move(after);
+    }
+    EXPECT_TRUE(state.isOver()) << "seed " << seed;
+  }
+  // The bots' whole turn was tried: set-up, dice, the bandit, building, trading.
+  for (const char* seen : {"placeTown in setup_town", "placeRoad in setup_road", "roll in roll",
+                           "moveBandit in bandit", "placeRoad in build", "placeTown in build", "upgradeCity in build",
+                           "buyDevCard in build", "bankTrade in build", "proposeTrade in build", "endTurn in build"})
+    EXPECT_TRUE(reached.count(seen)) << seen;
 }
 
 TEST(GameProperty, PayloadsThatAreNotObjectsAreRefusedInEveryPhase) {
