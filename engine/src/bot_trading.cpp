@@ -49,8 +49,10 @@ std::optional<TradeOffer> pickTradeOffer(const GameState& state, PlayerId player
 }
 
 std::optional<BankTrade> pickBankTrade(const GameState& state, PlayerId player) {
+  std::optional<BankRates> rates;  // read only when a price is one kind short
   const auto trade = firstTrade(state, player, [&](const std::string& give, int held) {
-    return held >= bankRate(state, player, give);
+    if (!rates) rates = bankRates(state, player);
+    return held >= rates->of(give);
   });
   if (!trade) return std::nullopt;
   return BankTrade{trade->first, trade->second};

@@ -88,13 +88,8 @@ int BoardIndex::hexAt(std::string_view id) const { return lookup(hexById, id); }
 int BoardIndex::vertexAt(std::string_view id) const { return lookup(vertexById, id); }
 int BoardIndex::edgeAt(std::string_view id) const { return lookup(edgeById, id); }
 
-const BoardIndex& GameState::boardIndex() const {
-  // The lists never change length after creation; a different length means
-  // this state was assembled by hand, so the index is built afresh.
-  const auto& cached = index_.index;
-  if (!cached || cached->hexCount != hexes.size() || cached->vertexCount != vertices.size() ||
-      cached->edgeCount != edges.size())
-    index_.index = buildIndex(*this);
+const BoardIndex& GameState::rebuildIndex() const {
+  index_.index = buildIndex(*this);
   return *index_.index;
 }
 

@@ -317,7 +317,15 @@ struct GameState {
   boost::json::object extra;
 
   // Lookups by id; built on first use and shared by copies.
-  const BoardIndex& boardIndex() const;
+  const BoardIndex& boardIndex() const {
+    // The lists never change length after creation; a different length
+    // means this state was assembled by hand, so the index is built afresh.
+    const BoardIndex* cached = index_.index.get();
+    if (cached && cached->hexCount == hexes.size() && cached->vertexCount == vertices.size() &&
+        cached->edgeCount == edges.size())
+      return *cached;
+    return rebuildIndex();
+  }
   // Drops the index after the board's shape was edited by hand (a corner's
   // tiles, the adjacency tables); play never does that.
   void reshapedBoard() { index_.index.reset(); }
@@ -334,6 +342,7 @@ struct GameState {
   bool operator==(const GameState&) const = default;
 
  private:
+  const BoardIndex& rebuildIndex() const;
   // Not part of a state's value: any two caches compare equal.
   struct IndexCache {
     mutable std::shared_ptr<const BoardIndex> index;

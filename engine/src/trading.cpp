@@ -37,14 +37,23 @@ void move(ResourceCounts& from, ResourceCounts& to, const ResourceCounts& amount
 
 }  // namespace
 
-int bankRate(const GameState& state, PlayerId player, std::string_view resource) {
-  int rate = 4;
+BankRates bankRates(const GameState& state, PlayerId player) {
+  BankRates rates;
   for (const auto& vertex : state.vertices) {
     if (!vertex.port || vertex.owner != player || !isBuilding(vertex)) continue;
-    if (!vertex.port->resource) rate = std::min(rate, 3);
-    else if (*vertex.port->resource == resource) rate = std::min(rate, 2);
+    if (!vertex.port->resource) rates.generic = true;
+    else rates.ownHarbours.push_back(*vertex.port->resource);
   }
-  return rate;
+  return rates;
+}
+
+int BankRates::of(std::string_view resource) const {
+  if (std::find(ownHarbours.begin(), ownHarbours.end(), resource) != ownHarbours.end()) return 2;
+  return generic ? 3 : 4;
+}
+
+int bankRate(const GameState& state, PlayerId player, std::string_view resource) {
+  return bankRates(state, player).of(resource);
 }
 
 GameState bankTradeOp(GameState state, std::string_view give, std::string_view get) {

@@ -3,6 +3,7 @@
 // players, asked one at a time in seat order until one accepts or all
 // decline. Player trades never touch the bank.
 #include <string_view>
+#include <vector>
 
 #include "game_state.hpp"
 #include "random_source.hpp"
@@ -11,6 +12,13 @@ namespace brennix::engine {
 
 // 4, or 3 on a generic harbour, or 2 on the resource's own harbour.
 int bankRate(const GameState& state, PlayerId player, std::string_view resource);
+// The harbours a player builds on, read once for the rates of many resources.
+struct BankRates {
+  bool generic = false;
+  std::vector<std::string_view> ownHarbours;  // the resources of its 2:1 harbours
+  int of(std::string_view resource) const;
+};
+BankRates bankRates(const GameState& state, PlayerId player);
 // The current player gives `rate` of one resource for 1 of an active one.
 GameState bankTradeOp(GameState state, std::string_view give, std::string_view get);
 // Opens an offer to every other player still in the game, when none is open.
