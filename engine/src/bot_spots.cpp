@@ -104,18 +104,25 @@ std::vector<int> legalRoadPositions(const GameState& state, PlayerId player,
   if (!p || p->pieces.roads <= 0) return edges;
   const auto& index = state.boardIndex();
   // A road must touch the set-up town, or outside set-up end where the
-  // player builds or another of its routes ends: cheap tests that skip
-  // most of a large board before the rule itself decides.
-  const auto touches = [&](int vertex) {
-    if (vertex < 0) return false;
-    if (setupTown) return state.vertices[vertex].id == *setupTown;
-    return state.vertices[vertex].owner == player || ownsRouteAt(state, player, vertex);
+  // player builds or another of its routes ends: the sides at those corners
+  // are marked first, and the rule itself decides only for them, in side
+  // order.
+  std::vector<char> near(state.edges.size(), 0);
+  const auto markSidesAt = [&](int vertex) {
+    if (vertex >= 0)
+      for (int e : index.edgesAtVertex[vertex]) near[e] = 1;
   };
+  if (setupTown) {
+    markSidesAt(index.vertexAt(*setupTown));
+  } else {
+    for (std::size_t v = 0; v < state.vertices.size(); ++v)
+      if (state.vertices[v].owner == player) markSidesAt(static_cast<int>(v));
+    for (std::size_t e = 0; e < state.edges.size(); ++e)
+      if (state.edges[e].owner == player)
+        for (int end : index.edgeEnds[e]) markSidesAt(end);
+  }
   for (std::size_t e = 0; e < state.edges.size(); ++e) {
-    const Edge& edge = state.edges[e];
-    if (edge.owner) continue;
-    const auto [a, b] = index.edgeEnds[e];
-    if (!touches(a) && !touches(b)) continue;
+    if (!near[e] || state.edges[e].owner) continue;
     if (canPlaceRoadAt(state, player, static_cast<int>(e), setupTown)) edges.push_back(static_cast<int>(e));
   }
   return edges;
