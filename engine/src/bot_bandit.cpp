@@ -33,8 +33,9 @@ bool isRival(const GameState& state, PlayerId owner) {
   return owner != state.currentPlayer;
 }
 
-double banditScore(const GameState& state, const Hex& hex, int difficulty, RandomSource& random) {
-  const PlayerId me = state.currentPlayer;
+// `threats` holds each player's threat to the bot, by player id.
+double banditScore(const GameState& state, const Hex& hex, int difficulty, const std::vector<double>& threats,
+                   RandomSource& random) {
   double base = 0;
   std::vector<PlayerId> victims;
   for (int corner : cornersOfHex(state, hex.id)) {
@@ -48,7 +49,8 @@ double banditScore(const GameState& state, const Hex& hex, int difficulty, Rando
     base = 0.15;
   } else {
     double threat = 0;
-    for (PlayerId victim : victims) threat += threatScore(state, me, victim);
+    for (PlayerId victim : victims)
+      if (victim >= 0 && victim < static_cast<PlayerId>(threats.size())) threat += threats[victim];
     base += 2 * static_cast<double>(victims.size()) + 0.15 * threat;
   }
   if (remembered(state.lastBanditHexes, hex.id)) base *= 0.12;
@@ -65,11 +67,12 @@ double banditScore(const GameState& state, const Hex& hex, int difficulty, Rando
 
 std::string chooseBanditHex(const GameState& state, RandomSource& random) {
   const int difficulty = gameDifficulty(state);
+  const std::vector<double> threats = rivalThreats(state, state.currentPlayer);
   std::vector<ScoredItem<std::string>> candidates;
   for (const auto& hex : state.hexes) {
     if (!hex.resource || state.banditHex == hex.id || isSeaHex(hex) || *hex.resource == terrain::kDesert) continue;
     if (isHexArmyProtected(state, hex.id)) continue;
-    candidates.push_back({hex.id, banditScore(state, hex, difficulty, random)});
+    candidates.push_back({hex.id, banditScore(state, hex, difficulty, threats, random)});
   }
   if (auto chosen = pickScored(candidates, difficulty, random)) return *chosen;
   for (const auto& hex : state.hexes)

@@ -23,12 +23,16 @@ GameState withFullHands(const GameState& state) {
   return rich;
 }
 
+// Board ids are unique (the document check refuses a state that repeats
+// one), so a corner's or side's position is the one its id names.
 bool canStillSpread(const GameState& rich, PlayerId player) {
-  return std::any_of(rich.vertices.begin(), rich.vertices.end(),
-                     [&](const Vertex& v) { return canPlaceTown(rich, player, v.id); }) ||
-         std::any_of(rich.edges.begin(), rich.edges.end(), [&](const Edge& e) {
-           return canPlaceRoad(rich, player, e.id) || canPlaceMaritime(rich, player, e.id, std::nullopt);
-         });
+  for (std::size_t v = 0; v < rich.vertices.size(); ++v)
+    if (canPlaceTownAt(rich, player, static_cast<int>(v))) return true;
+  for (std::size_t e = 0; e < rich.edges.size(); ++e)
+    if (canPlaceRoadAt(rich, player, static_cast<int>(e)) ||
+        canPlaceMaritime(rich, player, rich.edges[e].id, std::nullopt))
+      return true;
+  return false;
 }
 
 int citiesStillBuildable(const GameState& rich, PlayerId player) {
