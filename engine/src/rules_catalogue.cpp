@@ -175,10 +175,8 @@ bool hasExpansion(const ExpansionFlags& flags, std::string_view id) {
   return flag && *flag;
 }
 
-bool hasSeaModule(const ExpansionFlags& flags) {
-  const ExpansionFlags f = normalizeExpansions(flags);
-  return f.voyagers || f.empiresMaritime || f.waterSteam;
-}
+// Normalising only adds Empires itself, which carries no sea.
+bool hasSeaModule(const ExpansionFlags& flags) { return flags.voyagers || flags.empiresMaritime || flags.waterSteam; }
 
 bool hasGoldModule(const ExpansionFlags& flags) { return flags.voyagers || flags.lakesMarkets; }
 

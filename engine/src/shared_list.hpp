@@ -14,6 +14,7 @@
 //
 // SharedValue<T> is the same for one value that is read far more often than
 // it is changed (the board's adjacency tables).
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <initializer_list>
@@ -120,8 +121,17 @@ class SharedList {
     while (size() < n) emplace_back();
   }
   void reserve(std::size_t n) { ownRep().reserve(n); }
-  // Removes the first n items without copying the rest.
+  // Removes the first n items without copying the rest; a shared list of
+  // pointers is copied without them, with room for one more.
   void eraseFront(std::size_t n) {
+    n = std::min(n, size());
+    if (rep_ && rep_.use_count() > 1) {
+      auto kept = std::make_shared<Rep>();
+      kept->reserve(rep_->size() - n + 1);
+      kept->insert(kept->end(), rep_->begin() + static_cast<std::ptrdiff_t>(n), rep_->end());
+      rep_ = std::move(kept);
+      return;
+    }
     Rep& rep = ownRep();
     rep.erase(rep.begin(), rep.begin() + static_cast<std::ptrdiff_t>(n));
   }
