@@ -30,21 +30,10 @@ std::string events(const std::string& room, const std::string& token, std::strin
   return http_request("GET", room + "/events?token=" + token + "&role=" + std::string(role));
 }
 
-// A loaded machine may miss one answer's deadline; a service that stopped misses both.
-json::value create_room() {
-  json::value created = post("/brennix-lan/rooms", json::object{{"hostName", "H"}});
-  return text_at(created, "code").empty() ? post("/brennix-lan/rooms", json::object{{"hostName", "H"}}) : created;
-}
-
-bool says_hello() {
-  const auto hello = [] { return exchange(http_request("GET", "/brennix-lan/hello")).rfind("HTTP/1.1 200", 0) == 0; };
-  return hello() || hello();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const json::value created = create_room();
+  const json::value created = post("/brennix-lan/rooms", json::object{{"hostName", "H"}});
   const std::string code = text_at(created, "code");
   const std::string host = text_at(created, "hostToken");
   if (code.empty()) fail("no room for the fuzzer", json::serialize(created));
@@ -74,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   post(room + "/close", json::object{{"hostToken", host}});
   for (const int stream : streams) close_connection(stream);
-  if (!says_hello()) fail("the service stopped answering");
+  if (exchange(http_request("GET", "/brennix-lan/hello")).rfind("HTTP/1.1 200", 0) != 0)
+    fail("the service stopped answering");
   return 0;
 }

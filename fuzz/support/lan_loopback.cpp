@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 
 #include "async_runtime.hpp"
@@ -36,39 +37,60 @@ std::uint16_t free_port(int type) {
   return ntohs(address.sin_port);
 }
 
-}  // namespace
+lan::LanConfig loopback_config() {
+  lan::LanConfig config;
+  config.bind_address = "127.0.0.1";
+  config.http_port = free_port(SOCK_STREAM);
+  config.discovery_port = free_port(SOCK_DGRAM);
+  config.beacon_targets = {};
+  config.join_discovery_group = false;
+  config.addresses = [] { return std::vector<std::string>{}; };
+  config.read_timeout = 500ms;
+  config.write_timeout = 500ms;
+  config.keepalive = 200ms;
+  config.host_left_grace = 100ms;
+  return config;
+}
 
-std::uint16_t loopback_lan_port() {
-  static const std::uint16_t port = [] {
-    lan::LanConfig config;
-    config.bind_address = "127.0.0.1";
-    config.http_port = free_port(SOCK_STREAM);
-    config.discovery_port = free_port(SOCK_DGRAM);
-    config.beacon_targets = {};
-    config.join_discovery_group = false;
-    config.addresses = [] { return std::vector<std::string>{}; };
-    config.read_timeout = 500ms;
-    config.write_timeout = 500ms;
-    config.keepalive = 200ms;
-    config.host_left_grace = 100ms;
-    static lan::LanHost host(config, async_runtime().get_executor());
+// The process's one service, started on first use.
+lan::LanHost& loopback_host() {
+  static lan::LanHost host(loopback_config(), async_runtime().get_executor());
+  static const bool started = [] {
     host.start();
     if (!host.service()) fail("the LAN service did not start", host.last_error().value_or(""));
-    return config.http_port;
+    return true;
   }();
-  return port;
+  (void)started;
+  return host;
 }
+
+}  // namespace
+
+std::uint16_t loopback_lan_port() { return loopback_host().config().http_port; }
 
 int open_connection(std::string_view bytes) {
   const int s = socket(AF_INET, SOCK_STREAM, 0);
   const sockaddr_in address = loopback(loopback_lan_port());
   if (s < 0) return -1;
+  // An interrupted connect goes on in the background; it is done once the
+  // socket is writable, and SO_ERROR tells how it ended.
   if (connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    close(s);
-    return -1;
+    int error = errno;
+    if (error == EINTR) {
+      pollfd writable{s, POLLOUT, 0};
+      while (poll(&writable, 1, -1) < 0 && errno == EINTR) {
+      }
+      socklen_t length = sizeof error;
+      if (getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+    }
+    if (error != 0) {
+      close(s);
+      return -1;
+    }
   }
   for (std::size_t sent = 0; sent < bytes.size();) {
     const ssize_t n = send(s, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     sent += static_cast<std::size_t>(n);
   }
@@ -85,9 +107,9 @@ std::string exchange(std::string_view bytes) {
   shutdown(s, SHUT_WR);
   std::string answer;
   char chunk[4096];
-  pollfd wait{s, POLLIN, 0};
-  while (poll(&wait, 1, 5000) > 0) {
+  for (;;) {
     const ssize_t n = recv(s, chunk, sizeof chunk, 0);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     answer.append(chunk, static_cast<std::size_t>(n));
   }

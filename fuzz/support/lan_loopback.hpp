@@ -1,6 +1,8 @@
 #pragma once
 // One LAN service on loopback for the LAN fuzzers, with short time-outs, and
-// plain blocking sockets to talk to it. Run only inside a loopback-only
+// plain blocking sockets to talk to it. libFuzzer's timer signal interrupts
+// blocking calls (EINTR); each is carried on, and a service that never
+// answers is caught by libFuzzer's -timeout. Run only inside a loopback-only
 // network namespace (scripts/in-netns.sh).
 #include <cstdint>
 #include <string>
@@ -12,7 +14,7 @@ namespace brennix::fuzz {
 std::uint16_t loopback_lan_port();
 
 // Sends the bytes, closes the sending side and returns everything the server
-// answers until it closes (waiting at most five seconds for each part).
+// answers until it closes.
 std::string exchange(std::string_view bytes);
 
 // An HTTP/1.1 request that closes its connection, with a JSON body when given.
