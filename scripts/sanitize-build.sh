@@ -6,18 +6,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+JOBS=${BRENNIX_JOBS:-$(nproc)}
 
 SANITIZE=${BRENNIX_SANITIZE:-address,undefined}
 if [[ $SANITIZE == thread ]]; then DIR=build/tsan FUZZ=OFF; else DIR=build/sanitize FUZZ=ON; fi
 if [[ ! -f $DIR/build.ninja ]]; then
   CC=clang-14 CXX=clang++-14 cmake -S . -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DBRENNIX_APP=OFF -DBRENNIX_SHELL_CORE=ON \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DBRENNIX_APP=OFF -DBRENNIX_SHELL_CORE=ON \
     -DBRENNIX_SANITIZE="$SANITIZE" -DBRENNIX_FUZZ="$FUZZ" >/dev/null
 fi
 # Only what the test run uses: the suites, the simulator and the fuzz targets.
 if [[ $SANITIZE == thread ]]; then
-  cmake --build "$DIR" -j "$(nproc)" --target brennix_lan_tests brennix_db_tests
+  cmake --build "$DIR" -j "$JOBS" --target brennix_lan_tests brennix_db_tests
 else
-  cmake --build "$DIR" -j "$(nproc)" --target brennix_engine_tests brennix-sim brennix_common_tests \
+  cmake --build "$DIR" -j "$JOBS" --target brennix_engine_tests brennix-sim brennix_common_tests \
     brennix_db_tests brennix_lan_tests brennix_shell_tests fuzz_targets
 fi

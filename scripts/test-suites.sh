@@ -7,15 +7,17 @@ BUILD=$PWD/build
 echo "== native unit tests"
 ctest --test-dir "$BUILD/native" --output-on-failure -j "$(nproc)"
 
-if [[ ${BRENNIX_SANITIZE_TESTS:-0} == 1 ]]; then
+if [[ ${BRENNIX_SANITIZE_TESTS:-1} != 0 ]]; then
   echo "== native unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-  # Any report ends its test with a failure; leaks are reports too. The test
-  # that uses up every file descriptor is left out: with none left, the
+  # Any report ends its test with a failure; leaks are reports too. Left out:
+  # the test that uses up every file descriptor (with none left, the
   # sanitizer cannot open the pipe it probes memory with and reports a false
-  # bad vptr.
+  # bad vptr); the simulator's signature runs, whose fingerprint the run above
+  # has checked and whose games the simulator and property tests play here
+  # too; and the fuzz corpora, which the fuzz step below replays.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$BUILD/sanitize" --output-on-failure -j "$(nproc)" \
-    -E '^StartUp.AFailedAcceptPausesAndTheServerGoesOn$'
+    ctest --test-dir "$BUILD/sanitize" --output-on-failure -j "$(nproc)" -LE fuzz \
+    -E '^(StartUp.AFailedAcceptPausesAndTheServerGoesOn|brennix_sim_signature.*)$'
 
   echo "== fuzz targets, a few seconds each"
   bash scripts/fuzz-run.sh "${BRENNIX_FUZZ_SECONDS:-3}"

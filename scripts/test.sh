@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: native unit tests, the frontend's
-# tests (with the engine's WebAssembly module), and the end-to-end tests of
-# the real window under Xvfb. Everything runs in a loopback-only namespace.
-# With BRENNIX_SANITIZE_TESTS=1 it also builds the native suites and the fuzz
-# targets under AddressSanitizer and UndefinedBehaviorSanitizer and runs them,
-# the fuzz targets replaying their corpora and fuzzing a few seconds each.
+# Builds everything and runs every test: native unit tests, the same native
+# suites under AddressSanitizer and UndefinedBehaviorSanitizer with every fuzz
+# target replaying its corpus and fuzzing a few seconds, the frontend's tests
+# (with the engine's WebAssembly module), and the end-to-end tests of the real
+# window under Xvfb. Everything runs in a loopback-only namespace.
+# BRENNIX_SANITIZE_TESTS=0 leaves the sanitizer build and its runs out, for a
+# quick local run; CI always runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-if [[ ${BRENNIX_SANITIZE_TESTS:-0} == 1 ]]; then bash scripts/sanitize-build.sh; fi
+if [[ ${BRENNIX_SANITIZE_TESTS:-1} != 0 ]]; then bash scripts/sanitize-build.sh; fi
 exec bash scripts/in-netns.sh bash scripts/test-suites.sh
