@@ -25,6 +25,10 @@ const assets = files(dist).map((path) => {
   return { path: relative(dist, path), served: bytes.length, stored: stored(bytes) };
 });
 const sum = (list, key) => list.reduce((total, asset) => total + asset[key], 0);
+// Built names carry a content hash; the figures name the file without it,
+// so that two builds' figures line up.
+const unhashed = (path) => path.replace(/-[A-Za-z0-9_-]{8}(\.[a-z0-9]+)$/, '$1');
+for (const asset of [...assets].sort((a, b) => b.stored - a.stored)) print(`asset ${unhashed(asset.path)}, stored (bytes)`, asset.stored);
 const page = assets.filter((a) => /^assets\/index-.*\.js$/.test(a.path));
 const wasm = assets.filter((a) => a.path.endsWith('.wasm'));
 print('assets: page script, stored (bytes)', sum(page, 'stored'));

@@ -29,12 +29,11 @@ export NODE_PATH=/usr/share/nodejs
 build_release() {
   local src=$1 out=$2
   echo "== release build of $src into $out"
-  mkdir -p "$out/boost-include" "$out/web-public"
+  mkdir -p "$out/boost-include"
   ln -sfn /usr/include/boost "$out/boost-include/boost"
   [[ -f $out/wasm/build.ninja ]] || emcmake cmake -S "$src" -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBRENNIX_BOOST_INCLUDE="$out/boost-include" >/dev/null
   cmake --build "$out/wasm" -j "$(nproc)"
-  rsvg-convert -w 1024 -h 1024 "$src/icons/brennix-logo.svg" -o "$out/web-public/brennix-logo.png"
   (cd "$src/web" && BRENNIX_BUILD_DIR="$out" npx vite build --outDir "$out/web-dist" --emptyOutDir --logLevel warn)
   [[ -f $out/native/build.ninja ]] || cmake -S "$src" -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBRENNIX_WEB_DIST="$out/web-dist" >/dev/null

@@ -11,7 +11,7 @@ JOBS=${BRENNIX_JOBS:-$(nproc)}  # fewer when several builds share the machine
 export NODE_PATH=/usr/share/nodejs
 
 # Emscripten sees the Boost headers through a directory that holds only them.
-mkdir -p "$BUILD/boost-include" "$BUILD/web-public"
+mkdir -p "$BUILD/boost-include"
 ln -sfn /usr/include/boost "$BUILD/boost-include/boost"
 
 echo "== engine (WebAssembly)"
@@ -22,9 +22,6 @@ fi
 cmake --build "$BUILD/wasm" -j "$JOBS"
 
 echo "== frontend"
-if [[ ! $BUILD/web-public/brennix-logo.png -nt icons/brennix-logo.svg ]]; then
-  rsvg-convert -w 1024 -h 1024 icons/brennix-logo.svg -o "$BUILD/web-public/brennix-logo.png"
-fi
 (cd web && BRENNIX_BUILD_DIR="$BUILD" npm run --silent build)
 
 echo "== native"

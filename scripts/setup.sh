@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 llvm-14 libclang-rt-14-dev
   emscripten binaryen nodejs npm
-  librsvg2-bin xvfb xauth x11-apps xdotool imagemagick python3
+  librsvg2-common xvfb xauth x11-apps xdotool imagemagick python3
   iproute2 util-linux fonts-dejavu-core fonts-noto-color-emoji
 )
 

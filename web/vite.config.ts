@@ -3,14 +3,15 @@ import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { fileURLToPath } from 'node:url';
 
-// The engine's WebAssembly module and the generated logo live in the build tree
-// (see scripts/build.sh); nothing generated is kept in the source tree.
+// The engine's WebAssembly module lives in the build tree (see
+// scripts/build.sh); nothing generated is kept in the source tree.
 const buildDir = process.env.BRENNIX_BUILD_DIR ?? fileURLToPath(new URL('../build', import.meta.url));
 
 export default defineConfig({
   base: './',
   plugins: [react(), tailwindcss()],
-  publicDir: `${buildDir}/web-public`,
+  // The logo, served under its own name: the shell reads it for the window's icon.
+  publicDir: fileURLToPath(new URL('../icons', import.meta.url)),
   resolve: {
     alias: [
       { find: /^brennix-engine-module$/, replacement: `${buildDir}/wasm/engine/brennix-engine.js` },

@@ -42,15 +42,20 @@ describe('the desktop window', () => {
     assert.equal(geometry.HEIGHT, '800');
     assert.equal(await browser.getTitle(), 'Brennix');
     assert.ok((await browser.$('[data-testid="build-stamp"]').getText()).includes(BUILD_STAMP));
-    const logoWidth = await browser.execute(() => document.querySelector('img[alt="Brennix"]').naturalWidth);
-    assert.equal(logoWidth, 1024);
+    // The logo is the SVG itself, loaded and drawn.
+    const logo = await browser.execute(() => {
+      const img = document.querySelector('img[alt="Brennix"]');
+      return { src: img.currentSrc, loaded: img.complete && img.naturalWidth > 0 };
+    });
+    assert.match(logo.src, /\/brennix-logo\.svg$/);
+    assert.equal(logo.loaded, true);
   });
 
   it('serves the page for the root, unknown paths and a bundle path with "/" added', async () => {
     const result = await browser.executeAsync((done) => {
       const main = document.querySelector('script[type="module"]').getAttribute('src').replace(/^\.\//, '');
       const read = (path) => fetch(path).then(async (r) => ({ type: r.headers.get('content-type'), text: await r.text() }));
-      Promise.all([read('/'), read('/no/such/page'), read(`/${main}`), read(`/${main}/`), read('/brennix-logo.png')])
+      Promise.all([read('/'), read('/no/such/page'), read(`/${main}`), read(`/${main}/`), read('/brennix-logo.svg')])
         .then(([root, unknown, bundle, slashed, logo]) =>
           done({ root, unknown, bundle: bundle.text.length, slashed: slashed.text === bundle.text, slashedType: slashed.type, logoType: logo.type }),
         )
@@ -63,7 +68,7 @@ describe('the desktop window', () => {
     assert.ok(result.bundle > 1000);
     assert.equal(result.slashed, true);
     assert.match(result.slashedType, /^text\/javascript/);
-    assert.equal(result.logoType, 'image/png');
+    assert.equal(result.logoType, 'image/svg+xml');
   });
 
   it('serves the engine as its own WebAssembly asset that compiles while it streams in', async () => {

@@ -42,7 +42,7 @@ AppConfig build_app_config() {
   config.version = "0.5.1";
   config.identifier = kAppIdentifier;
   config.windows.push_back({"main", "Brennix", 1280, 800, "index.html"});
-  config.icon_asset = "brennix-logo.png";
+  config.icon_asset = "brennix-logo.svg";
   config.assets = asset_table();
   if (!resolve_asset(config.assets, config.windows.front().page)) {
     throw std::runtime_error("the asset table holds no page");

@@ -238,12 +238,17 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 
 // ---- the window ----
 
+constexpr int kWindowIconSize = 256;
+
 void set_window_icon(Shell& shell) {
   const AssetEntry* entry = resolve_asset(shell.config->assets, shell.config->icon_asset);
   if (!entry || entry->path != shell.config->icon_asset) return;
   auto bytes = decompress_asset(*entry);
   if (!bytes) return;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  // The logo is drawn from its SVG at the largest size a task bar or window
+  // switcher shows, not at the document's own 1024 px.
+  gdk_pixbuf_loader_set_size(loader, kWindowIconSize, kWindowIconSize);
   if (gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes->data()), bytes->size(), nullptr) &&
       gdk_pixbuf_loader_close(loader, nullptr)) {
     gtk_window_set_icon(GTK_WINDOW(shell.window), gdk_pixbuf_loader_get_pixbuf(loader));

@@ -1,6 +1,7 @@
 import './styles.css';
 import { mountApp } from './app/mountApp';
-import { loadEngine } from './engine/engine';
+import { loadLaterParts } from './app/laterParts';
 
-// The engine's WebAssembly starts compiling before the first screen is drawn.
-mountApp(document.getElementById('root')!, loadEngine());
+// The login screen is drawn first; the engine's WebAssembly and the later
+// screens load while it is shown.
+mountApp(document.getElementById('root')!, loadLaterParts);

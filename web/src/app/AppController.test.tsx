@@ -1,15 +1,16 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { callEngine, loadEngine } from '../engine/engine';
+import { callEngine } from '../engine/engine';
 import type { GameState } from '../engine/gameState';
 import type { DbReply, MatchRecord } from '../db/DbClient';
 import { ann } from './testUsers';
 import { AppController } from './AppController';
 import { ControllerStore, deriveScreen, type ControllerStoreClient } from './controllerStore';
 import { moduleEngine, type Game } from './gameEngine';
+import { loadLaterParts } from './laterParts';
 
-await loadEngine();
+await loadLaterParts();
 
 // A store that keeps what it is given, as the real one would.
 function storeStub() {

@@ -1,29 +1,27 @@
 import { useEffect, useState, useSyncExternalStore } from 'react';
 import * as db from '../db/DbClient';
-import { engineLoaded, loadEngine } from '../engine/engine';
 import type { ExpansionFlags } from '../engine/gameState';
-import { ControllerStore, deriveScreen, seatedTowns, type ControllerDeps, type Screen } from './controllerStore';
+import { ControllerStore, deriveScreen, seatedTowns, type ControllerDeps, type ControllerState, type Screen } from './controllerStore';
 import { moduleEngine } from './gameEngine';
-import { HomeScreen } from './HomeScreen';
-import { JoinRequestPopup } from './JoinRequestPopup';
+import { laterPartsLoaded, laterScreens, loadLaterParts } from './laterParts';
 import { LoginScreen } from './LoginScreen';
 import { ModeChooser } from './ModeChooser';
 import { NoticeBar } from './NoticeBar';
-import { BoardEditorView, GameOverView, GameSetupView, PlayScreenView } from './seams';
 
 const defaultDeps: ControllerDeps = { engine: moduleEngine, store: db };
 
 // The log-in and mode screens ask the engine nothing, so they show while its
 // WebAssembly still compiles; every later screen, or what it leads to, calls
-// it and waits for it. A failure to load it is shown by the page (mountApp).
+// it and waits for it and for its own code (laterParts). A failure to load
+// them is shown by the page (mountApp).
 const drawnBeforeEngine: ReadonlySet<Screen> = new Set<Screen>(['login', 'mode']);
 
-function useEngineLoaded(): boolean {
-  const [ready, setReady] = useState(engineLoaded);
+function useLaterPartsLoaded(): boolean {
+  const [ready, setReady] = useState(laterPartsLoaded);
   useEffect(() => {
     if (ready) return;
     let mounted = true;
-    loadEngine().then(
+    loadLaterParts().then(
       () => mounted && setReady(true),
       () => undefined,
     );
@@ -40,13 +38,35 @@ function useEngineLoaded(): boolean {
 export function AppController({ deps = defaultDeps, controller: given }: { deps?: ControllerDeps; controller?: ControllerStore }) {
   const [controller] = useState(() => given ?? new ControllerStore(deps));
   const state = useSyncExternalStore(controller.subscribe, controller.getState);
-  const engineReady = useEngineLoaded();
+  const laterReady = useLaterPartsLoaded();
 
   useEffect(() => {
     controller.mount();
     return () => controller.dispose();
   }, [controller]);
 
+  const screen = deriveScreen(state);
+  if (!laterReady && !drawnBeforeEngine.has(screen)) return null;
+  switch (screen) {
+    case 'login':
+      return <LoginScreen onLoggedIn={controller.onLoggedIn} />;
+    case 'mode':
+      return (
+        <ModeChooser
+          user={state.session!}
+          onLogout={controller.logout}
+          onThisDevice={() => controller.chooseMode('device')}
+          onWifi={() => controller.chooseMode('wifi')}
+        />
+      );
+    default:
+      return <LaterScreen screen={screen} state={state} controller={controller} />;
+  }
+}
+
+// A screen after the mode choice, drawn once its code and the engine are loaded.
+function LaterScreen({ screen, state, controller }: { screen: Screen; state: ControllerState; controller: ControllerStore }) {
+  const { BoardEditorView, GameOverView, GameSetupView, HomeScreen, JoinRequestPopup, PlayScreenView } = laterScreens();
   const popup = state.joinRequest && <JoinRequestPopup name={state.joinRequest.name} onAnswer={(accept) => void controller.answerJoinRequest(accept)} />;
   const notice = (
     <>
@@ -55,21 +75,7 @@ export function AppController({ deps = defaultDeps, controller: given }: { deps?
     </>
   );
   const session = state.session;
-
-  const screen = deriveScreen(state);
-  if (!engineReady && !drawnBeforeEngine.has(screen)) return null;
   switch (screen) {
-    case 'login':
-      return <LoginScreen onLoggedIn={controller.onLoggedIn} />;
-    case 'mode':
-      return (
-        <ModeChooser
-          user={session!}
-          onLogout={controller.logout}
-          onThisDevice={() => controller.chooseMode('device')}
-          onWifi={() => controller.chooseMode('wifi')}
-        />
-      );
     case 'home':
       return (
         <>
@@ -118,5 +124,7 @@ export function AppController({ deps = defaultDeps, controller: given }: { deps?
       );
     case 'play':
       return <PlayScreenView state={state} controller={controller} notice={notice} />;
+    default:
+      return null;
   }
 }

@@ -15,7 +15,7 @@ export function ScreenFrame({ children, logo = true }: { children?: ReactNode; l
     <main className="min-h-screen flex items-center justify-center p-6">
       <div className="w-full max-w-md rounded-[var(--radius)] border border-border bg-card p-8 shadow-xl">
         <div className="flex flex-col items-center gap-3">
-          {logo && <img src="./brennix-logo.png" alt="Brennix" className="h-28 w-28" />}
+          {logo && <img src="./brennix-logo.svg" alt="Brennix" className="h-28 w-28" />}
           <h1 className="text-3xl font-bold tracking-tight">Brennix</h1>
           <BuildStamp />
         </div>

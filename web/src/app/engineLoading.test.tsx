@@ -6,6 +6,7 @@ import { ann } from './testUsers';
 import { AppController } from './AppController';
 import { ControllerStore } from './controllerStore';
 import { moduleEngine } from './gameEngine';
+import { loadLaterParts } from './laterParts';
 import { mountApp } from './mountApp';
 
 // The module as it is while its WebAssembly still compiles.
@@ -30,25 +31,25 @@ afterEach(() => {
   document.body.replaceChildren();
 });
 
-function mountPage(engineLoading: Promise<unknown>): HTMLElement {
+function mountPage(loadLater: () => Promise<unknown>): HTMLElement {
   window.history.replaceState(null, '', '/index.html');
   const element = document.body.appendChild(document.createElement('div'));
   act(() => {
-    mounted = mountApp(element, engineLoading);
+    mounted = mountApp(element, loadLater);
   });
   return element;
 }
 
 describe('the page while the engine loads', () => {
   it('shows the login screen without waiting for the engine', () => {
-    mountPage(new Promise(() => {}));
+    mountPage(() => new Promise(() => {}));
     expect(screen.getByTestId('build-stamp')).toBeTruthy();
     expect(screen.getByRole('tab', { name: 'New player' })).toBeTruthy();
   });
 
   it('replaces the page with the error screen when the engine fails to load', async () => {
     const failure = new Error('the WebAssembly could not be fetched');
-    const element = mountPage(Promise.reject(failure));
+    const element = mountPage(() => Promise.reject(failure));
     await settle();
     expect(screen.getByText('Brennix hit an error')).toBeTruthy();
     expect(element.querySelector('pre')!.textContent).toMatch(/Error: the WebAssembly could not be fetched\n\s+at /);
@@ -71,7 +72,7 @@ describe('the page while the engine loads', () => {
     expect(view.container.textContent).toBe('');
     pending.loaded = true;
     pending.finish();
-    await settle();
+    await act(async () => void (await loadLaterParts()));
     expect(screen.getByRole('button', { name: /New game/ })).toBeTruthy();
   });
 });

@@ -1,4 +1,3 @@
-import createBrennixEngine from 'brennix-engine-module';
 import wasmUrl from 'brennix-engine-wasm?url';
 
 // The engine's WebAssembly module, loaded once. Its functions keep the
@@ -12,15 +11,17 @@ export type RawEngine = Record<string, (...args: never[]) => unknown> & {
 let loading: Promise<RawEngine> | undefined;
 let loaded: RawEngine | undefined;
 
-// Starts loading on the first call; the page calls it as it starts, so the
-// WebAssembly compiles while the first screen is drawn.
+// Starts loading on the first call; the page calls it once its first screen
+// is drawn, so that the module's script and WebAssembly load while it shows.
 export function loadEngine(): Promise<RawEngine> {
   // The WebAssembly is an asset of its own, under the name the build gave it.
   const locateFile = (file: string) => (file.endsWith('.wasm') ? wasmUrl : file);
-  loading ??= createBrennixEngine({ locateFile }).then((module) => {
-    loaded = module as RawEngine;
-    return loaded;
-  });
+  loading ??= import('brennix-engine-module')
+    .then(({ default: createBrennixEngine }) => createBrennixEngine({ locateFile }))
+    .then((module) => {
+      loaded = module as RawEngine;
+      return loaded;
+    });
   return loading;
 }
 

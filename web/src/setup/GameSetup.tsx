@@ -96,7 +96,7 @@ export function GameSetup({ onStart, onBack, lan }: GameSetupProps) {
   return (
     <main className="mx-auto min-h-screen max-w-7xl p-4">
       <header className="mb-4 flex flex-col items-center gap-1 text-center">
-        <img src="./brennix-logo.png" alt="Brennix" className="h-24 w-24 rounded-full object-cover" />
+        <img src="./brennix-logo.svg" alt="Brennix" className="h-24 w-24 rounded-full object-cover" />
         <h1 className="text-3xl font-bold tracking-tight">Brennix</h1>
         <p className="text-xs tabular-nums text-slate-500" data-testid="build-stamp">
           {buildStamp}
