@@ -3,7 +3,7 @@ import * as db from '../db/DbClient';
 import type { ExpansionFlags } from '../engine/gameState';
 import { ControllerStore, deriveScreen, seatedTowns, type ControllerDeps, type ControllerState, type Screen } from './controllerStore';
 import { moduleEngine } from './gameEngine';
-import { laterPartsLoaded, laterScreens, loadLaterParts } from './laterParts';
+import { laterPartsLoaded, laterScreens, whenLaterPartsLoaded } from './laterParts';
 import { LoginScreen } from './LoginScreen';
 import { ModeChooser } from './ModeChooser';
 import { NoticeBar } from './NoticeBar';
@@ -12,8 +12,9 @@ const defaultDeps: ControllerDeps = { engine: moduleEngine, store: db };
 
 // The log-in and mode screens ask the engine nothing, so they show while its
 // WebAssembly still compiles; every later screen, or what it leads to, calls
-// it and waits for it and for its own code (laterParts). A failure to load
-// them is shown by the page (mountApp).
+// it and waits for it and for its own code (laterParts), which the page
+// loads once the first screen is drawn. A failure to load them is shown by
+// the page (mountApp).
 const drawnBeforeEngine: ReadonlySet<Screen> = new Set<Screen>(['login', 'mode']);
 
 function useLaterPartsLoaded(): boolean {
@@ -21,10 +22,7 @@ function useLaterPartsLoaded(): boolean {
   useEffect(() => {
     if (ready) return;
     let mounted = true;
-    loadLaterParts().then(
-      () => mounted && setReady(true),
-      () => undefined,
-    );
+    void whenLaterPartsLoaded().then(() => mounted && setReady(true));
     return () => {
       mounted = false;
     };

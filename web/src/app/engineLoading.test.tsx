@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { act, cleanup, render, screen } from '@testing-library/react';
+import { act, cleanup, render, screen, waitFor } from '@testing-library/react';
 import type { Root } from 'react-dom/client';
 import { ann } from './testUsers';
 import { AppController } from './AppController';
@@ -21,8 +21,6 @@ vi.mock('../engine/engine', async (original) => ({
   loadEngine: () => pending.loading,
 }));
 
-const settle = () => act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
-
 let mounted: Root | undefined;
 afterEach(() => {
   act(() => mounted?.unmount());
@@ -41,17 +39,19 @@ function mountPage(loadLater: () => Promise<unknown>): HTMLElement {
 }
 
 describe('the page while the engine loads', () => {
-  it('shows the login screen without waiting for the engine', () => {
-    mountPage(() => new Promise(() => {}));
+  it('shows the login screen first and starts loading the engine once it is painted', async () => {
+    const load = vi.fn(() => new Promise(() => {}));
+    mountPage(load);
     expect(screen.getByTestId('build-stamp')).toBeTruthy();
     expect(screen.getByRole('tab', { name: 'New player' })).toBeTruthy();
+    expect(load).not.toHaveBeenCalled();
+    await waitFor(() => expect(load).toHaveBeenCalledTimes(1));
   });
 
   it('replaces the page with the error screen when the engine fails to load', async () => {
     const failure = new Error('the WebAssembly could not be fetched');
     const element = mountPage(() => Promise.reject(failure));
-    await settle();
-    expect(screen.getByText('Brennix hit an error')).toBeTruthy();
+    expect(await screen.findByText('Brennix hit an error')).toBeTruthy();
     expect(element.querySelector('pre')!.textContent).toMatch(/Error: the WebAssembly could not be fetched\n\s+at /);
   });
 
