@@ -27,15 +27,23 @@ run() {
   printf '%s\n' "$out"
 }
 
+# plain <number>: the number in plain decimal notation (the simulator
+# prints such as 3.91327E1), with at most three decimals.
+plain() {
+  awk -v v="$1" 'BEGIN { s = sprintf("%.3f", v + 0); sub(/0+$/, "", s); sub(/\.$/, "", s); print s }'
+}
+
 # figure <label> <text> <sed expression>: the first value the expression
 # prints from the text, or n/a.
 figure() {
   local value
   value=$(printf '%s\n' "$2" | sed -nE "$3" | head -n 1)
+  if [[ $value =~ ^[0-9.]+([eE][-+]?[0-9]+)?$ ]]; then value=$(plain "$value"); fi
   record "$1" "${value:-n/a (not measured, see $(basename "$LOG"))}"
 }
 
-# Google benchmarks: one figure per benchmark, its real time.
+# Google benchmarks: one figure per benchmark, its real time, and one per
+# counter it reports (such as bytes per kept state).
 google_bench() {
   local name=$1 binary=$2 out
   if [[ ! -x $binary ]]; then
@@ -44,14 +52,19 @@ google_bench() {
   fi
   out=$(run "$name" "$binary" --benchmark_format=csv)
   printf '%s\n' "$out" | awk -F, -v prefix="$name" '
-    $1 ~ /^"/ && $3 ~ /^[0-9.e+]+$/ { gsub(/"/, "", $1); printf "%s %s (%s)\t%.3f\n", prefix, $1, $5, $3 }' >>"$RESULTS"
+    $1 == "name" { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); column[i] = $i }; next }
+    $1 ~ /^"/ && $3 ~ /^[0-9.e+]+$/ {
+      gsub(/"/, "", $1)
+      printf "%s %s (%s)\t%.3f\n", prefix, $1, $5, $3
+      for (i = 11; i <= NF; i++) if ($i != "") printf "%s %s, %s\t%s\n", prefix, $1, column[i], $i
+    }' >>"$RESULTS"
 }
 
 simulator() {
   local label=$1 out
   shift
-  out=$(run "simulator $*" "$BUILD/native/engine/brennix-sim" --quiet "$@")
-  figure "simulator, $label (games/s)" "$out" 's/^([0-9.]+) games\/s.*/\1/p'
+  out=$(run "simulator $*" "$BUILD/native/engine/sim/brennix-sim" --quiet "$@")
+  figure "simulator, $label (games/s)" "$out" 's/^([0-9.]+([eE][-+]?[0-9]+)?) games\/s.*/\1/p'
 }
 
 # Node benchmarks of the WebAssembly module: every "<what>: median A ms,
@@ -68,15 +81,16 @@ echo "== module and asset sizes" >&2
 node scripts/asset-sizes.mjs "$BUILD/web-dist" "$BUILD/wasm/engine" >>"$RESULTS" 2>>"$LOG" ||
   record "asset sizes" "n/a (see $(basename "$LOG"))"
 
-simulator "radius 2, 4 Standard bots, 1 thread" --games 2000 --radius 2 --players 4 --threads 1
-simulator "radius 2, 4 Standard bots, all cores" --games 10000 --radius 2 --players 4 --threads 0
-simulator "radius 10, 4 Standard bots, 1 thread" --games 100 --radius 10 --players 4 --threads 1
-simulator "radius 4, 10 Standard bots, 1 thread" --games 200 --radius 4 --players 10 --threads 1
+# A second or so each at the goals' rates (seeded, so every run plays the
+# same games).
+simulator "radius 2, 4 Standard bots, 1 thread" --games 1000 --seed 3 --radius 2 --players 4 --threads 1
+simulator "radius 2, 4 Standard bots, all cores" --games 5000 --seed 3 --radius 2 --players 4 --threads 0
+simulator "radius 10, 4 Standard bots, 1 thread" --games 60 --seed 3 --radius 10 --players 4 --threads 1
+simulator "radius 4, 10 Standard bots, 1 thread" --games 100 --seed 3 --radius 4 --players 10 --threads 1
 
 for script in engine/bench/*.mjs; do node_bench "$script"; done
 if ! grep -q 'applyGameActionAt' "$RESULTS"; then record "wasm applyGameActionAt, radius 10 p99 (ms)" "n/a (no Node bench times it)"; fi
 if ! grep -q 'decideBotCommandAt' "$RESULTS"; then record "wasm decideBotCommandAt, radius 10 p99 (ms)" "n/a (no Node bench times it)"; fi
-if ! grep -q 'bytes per kept state' "$RESULTS"; then record "wasm bytes per kept state" "n/a (no Node bench measures it)"; fi
 
 google_bench engine "$BUILD/native/engine/brennix_engine_bench"
 google_bench bots "$BUILD/native/engine/brennix_bot_bench"

@@ -23,6 +23,7 @@ esac
 
 bash scripts/setup.sh
 export NODE_PATH=/usr/share/nodejs
+JOBS=${BRENNIX_JOBS:-$(nproc)}  # fewer when several builds share the machine
 
 # build_release <source tree> <build dir>: the engine's module, the frontend
 # and the native program with its benchmarks, all in release mode.
@@ -33,11 +34,17 @@ build_release() {
   ln -sfn /usr/include/boost "$out/boost-include/boost"
   [[ -f $out/wasm/build.ninja ]] || emcmake cmake -S "$src" -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBRENNIX_BOOST_INCLUDE="$out/boost-include" >/dev/null
-  cmake --build "$out/wasm" -j "$(nproc)"
+  cmake --build "$out/wasm" -j "$JOBS"
+  # A tree from before the logo was served as its SVG renders it into Vite's
+  # public directory, as its own build did.
+  if grep -q web-public "$src/web/vite.config.ts"; then
+    mkdir -p "$out/web-public"
+    rsvg-convert -w 1024 -h 1024 "$src/icons/brennix-logo.svg" -o "$out/web-public/brennix-logo.png"
+  fi
   (cd "$src/web" && BRENNIX_BUILD_DIR="$out" npx vite build --outDir "$out/web-dist" --emptyOutDir --logLevel warn)
   [[ -f $out/native/build.ninja ]] || cmake -S "$src" -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBRENNIX_WEB_DIST="$out/web-dist" >/dev/null
-  cmake --build "$out/native" -j "$(nproc)"
+  cmake --build "$out/native" -j "$JOBS"
 }
 
 # checkout_scratch <commit> <dir>: that commit in a worktree of its own, with

@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# librsvg2-common draws the window's SVG icon; librsvg2-bin renders the logo
+# for commits that served it as a PNG (scripts/bench.sh --against).
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   libboost1.81-dev libboost-json1.81-dev
@@ -12,7 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 llvm-14 libclang-rt-14-dev
   emscripten binaryen nodejs npm
-  librsvg2-common xvfb xauth x11-apps xdotool imagemagick python3
+  librsvg2-common librsvg2-bin xvfb xauth x11-apps xdotool imagemagick python3
   iproute2 util-linux fonts-dejavu-core fonts-noto-color-emoji
 )
 

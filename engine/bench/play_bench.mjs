@@ -77,5 +77,5 @@ const report = (name, times) => {
   console.log(`${name}: median ${at(0.5).toFixed(3)} ms, p99 ${at(0.99).toFixed(3)} ms (${times.length} calls)`);
 };
 console.log(`radius ${radius}, ${games} games, ${steps} steps, ${engine.liveStates()} states left`);
-report('applyGameActionAt', apply);
-report('decideBotCommandAt', decide);
+report(`applyGameActionAt, radius ${radius}`, apply);
+report(`decideBotCommandAt, radius ${radius}`, decide);
