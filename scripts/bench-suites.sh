@@ -43,21 +43,33 @@ figure() {
 }
 
 # Google benchmarks: one figure per benchmark, its real time, and one per
-# counter it reports (such as bytes per kept state).
+# counter it reports (such as bytes per kept state). Read from the JSON
+# report: the CSV one stops at the first benchmark whose counters differ
+# from the first one's.
 google_bench() {
   local name=$1 binary=$2 out
   if [[ ! -x $binary ]]; then
     record "$name" "n/a (no $binary)"
     return
   fi
-  out=$(run "$name" "$binary" --benchmark_format=csv)
-  printf '%s\n' "$out" | awk -F, -v prefix="$name" '
-    $1 == "name" { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); column[i] = $i }; next }
-    $1 ~ /^"/ && $3 ~ /^[0-9.e+]+$/ {
-      gsub(/"/, "", $1)
-      printf "%s %s (%s)\t%.3f\n", prefix, $1, $5, $3
-      for (i = 11; i <= NF; i++) if ($i != "") printf "%s %s, %s\t%s\n", prefix, $1, column[i], $i
-    }' >>"$RESULTS"
+  out=$(run "$name" "$binary" --benchmark_format=json)
+  printf '%s\n' "$out" | node -e '
+    const standard = new Set(["name", "family_index", "per_family_instance_index", "run_name", "run_type", "repetitions",
+      "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit", "label", "error_occurred",
+      "error_message", "aggregate_name", "aggregate_unit", "bytes_per_second", "items_per_second"]);
+    let text = "";
+    process.stdin.on("data", (chunk) => (text += chunk)).on("end", () => {
+      let report;
+      try { report = JSON.parse(text); } catch { return; }
+      for (const run of report.benchmarks ?? []) {
+        if (run.error_occurred) continue;
+        const name = run.name.replace(/\/iterations:\d+$/, "");
+        console.log(`${process.argv[1]} ${name} (${run.time_unit})\t${run.real_time.toFixed(3)}`);
+        for (const [key, value] of Object.entries(run)) {
+          if (!standard.has(key) && typeof value === "number") console.log(`${process.argv[1]} ${name}, ${key}\t${+value.toFixed(3)}`);
+        }
+      }
+    });' "$name" >>"$RESULTS"
 }
 
 simulator() {
