@@ -122,3 +122,7 @@ figure "start-up, login screen / empty page" "$out" 's/^start-up ratio: ([0-9.]+
 out=$(cd e2e && run "redraw" node bench/redraw.bench.js)
 figure "redraw, radius 10, median (ms)" "$out" 's/.*median ([0-9.]+) ms .*p99.*/\1/p'
 figure "redraw, radius 10, p99 (ms)" "$out" 's/.*p99 ([0-9.]+) ms.*/\1/p'
+
+out=$(cd e2e && run "guest redraw" env BRENNIX_ENGINE_MODULE="$BUILD/wasm/engine/brennix-engine.js" node bench/guest-redraw.bench.js)
+figure "LAN guest redraw, radius 10, median (ms)" "$out" 's/.*median ([0-9.]+) ms .*p99.*/\1/p'
+figure "LAN guest redraw, radius 10, p99 (ms)" "$out" 's/.*p99 ([0-9.]+) ms.*/\1/p'
