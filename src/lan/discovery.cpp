@@ -123,7 +123,7 @@ asio::awaitable<void> handle_datagram(udp::socket& socket, LanService& service, 
       co_await socket.async_send_to(asio::buffer(*answer), sender, use_tuple);
     co_return;
   }
-  auto host = parse_discovery_datagram(text, sender.address().to_string(), std::chrono::steady_clock::now(),
+  auto host = parse_discovery_datagram(text, sender.address().to_string(), service.config().clock(),
                                        service.config().max_heard_name_chars);
   if (!host) co_return;
   auto lock = co_await service.state().lock.lock();

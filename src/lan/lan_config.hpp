@@ -99,7 +99,8 @@ struct LanConfig {
   std::size_t probe_answers_per_peer = 2;
   std::size_t probe_answers_per_second = 32;
 
-  // The clock for join expiry; tests move it forward instead of waiting.
+  // The clock for join expiry and for how long a heard host stays listed;
+  // tests move it forward instead of waiting.
   std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
 
   // The end of a room's host-left grace: `over` closes the room unless its

@@ -91,7 +91,7 @@ asio::awaitable<JsonReply> handle_hello(Service service) {
 asio::awaitable<JsonReply> handle_discovered(Service service) {
   auto lock = co_await service->state().lock.lock();
   auto& state = service->state();
-  prune_discovered_hosts(state, std::chrono::steady_clock::now(), service->config().discovered_ttl);
+  prune_discovered_hosts(state, service->config().clock(), service->config().discovered_ttl);
   json::array hosts;
   for (const auto& [address, host] : state.hosts_by_address) hosts.push_back(discovered_host_json(host));
   co_return ok({{"hosts", std::move(hosts)},

@@ -96,7 +96,12 @@ TEST(Discovery, BeaconsOnlyWithAnAddressOrARoom) {
 }
 
 TEST(Discovery, HeardBeaconsAreListedAndPruned) {
-  TestServer server([](LanConfig& c) { c.discovered_ttl = 300ms; c.max_heard_hosts = 1; });
+  SkippableClock clock;
+  TestServer server([&](LanConfig& c) {
+    c.discovered_ttl = 60s;
+    c.max_heard_hosts = 1;
+    c.clock = clock.clock();
+  });
   Listener sender;
   const auto port = server.host->config().discovery_port;
   sender.send(port, "BRENNIX1|1|+9000|AB2C|Anna|1");
@@ -108,7 +113,7 @@ TEST(Discovery, HeardBeaconsAreListedAndPruned) {
     std::this_thread::sleep_for(20ms);
   }
   EXPECT_EQ(serialize_sorted(hosts), R"([{"address":"127.0.0.1","hostName":"Anna","port":9000,"rooms":[{"code":"AB2C"}]}])");
-  std::this_thread::sleep_for(400ms);
+  clock.skip(61s);
   EXPECT_TRUE(get(server.port, "/brennix-lan/discovered").json().at("hosts").as_array().empty());
 }
 
