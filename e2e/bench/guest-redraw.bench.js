@@ -20,6 +20,7 @@
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { createPlayer, makeSandbox, openProgram } from '../harness.js';
+import { describeBoard, printTimes, waitForSetUpTurn } from './redrawFigures.js';
 
 const SAMPLES = Number(process.env.BRENNIX_BENCH_SAMPLES ?? 200);
 const WARMUP = 20;
@@ -29,11 +30,6 @@ const ENGINE_MODULE = resolve(process.env.BRENNIX_ENGINE_MODULE ?? new URL('../.
 const GUEST = { name: 'bench-guest', password: 'bench pass', first: 'Gil', last: 'Stone' };
 
 const sandbox = makeSandbox('guest-redraw-bench');
-
-function percentile(sorted, p) {
-  const at = Math.min(sorted.length - 1, Math.max(0, Math.ceil((p / 100) * sorted.length) - 1));
-  return sorted[at];
-}
 
 async function post(path, body) {
   const reply = await fetch(`${LAN}${path}`, {
@@ -177,20 +173,8 @@ async function main() {
     const postState = (text) => post(`/rooms/${code}/state`, `{"hostToken":${JSON.stringify(hostToken)},"phase":"play","state":${text}}`);
     await postState(game.state());
     await browser.$('[data-testid="play-screen"]').waitForExist({ timeout: 120000 });
-    await browser.waitUntil(
-      () =>
-        browser.execute(() => {
-          const panel = document.querySelector('[data-testid="action-panel"]');
-          return !!panel && panel.textContent.includes('select your town spot');
-        }),
-      { timeout: 60000, timeoutMsg: 'the guest never got its set-up turn' },
-    );
-    const board = await browser.execute(() => ({
-      tiles: document.querySelectorAll('[data-layer="tiles"] [data-hex]').length,
-      corners: document.querySelectorAll('[data-layer="corners"] [data-vertex]').length,
-      glowing: document.querySelectorAll('[data-layer="corners"] [data-glow]').length,
-      size: (({ width, height }) => `${Math.round(width)}x${Math.round(height)}`)(document.querySelector('[data-testid="board"]').getBoundingClientRect()),
-    }));
+    await waitForSetUpTurn(browser, 'the guest never got its set-up turn');
+    const board = await describeBoard(browser);
 
     const first = (await browser.execute(() => window.__guestRedraws.length)) ?? 0;
     const times = [];
@@ -205,14 +189,8 @@ async function main() {
       if (i >= WARMUP) times.push(sample.ms);
     }
     times.sort((a, b) => a - b);
-    const mean = times.reduce((s, t) => s + t, 0) / times.length;
     console.log(`radius-10 board: ${board.tiles} tiles, ${board.corners} corners drawn, ${board.glowing} glowing, view ${board.size} px, state ${bytes} bytes`);
-    console.log(`guest redraw of a host's state, ${times.length} samples (after ${WARMUP} warm-up):`);
-    console.log(
-      `  median ${percentile(times, 50).toFixed(2)} ms   p90 ${percentile(times, 90).toFixed(2)} ms   ` +
-        `p99 ${percentile(times, 99).toFixed(2)} ms   ` +
-        `min ${times[0].toFixed(2)} ms   max ${times.at(-1).toFixed(2)} ms   mean ${mean.toFixed(2)} ms`,
-    );
+    printTimes("guest redraw of a host's state", times, WARMUP);
   } finally {
     await program.close();
   }

@@ -11,16 +11,12 @@
 // the render of every pane and the browser's style and layout. Measured at
 // the person's first set-up turn, when every legal town corner glows.
 import { createPlayer, makeSandbox, openProgram } from '../harness.js';
+import { describeBoard, printTimes, waitForSetUpTurn } from './redrawFigures.js';
 
 const SAMPLES = Number(process.env.BRENNIX_BENCH_SAMPLES ?? 200);
 const WARMUP = 20;
 
 const sandbox = makeSandbox('redraw-bench');
-
-function percentile(sorted, p) {
-  const at = Math.min(sorted.length - 1, Math.max(0, Math.ceil((p / 100) * sorted.length) - 1));
-  return sorted[at];
-}
 
 // Runs in the page: clicks the trades button `count` times and times each
 // redraw; checks each click drew the new state (the button's text flips).
@@ -67,33 +63,15 @@ async function main() {
     await browser.$('[data-testid="play-screen"]').waitForExist({ timeout: 120000 });
 
     // The bots before the person place first; then the board waits for them.
-    await browser.waitUntil(
-      () =>
-        browser.execute(() => {
-          const panel = document.querySelector('[data-testid="action-panel"]');
-          return !!panel && panel.textContent.includes('select your town spot');
-        }),
-      { timeout: 60000, timeoutMsg: 'the person never got a set-up turn' },
-    );
-    const board = await browser.execute(() => ({
-      tiles: document.querySelectorAll('[data-layer="tiles"] [data-hex]').length,
-      corners: document.querySelectorAll('[data-layer="corners"] [data-vertex]').length,
-      glowing: document.querySelectorAll('[data-layer="corners"] [data-glow]').length,
-      size: (({ width, height }) => `${Math.round(width)}x${Math.round(height)}`)(document.querySelector('[data-testid="board"]').getBoundingClientRect()),
-    }));
+    await waitForSetUpTurn(browser, 'the person never got a set-up turn');
+    const board = await describeBoard(browser);
 
     await browser.setTimeout({ script: 600000 });
     const answer = await browser.executeAsync(timeRedraws, WARMUP + SAMPLES);
     if (answer.error) throw new Error(answer.error);
     const times = answer.times.slice(WARMUP).sort((a, b) => a - b);
-    const mean = times.reduce((s, t) => s + t, 0) / times.length;
     console.log(`radius-10 board: ${board.tiles} tiles, ${board.corners} corners drawn, ${board.glowing} glowing, view ${board.size} px`);
-    console.log(`redraw of a new state, ${times.length} samples (after ${WARMUP} warm-up):`);
-    console.log(
-      `  median ${percentile(times, 50).toFixed(2)} ms   p90 ${percentile(times, 90).toFixed(2)} ms   ` +
-        `p99 ${percentile(times, 99).toFixed(2)} ms   ` +
-        `min ${times[0].toFixed(2)} ms   max ${times.at(-1).toFixed(2)} ms   mean ${mean.toFixed(2)} ms`,
-    );
+    printTimes("redraw of a new state", times, WARMUP);
   } finally {
     await program.close();
   }
