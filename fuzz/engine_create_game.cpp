@@ -8,7 +8,8 @@ using brennix::engine::EngineApi;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static brennix::engine::SeededRandom random(4);
-  static EngineApi api(random);
+  static brennix::engine::FixedClock clock(0);
+  static EngineApi api(random, clock);
   auto [players, options] = brennix::fuzz::split_line(brennix::fuzz::as_text(data, size));
   if (players.empty()) players = R"([{"name":"Ann"},{"name":"Bot","isBot":true},{"name":"Cy","isBot":true}])";
   const EngineApi::Handle created = api.createGameState(players, options);

@@ -8,7 +8,8 @@ using brennix::engine::EngineApi;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static brennix::engine::SeededRandom random(1);
-  static EngineApi api(random);
+  static brennix::engine::FixedClock clock(0);
+  static EngineApi api(random, clock);
   const EngineApi::Handle handle = api.loadState(brennix::fuzz::as_text(data, size));
   if (!handle) return 0;
   const std::string written = api.stateJson(handle);

@@ -19,7 +19,10 @@
 namespace {
 
 using namespace brennix::engine;
-using Clock = std::chrono::steady_clock;
+using WallClock = std::chrono::steady_clock;
+
+// Stands still, as a headless game's clock may.
+FixedClock gameClock(1'767'225'600'000);
 
 GameState newBotGame(int radius, SeededRandom& random) {
   std::vector<PlayerEntry> seats;
@@ -41,12 +44,12 @@ bool step(GameState& state, SeededRandom& random, std::vector<double>* decisionM
     const PlayerId player = state.pendingGoldChoice->queue.front();
     next = resolveGoldChoiceOp(state, player, leastHeldResource(state, player));
   } else {
-    const auto start = Clock::now();
+    const auto start = WallClock::now();
     const auto command = decideBotCommand(state, random);
     if (decisionMicros)
-      decisionMicros->push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+      decisionMicros->push_back(std::chrono::duration<double, std::micro>(WallClock::now() - start).count());
     if (!command) return false;
-    next = applyBotCommand(state, *command, random);
+    next = applyBotCommand(state, *command, random, gameClock);
   }
   if (next == state) return false;
   state = std::move(next);

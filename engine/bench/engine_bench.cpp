@@ -93,10 +93,10 @@ void ApplyBuildActionNative(benchmark::State& bench) {
   const RoadBuild build(static_cast<int>(bench.range(0)));
   SeededRandom random(5);
   for (auto _ : bench) {
-    GameState next = applyGameAction(build.state, "placeRoad", build.payload, random);
+    GameState next = applyGameAction(build.state, "placeRoad", build.payload, random, fixtures::stillClock());
     benchmark::DoNotOptimize(next);
   }
-  if (applyGameAction(build.state, "placeRoad", build.payload, random) == build.state) bench.SkipWithError("refused");
+  if (applyGameAction(build.state, "placeRoad", build.payload, random, fixtures::stillClock()) == build.state) bench.SkipWithError("refused");
 }
 BENCHMARK(ApplyBuildActionNative)->Arg(2)->Arg(10)->Unit(benchmark::kMicrosecond);
 
@@ -105,7 +105,7 @@ BENCHMARK(ApplyBuildActionNative)->Arg(2)->Arg(10)->Unit(benchmark::kMicrosecond
 void ApplyBuildActionByHandle(benchmark::State& bench) {
   const RoadBuild build(static_cast<int>(bench.range(0)));
   SeededRandom random(5);
-  EngineApi api(random);
+  EngineApi api(random, fixtures::stillClock());
   const auto handle = api.states().keep(build.state);
   const std::string payload = boost::json::serialize(build.payload);
   for (auto _ : bench) {
@@ -123,7 +123,7 @@ BENCHMARK(ApplyBuildActionByHandle)->Arg(2)->Arg(10)->Unit(benchmark::kMicroseco
 void StateChangesAfterABuild(benchmark::State& bench) {
   const RoadBuild build(static_cast<int>(bench.range(0)));
   SeededRandom random(5);
-  EngineApi api(random);
+  EngineApi api(random, fixtures::stillClock());
   const auto handle = api.states().keep(build.state);
   api.stateJson(handle);
   const std::string payload = boost::json::serialize(build.payload);

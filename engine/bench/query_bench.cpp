@@ -35,7 +35,7 @@ std::string everySpotQueries(const GameState& state) {
 
 void AskAllEverySpot(benchmark::State& bench) {
   SeededRandom random(5);
-  EngineApi api(random);
+  EngineApi api(random, fixtures::stillClock());
   const GameState state = boardToAsk(static_cast<int>(bench.range(0)));
   const auto handle = api.states().keep(state);
   const std::string queries = everySpotQueries(state);
@@ -50,7 +50,7 @@ BENCHMARK(AskAllEverySpot)->Arg(2)->Arg(10)->Unit(benchmark::kMicrosecond);
 // bulk call would be asked them.
 void AskEachSpot(benchmark::State& bench) {
   SeededRandom random(5);
-  EngineApi api(random);
+  EngineApi api(random, fixtures::stillClock());
   const GameState state = boardToAsk(static_cast<int>(bench.range(0)));
   const auto handle = api.states().keep(state);
   for (auto _ : bench) {
@@ -63,7 +63,7 @@ BENCHMARK(AskEachSpot)->Arg(10)->Unit(benchmark::kMicrosecond);
 // The whole sets in one bulk call of two questions.
 void AskAllLegalSets(benchmark::State& bench) {
   SeededRandom random(5);
-  EngineApi api(random);
+  EngineApi api(random, fixtures::stillClock());
   const GameState state = boardToAsk(static_cast<int>(bench.range(0)));
   const auto handle = api.states().keep(state);
   const std::string queries = R"([["legalTownSpots",0,false],["legalRoadEdges",0,null]])";

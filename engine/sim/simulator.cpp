@@ -18,9 +18,11 @@ namespace brennix::sim {
 namespace {
 
 using namespace engine;
-using Clock = std::chrono::steady_clock;
+using WallClock = std::chrono::steady_clock;
+// 2026-01-01 00:00 UTC.
+constexpr std::int64_t kGameClockMillis = 1'767'225'600'000;
 
-double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double since(WallClock::time_point start) { return std::chrono::duration<double>(WallClock::now() - start).count(); }
 
 int seatDifficulty(const SimOptions& options, PlayerId seat) {
   if (seat >= 0 && seat < static_cast<int>(options.seatDifficulty.size())) return options.seatDifficulty[seat];
@@ -79,12 +81,13 @@ Step pickGold(GameState& state) {
   return {};
 }
 
-Step botMove(GameState& state, const SimOptions& options, RandomSource& random, double& decisionSeconds) {
+Step botMove(GameState& state, const SimOptions& options, RandomSource& random, engine::Clock& clock,
+             double& decisionSeconds) {
   // Every bot reads the game's one difficulty; a seat of its own level is
   // played by setting it for that seat's decision only.
   const std::optional<int> tableLevel = state.botDifficulty;
   state.botDifficulty = seatDifficulty(options, state.currentPlayer);
-  const auto start = Clock::now();
+  const auto start = WallClock::now();
   const BotDecision decision = decideBotTurn(state, random);
   decisionSeconds += since(start);
   state.botDifficulty = tableLevel;
@@ -99,7 +102,7 @@ Step botMove(GameState& state, const SimOptions& options, RandomSource& random, 
   // Kept to see whether the command changed anything; the copy shares the
   // board, the players and the log with the state.
   const GameState before = state;
-  state = applyBotCommand(std::move(state), *decision.command, random);
+  state = applyBotCommand(std::move(state), *decision.command, random, clock);
   if (state == before) step.stall = decision.command->type + " changed nothing in phase " + state.phase;
   return step;
 }
@@ -144,6 +147,8 @@ GameResult playGame(const SimOptions& options, int index) {
   out.index = index;
   out.seed = options.seed + static_cast<std::uint64_t>(index);
   SeededRandom random(out.seed);
+  // A game's clock stands still, so its unit and battle ids depend on the seed only.
+  FixedClock clock(kGameClockMillis);
   Result<GameState> created = createGame(botSeats(options.players), gameOptions(options), random);
   if (!created.ok()) {
     out.result = "stalled";
@@ -164,7 +169,7 @@ GameResult playGame(const SimOptions& options, int index) {
     Step step;
     if (state.pendingTrade) step = answerTrade(state, random);
     else if (state.phase == phase::kChooseGold) step = pickGold(state);
-    else step = botMove(state, options, random, out.decisionSeconds);
+    else step = botMove(state, options, random, clock, out.decisionSeconds);
     if (step.decided) ++out.decisions;
     if (!step.stall.empty()) {
       out.result = "stalled";
@@ -191,7 +196,7 @@ GameResult playGame(const SimOptions& options, int index) {
 BatchResult runBatch(const SimOptions& options, const std::function<void(int)>& progress) {
   BatchResult batch;
   batch.games.resize(static_cast<std::size_t>(options.games));
-  const auto start = Clock::now();
+  const auto start = WallClock::now();
   std::atomic<int> next{0};
   std::atomic<int> done{0};
   std::mutex reporting;

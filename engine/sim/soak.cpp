@@ -47,8 +47,10 @@ std::string describe(int table) {
 
 class Dice {
  public:
-  explicit Dice(std::uint64_t seed) : random_(seed) {}
+  explicit Dice(std::uint64_t seed) : random_(seed), clock_(1'767'225'600'000) {}
   RandomSource& source() { return random_; }
+  // Stands still, as a headless game's clock may.
+  Clock& clock() { return clock_; }
   int below(int n) { return n <= 0 ? 0 : static_cast<int>(random_.next() * n); }
   bool chance(double p) { return random_.next() < p; }
   template <class List>
@@ -58,6 +60,7 @@ class Dice {
 
  private:
   SeededRandom random_;
+  FixedClock clock_;
 };
 
 // An id of the board, or one that names nothing.
@@ -162,10 +165,10 @@ Outcome step(const GameState& s, Dice& dice) {
   const double roll = dice.source().next();
   if (roll < 0.45) {
     if (const auto command = decideBotTurn(s, dice.source()).command)
-      return {applyBotCommand(s, *command, dice.source()), "bot command " + command->type};
+      return {applyBotCommand(s, *command, dice.source(), dice.clock()), "bot command " + command->type};
   }
   const auto [type, payload] = roll < 0.7 ? legalMove(s, dice) : nonsense(s, dice);
-  return {applyGameAction(s, type, payload, dice.source()), type + " " + json::serialize(payload)};
+  return {applyGameAction(s, type, payload, dice.source(), dice.clock()), type + " " + json::serialize(payload)};
 }
 
 std::optional<GameState> newGame(int table, Dice& dice) {

@@ -19,7 +19,7 @@ namespace {
 
 // A handler is given the state to change: its caller's copy, or the caller's
 // own state when the caller no longer needs it.
-using Handler = GameState (*)(GameState&&, const ActionPayload&, RandomSource&);
+using Handler = GameState (*)(GameState&&, const ActionPayload&, RandomSource&, Clock&);
 
 enum class Offered { InPhases, AnyPhase, WhileTradePending };
 
@@ -62,35 +62,35 @@ const std::vector<ActionRule>& rules() {
   const auto build = std::vector<std::string_view>{kBuild};
   static const std::vector<ActionRule> table{
       {"placeTown", Offered::InPhases, {kSetupTown, kBuild},
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "vertexId", [&](const std::string& v) { return placeTownOp(std::move(s), v); });
        }},
       {"placeRoad", Offered::InPhases, {kSetupRoad, kBuild},
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "edgeId", [&](const std::string& e) { return placeRoadOp(std::move(s), e); });
        }},
       {"placeMaritime", Offered::InPhases, {kSetupRoad, kBuild},
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "edgeId", [&](const std::string& e) { return placeMaritimeOp(std::move(s), e); });
        }},
       {"upgradeCity", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "vertexId", [&](const std::string& v) { return upgradeCityOp(std::move(s), v); });
        }},
       {"placeGuard", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "vertexId", [&](const std::string& v) { return placeGuardOp(s, v); });
        }},
       {"upgradeGuard", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "vertexId", [&](const std::string& v) { return upgradeGuardOp(s, v); });
        }},
       {"activateGuard", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "vertexId", [&](const std::string& v) { return activateGuardOp(s, v); });
        }},
       {"placeUnit", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "kind", [&](const std::string& kind) {
            return withOptionalText(s, p, "vertexId", [&](const std::optional<std::string>& v) {
              return withOptionalText(s, p, "edgeId",
@@ -99,7 +99,7 @@ const std::vector<ActionRule>& rules() {
          });
        }},
       {"moveUnit", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withOptionalText(s, p, "vertexId", [&](const std::optional<std::string>& v) {
              return withOptionalText(s, p, "edgeId",
@@ -108,65 +108,65 @@ const std::vector<ActionRule>& rules() {
          });
        }},
       {"placeBalloon", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "vertexId", [&](const std::string& v) { return placeBalloonOp(s, v); });
        }},
       {"moveBalloon", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withText(s, p, "vertexId", [&](const std::string& v) { return moveBalloonOp(s, unit, v); });
          });
        }},
       {"buyRailroad", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload&, RandomSource&) { return buyRailroadOp(s); }},
+       [](GameState&& s, const ActionPayload&, RandomSource&, Clock&) { return buyRailroadOp(s); }},
       {"attackStructure", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource& r) {
+       [](GameState&& s, const ActionPayload& p, RandomSource& r, Clock&) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withText(s, p, "vertexId",
                            [&](const std::string& v) { return checkAfterOperation(s, assaultStructure(s, unit, v, r), false); });
          });
        }},
       {"attackUnit", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource& r) {
+       [](GameState&& s, const ActionPayload& p, RandomSource& r, Clock&) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withText(s, p, "targetUnitId",
                            [&](const std::string& t) { return checkAfterOperation(s, fightUnit(s, unit, t, r), true); });
          });
        }},
       {"clearRubble", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withText(s, p, "vertexId", [&](const std::string& v) { return removeRubble(s, unit, v); });
          });
        }},
       {"conquerEnemyMidway", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource& r) {
+       [](GameState&& s, const ActionPayload& p, RandomSource& r, Clock&) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withText(s, p, "edgeId",
                            [&](const std::string& e) { return checkAfterOperation(s, conquerMidwayAttack(s, unit, e, r), true); });
          });
        }},
       {"destroyEnemyMidway", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource& r) {
+       [](GameState&& s, const ActionPayload& p, RandomSource& r, Clock&) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withText(s, p, "edgeId",
                            [&](const std::string& e) { return checkAfterOperation(s, destroyMidwayAttack(s, unit, e, r), true); });
          });
        }},
       {"moveBandit", Offered::InPhases, {kBandit},
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withTile(s, p, [&](const std::string& h) { return moveBanditOp(std::move(s), h); });
        }},
       {"movePirate", Offered::InPhases, {kPirate},
-       [](GameState&& s, const ActionPayload& p, RandomSource& r) {
+       [](GameState&& s, const ActionPayload& p, RandomSource& r, Clock&) {
          return withTile(s, p, [&](const std::string& h) { return movePirateOp(std::move(s), h, r); });
        }},
       {"sendBanditToFog", Offered::InPhases, {kBandit},
-       [](GameState&& s, const ActionPayload&, RandomSource& r) { return sendBanditToFogOp(s, r); }},
+       [](GameState&& s, const ActionPayload&, RandomSource& r, Clock&) { return sendBanditToFogOp(s, r); }},
       {"sendPirateToFog", Offered::InPhases, {kPirate},
-       [](GameState&& s, const ActionPayload&, RandomSource& r) { return sendPirateToFogOp(s, r); }},
+       [](GameState&& s, const ActionPayload&, RandomSource& r, Clock&) { return sendPirateToFogOp(s, r); }},
       {"chooseBanditTarget", Offered::InPhases, {kBanditSteal},
-       [](GameState&& s, const ActionPayload& p, RandomSource& r) {
+       [](GameState&& s, const ActionPayload& p, RandomSource& r, Clock&) {
          const auto* target = p.find("targetId");
          if (!target) return chooseBanditTargetOp(std::move(s), std::nullopt, r);
          if (const auto* text = target->if_string()) {
@@ -178,95 +178,95 @@ const std::vector<ActionRule>& rules() {
          return chooseBanditTargetOp(std::move(s), *victim.value, r);
        }},
       {"rollDice", Offered::InPhases, {kRoll},
-       [](GameState&& s, const ActionPayload&, RandomSource& r) { return rollDiceOp(std::move(s), r); }},
+       [](GameState&& s, const ActionPayload&, RandomSource& r, Clock&) { return rollDiceOp(std::move(s), r); }},
       {"buyDevCard", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload&, RandomSource&) { return buyDevCardOp(std::move(s)); }},
+       [](GameState&& s, const ActionPayload&, RandomSource&, Clock&) { return buyDevCardOp(std::move(s)); }},
       {"playGuard", Offered::InPhases, {kRoll, kBuild},
-       [](GameState&& s, const ActionPayload&, RandomSource&) { return playGuardOp(std::move(s)); }},
+       [](GameState&& s, const ActionPayload&, RandomSource&, Clock&) { return playGuardOp(std::move(s)); }},
       {"playActionCard", Offered::InPhases, {kRoll, kBuild},
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "cardType", [&](const std::string& type) {
            if (s.phase == phase::kRoll && type != "guard") return std::move(s);
            return playActionCardOp(s, type);
          });
        }},
       {"resolveActionPick", Offered::InPhases, {kPickResource},
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "resource", [&](const std::string& res) { return resolveActionPickOp(s, res); });
        }},
       {"playProgressCard", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource& r) {
+       [](GameState&& s, const ActionPayload& p, RandomSource& r, Clock&) {
          const auto index = p.index("cardIndex");
          if (!index.ok || !index.value) return std::move(s);
          return checkAfterOperation(s, resolveProgressCard(s, *index.value, r), false);
        }},
       {"bankTrade", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "give", [&](const std::string& give) {
            return withText(s, p, "get", [&](const std::string& get) { return bankTradeOp(std::move(s), give, get); });
          });
        }},
       {"proposeTrade", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          const auto give = p.counts("give", s);
          const auto get = p.counts("get", s);
          if (!give.ok || !get.ok || !give.value || !get.value) return std::move(s);
          return proposeTradeOp(std::move(s), *give.value, *get.value);
        }},
       {"respondTrade", Offered::WhileTradePending, {},
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          const auto accept = p.boolean("accept");
          if (!accept.ok || !accept.value) return std::move(s);
          return respondTradeOp(std::move(s), *accept.value);
        }},
       {"endTurn", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload&, RandomSource&) { return endTurnOp(std::move(s)); }},
+       [](GameState&& s, const ActionPayload&, RandomSource&, Clock&) { return endTurnOp(std::move(s)); }},
       {"discardCards", Offered::InPhases, {kDiscard},
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          const auto player = p.index("playerId");
          const auto amounts = p.counts("resources", s);
          if (!player.ok || !player.value || !amounts.ok) return std::move(s);
          return discardCardsOp(s, *player.value, amounts.value.value_or(ResourceCounts{}));
        }},
       {"resolveGoldChoice", Offered::InPhases, {kChooseGold},
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          const auto player = p.index("playerId");
          if (!player.ok || !player.value) return std::move(s);
          return withText(s, p, "resource",
                          [&](const std::string& res) { return resolveGoldChoiceOp(s, *player.value, res); });
        }},
       {"buyImprovement", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "trackId", [&](const std::string& t) { return checkAfterOperation(s, improveTrack(s, t), false); });
        }},
       {"tradeFish", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "benefitType",
                          [&](const std::string& b) { return checkAfterOperation(s, spendFish(s, b), false); });
        }},
       {"tradeFishForResource", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "resource", [&](const std::string& res) { return tradeFishForResourceOp(s, res); });
        }},
       {"chooseBandit", Offered::InPhases, {kChooseBanditPirate},
-       [](GameState&& s, const ActionPayload&, RandomSource&) { return enterBanditOrPiratePhase(std::move(s), "bandit"); }},
+       [](GameState&& s, const ActionPayload&, RandomSource&, Clock&) { return enterBanditOrPiratePhase(std::move(s), "bandit"); }},
       {"choosePirate", Offered::InPhases, {kChooseBanditPirate},
-       [](GameState&& s, const ActionPayload&, RandomSource&) { return enterBanditOrPiratePhase(std::move(s), "pirate"); }},
+       [](GameState&& s, const ActionPayload&, RandomSource&, Clock&) { return enterBanditOrPiratePhase(std::move(s), "pirate"); }},
       {"resignToBot", Offered::AnyPhase, {},
-       [](GameState&& s, const ActionPayload& p, RandomSource& r) {
+       [](GameState&& s, const ActionPayload& p, RandomSource& r, Clock&) {
          const auto player = p.index("playerId");
          if (!player.ok || !player.value) return std::move(s);
          return resignToBotOp(s, *player.value, r);
        }},
       {"reclaimFromBot", Offered::AnyPhase, {},
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          const auto player = p.index("playerId");
          const auto name = p.text("name");
          if (!player.ok || !player.value || !name.ok) return std::move(s);
          return reclaimFromBotOp(s, *player.value, name.value);
        }},
       {"setAutoDecline", Offered::AnyPhase, {},
-       [](GameState&& s, const ActionPayload& p, RandomSource&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          const auto* value = p.find("value");
          return setAutoDecline(s, value && readAsBoolean(*value));
        }},
@@ -308,12 +308,12 @@ const std::vector<std::string_view>& gameActionTypes() {
 bool isGameActionType(std::string_view type) { return ruleFor(type) != nullptr; }
 
 GameState applyGameAction(GameState state, std::string_view type, const boost::json::value& payload,
-                          RandomSource& random) {
+                          RandomSource& random, Clock& clock) {
   const ActionRule* rule = ruleFor(type);
   if (!rule || !offeredNow(*rule, state)) return state;
   const ActionPayload reader(payload);
   if (!reader.wellFormed()) return state;
-  return rule->run(std::move(state), reader, random);
+  return rule->run(std::move(state), reader, random, clock);
 }
 
 bool canActorSendAction(const GameState& state, std::string_view type, const boost::json::value& payload,

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "clock.hpp"
 #include "game_state.hpp"
 #include "random_source.hpp"
 
@@ -24,8 +25,9 @@ bool isGameActionType(std::string_view type);
 // is unknown, not offered in this phase, its payload is malformed, or its
 // operation refuses it. After the game is over only resignToBot,
 // reclaimFromBot and setAutoDecline are offered.
+// The clock stamps the ids of new units and battles.
 GameState applyGameAction(GameState state, std::string_view type, const boost::json::value& payload,
-                          RandomSource& random);
+                          RandomSource& random, Clock& clock);
 
 // The LAN host's test of a guest's action: whether that player may send it
 // now. A retired seat, a seat a bot plays, and an unknown type send nothing;

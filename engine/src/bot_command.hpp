@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "clock.hpp"
 #include "game_state.hpp"
 #include "random_source.hpp"
 #include "result.hpp"
@@ -59,6 +60,7 @@ Result<BotCommand> readBotCommand(const boost::json::value& json);
 // this engine does not hold yet, whose operations refuse everything.
 // `endTurn` during set-up skips the seat's placement when it has no legal
 // place left, so that a bot never holds set-up up.
-GameState applyBotCommand(GameState state, const BotCommand& command, RandomSource& random);
+// The clock stamps the ids of new units and battles.
+GameState applyBotCommand(GameState state, const BotCommand& command, RandomSource& random, Clock& clock);
 
 }  // namespace brennix::engine

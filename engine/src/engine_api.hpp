@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "clock.hpp"
 #include "game_state.hpp"
 #include "random_source.hpp"
 #include "result.hpp"
@@ -20,7 +21,8 @@ class EngineApi {
  public:
   using Handle = StateRegistry::Handle;
 
-  explicit EngineApi(RandomSource& random) : random_(&random) {}
+  // The clock stamps the ids of new units and battles.
+  EngineApi(RandomSource& random, Clock& clock) : random_(&random), clock_(&clock) {}
   void useRandom(RandomSource& random) { random_ = &random; }
 
   // The reason the last failed call gave; empty after a call that succeeded.
@@ -241,6 +243,7 @@ class EngineApi {
   void succeed() { lastError_.clear(); }
 
   RandomSource* random_;
+  Clock* clock_;
   StateRegistry states_;
   std::string lastError_;
 };

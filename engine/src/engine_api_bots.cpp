@@ -17,12 +17,13 @@ std::string commandText(const std::optional<BotCommand>& command) {
 }
 
 // Not JSON is a failure; JSON that is no command is refused like an illegal move.
-Result<GameState> commandStep(const GameState& state, std::string_view commandJson, RandomSource& random) {
+Result<GameState> commandStep(const GameState& state, std::string_view commandJson, RandomSource& random,
+                              Clock& clock) {
   ParsedJson parsed = parseJson(commandJson);
   if (!parsed.value) return Result<GameState>::failure("The command is not JSON: " + parsed.error);
   Result<BotCommand> command = readBotCommand(*parsed.value);
   if (!command.ok()) return state;
-  return applyBotCommand(state, command.value(), random);
+  return applyBotCommand(state, command.value(), random, clock);
 }
 
 }  // namespace
@@ -42,11 +43,11 @@ std::string EngineApi::decideBotCommandAt(Handle handle) {
 }
 
 std::string EngineApi::applyBotCommand(std::string_view stateJson, std::string_view commandJson) {
-  return stepOnText(stateJson, [&](const GameState& s) { return commandStep(s, commandJson, *random_); });
+  return stepOnText(stateJson, [&](const GameState& s) { return commandStep(s, commandJson, *random_, *clock_); });
 }
 
 EngineApi::Handle EngineApi::applyBotCommandAt(Handle handle, std::string_view commandJson) {
-  return stepOnKept(handle, [&](const GameState& s) { return commandStep(s, commandJson, *random_); });
+  return stepOnKept(handle, [&](const GameState& s) { return commandStep(s, commandJson, *random_, *clock_); });
 }
 
 }  // namespace brennix::engine

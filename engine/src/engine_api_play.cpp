@@ -79,9 +79,10 @@ Result<GameState> proposeStep(const GameState& s, std::string_view giveJson, std
 }
 
 Result<GameState> actionStep(const GameState& s, std::string_view type, std::string_view payloadJson,
-                             RandomSource& random) {
-  return withArgument(payloadJson, "The payload",
-                      [&](const json::value& payload) { return engine::applyGameAction(s, type, payload, random); });
+                             RandomSource& random, Clock& clock) {
+  return withArgument(payloadJson, "The payload", [&](const json::value& payload) {
+    return engine::applyGameAction(s, type, payload, random, clock);
+  });
 }
 
 Result<GameState> autoDeclineStep(const GameState& s, std::string_view valueJson) {
@@ -286,7 +287,7 @@ bool EngineApi::botAcceptsTradeAt(Handle handle, std::string_view tradeJson, int
     return stepOnKept(handle, [&](const GameState& s) -> Result<GameState> { return expr; });         \
   }
 
-BRENNIX_PLAY_STEP(applyGameAction, actionStep(s, type, payloadJson, *random_), , std::string_view type,
+BRENNIX_PLAY_STEP(applyGameAction, actionStep(s, type, payloadJson, *random_, *clock_), , std::string_view type,
                   std::string_view payloadJson)
 BRENNIX_PLAY_STEP(placeTownOp, engine::placeTownOp(s, vertexId), , std::string_view vertexId)
 BRENNIX_PLAY_STEP(placeRoadOp, engine::placeRoadOp(s, edgeId), , std::string_view edgeId)

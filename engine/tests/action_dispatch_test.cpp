@@ -39,7 +39,7 @@ struct Ready {
 
 GameState apply(const GameState& state, std::string_view type, const char* payload = "{}") {
   ScriptedRandom random;
-  return applyGameAction(state, type, json::parse(payload), random);
+  return applyGameAction(state, type, json::parse(payload), random, fixtures::stillClock());
 }
 
 // Each base action with a payload it accepts in the first of its phases.

@@ -79,7 +79,7 @@ TEST(ApplyBotCommand, RefusalsLeaveTheStateAsItWas) {
       bot_command::atEdge("placeMaritime", state.edges.front().id),
   };
   for (const auto& command : refused)
-    EXPECT_EQ(applyBotCommand(state, command, random), state) << json::serialize(writeJson(command));
+    EXPECT_EQ(applyBotCommand(state, command, random, fixtures::stillClock()), state) << json::serialize(writeJson(command));
 }
 
 TEST(ApplyBotCommand, EachCommandReachesItsOperation) {
@@ -87,27 +87,27 @@ TEST(ApplyBotCommand, EachCommandReachesItsOperation) {
   state.players[0].isBot = true;
   ScriptedRandom random;
   setHand(state, 0, {{"wood", 4}, {"sheep", 1}, {"grain", 1}, {"ore", 1}});
-  const GameState traded = applyBotCommand(state, bot_command::bankTrade("wood", "ore"), random);
+  const GameState traded = applyBotCommand(state, bot_command::bankTrade("wood", "ore"), random, fixtures::stillClock());
   EXPECT_EQ(countOf(traded.players[0].resources, "ore"), 2);
-  const GameState bought = applyBotCommand(state, bot_command::simple("buyDevCard"), random);
+  const GameState bought = applyBotCommand(state, bot_command::simple("buyDevCard"), random, fixtures::stillClock());
   EXPECT_EQ(bought.players[0].devCards.size(), 1u);
-  const GameState offered = applyBotCommand(state, bot_command::proposeTrade({{"wood", 1}}, {{"brick", 1}}), random);
+  const GameState offered = applyBotCommand(state, bot_command::proposeTrade({{"wood", 1}}, {{"brick", 1}}), random, fixtures::stillClock());
   EXPECT_TRUE(offered.pendingTrade);
-  const GameState ended = applyBotCommand(state, bot_command::simple("endTurn"), random);
+  const GameState ended = applyBotCommand(state, bot_command::simple("endTurn"), random, fixtures::stillClock());
   EXPECT_EQ(ended.currentPlayer, 1);
   EXPECT_EQ(ended.phase, "roll");
 
   // After a 7 the bot names the piece by moving it.
   state.phase = "choose_bandit_pirate";
   const std::string tile = landTile(state, 2);
-  const GameState moved = applyBotCommand(state, bot_command::atHex("moveBandit", tile), random);
+  const GameState moved = applyBotCommand(state, bot_command::atHex("moveBandit", tile), random, fixtures::stillClock());
   EXPECT_EQ(moved.banditHex, tile);
   EXPECT_NE(moved.phase, "choose_bandit_pirate");
 }
 
 TEST(BotsOnTheModule, DecideAndApplyByHandleAndText) {
   SeededRandom random(11);
-  EngineApi api(random);
+  EngineApi api(random, fixtures::stillClock());
   const char* players = R"([{"name":"Ann","isBot":true},{"name":"Bob"}])";
   const auto game = api.createGameState(players, R"({"seat":1})");
   ASSERT_NE(game, 0u);

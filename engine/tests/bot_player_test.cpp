@@ -312,12 +312,12 @@ TEST(Decide, EmptyListsAndSetUpDeadEndsGiveTheWayOn) {
   setup.players[0].pieces.towns = 0;
   decision = decideBotTurn(setup, random);
   ASSERT_TRUE(decision.fallback);
-  const GameState moved = applyBotCommand(setup, *decision.command, random);
+  const GameState moved = applyBotCommand(setup, *decision.command, random, fixtures::stillClock());
   EXPECT_EQ(moved.currentPlayer, 1);
   EXPECT_EQ(moved.log.back(), "Ann has no room for a town; set-up moves on");
   // While a corner is free, ending the turn in set-up is refused.
   setup.players[0].pieces.towns = 5;
-  EXPECT_EQ(applyBotCommand(setup, bot_command::simple("endTurn"), random), setup);
+  EXPECT_EQ(applyBotCommand(setup, bot_command::simple("endTurn"), random, fixtures::stillClock()), setup);
 }
 
 TEST(BuildSequence, CitiesTownsRoadsThenTradesAndCards) {
@@ -402,7 +402,7 @@ TEST(SetUpChoices, TheMasterTakesTheBestCornerAndPointsItsRoadOnwards) {
   });
   const BotCommand town = *decideBotCommand(state, random);
   EXPECT_EQ(town, bot_command::atVertex("placeTown", *best));
-  state = applyBotCommand(state, town, random);
+  state = applyBotCommand(state, town, random, fixtures::stillClock());
   const auto route = chooseSetupRoute(state, random);
   ASSERT_TRUE(route);
   EXPECT_EQ(route->kind, "road");

@@ -6,6 +6,7 @@
 
 #include "action_dispatch.hpp"
 #include "game_state_json.hpp"
+#include "support/fixtures.hpp"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr const char* kPlayers = R"([{"name":"Ann"},{"name":"Bob","isBot":true,"
 class EngineApiTest : public ::testing::Test {
  protected:
   SeededRandom random{17};
-  EngineApi api{random};
+  EngineApi api{random, fixtures::stillClock()};
 };
 
 TEST_F(EngineApiTest, BoardPiecesTakeAndGiveTileLists) {

@@ -37,7 +37,7 @@ struct Board {
 class EngineQueriesTest : public ::testing::Test {
  protected:
   SeededRandom random{5};
-  EngineApi api{random};
+  EngineApi api{random, fixtures::stillClock()};
   Board board;
   EngineApi::Handle handle = api.states().keep(board.state);
 

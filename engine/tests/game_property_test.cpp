@@ -175,7 +175,7 @@ TEST(GameProperty, RandomActionsKeepTheDocumentSound) {
       const GameState unshared = deepCopy(state);
       const std::string beforeText = printGameState(state);
       SeededRandom sameRandom = random;
-      GameState after = applyGameAction(state, type, payload, random);
+      GameState after = applyGameAction(state, type, payload, random, fixtures::stillClock());
       const std::string what = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + type + " " +
                                json::serialize(payload);
       // The input is never changed: read whole, and against a copy that
@@ -183,7 +183,7 @@ TEST(GameProperty, RandomActionsKeepTheDocumentSound) {
       ASSERT_EQ(printGameState(state), beforeText) << what;
       ASSERT_EQ(state, unshared) << what;
       // A caller that hands its state over gets the same answer.
-      ASSERT_EQ(applyGameAction(GameState(before), type, payload, sameRandom), after) << what;
+      ASSERT_EQ(applyGameAction(GameState(before), type, payload, sameRandom, fixtures::stillClock()), after) << what;
       reached.insert(type);
       expectInvariants(start, before, after, what);
       if (after.rolled && !before.rolled) ++rolls;
@@ -214,16 +214,16 @@ TEST(GameProperty, BotCommandsNeverChangeTheStateTheyWereGiven) {
     for (int step = 0; step < 1500 && !state.isOver(); ++step) {
       const std::string what = "seed " + std::to_string(seed) + " step " + std::to_string(step);
       if (state.pendingTrade) {
-        state = applyGameAction(std::move(state), "respondTrade", json::object{{"accept", step % 2 == 0}}, random);
+        state = applyGameAction(std::move(state), "respondTrade", json::object{{"accept", step % 2 == 0}}, random, fixtures::stillClock());
         continue;
       }
       const auto command = decideBotCommand(state, random);
       ASSERT_TRUE(command) << what << " in " << state.phase;
       const GameState unshared = deepCopy(state);
       SeededRandom sameRandom = random;
-      GameState after = applyBotCommand(state, *command, random);
+      GameState after = applyBotCommand(state, *command, random, fixtures::stillClock());
       ASSERT_EQ(state, unshared) << what << " " << command->type;
-      ASSERT_EQ(applyBotCommand(GameState(state), *command, sameRandom), after) << what << " " << command->type;
+      ASSERT_EQ(applyBotCommand(GameState(state), *command, sameRandom, fixtures::stillClock()), after) << what << " " << command->type;
       reached.insert(command->type + " in " + state.phase);
       state = std::move(after);
     }
@@ -244,7 +244,7 @@ TEST(GameProperty, PayloadsThatAreNotObjectsAreRefusedInEveryPhase) {
     state.phase = std::string(phase);
     for (const json::value& payload : {json::value(json::array{}), json::value("text"), json::value(7), json::value(true)})
       for (auto type : gameActionTypes())
-        ASSERT_EQ(applyGameAction(state, type, payload, random), state) << type << " in " << phase;
+        ASSERT_EQ(applyGameAction(state, type, payload, random, fixtures::stillClock()), state) << type << " in " << phase;
   }
 }
 

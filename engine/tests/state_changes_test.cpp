@@ -98,7 +98,7 @@ TEST(StateChanges, NameOnlyWhatChangedAndRebuildTheNewDocument) {
 
 TEST(StateChanges, RebuildEveryStateOfABotsGameByHandle) {
   SeededRandom random{5};
-  EngineApi api{random};
+  EngineApi api{random, fixtures::stillClock()};
   auto handle = api.createGameState(R"([{"name":"Ann","isBot":true},{"name":"Bob","isBot":true}])", R"({"radius":3})");
   json::value doc = *parseJson(api.stateJson(handle)).value;
   for (int i = 0; i < 150; ++i) {

@@ -86,7 +86,7 @@ TEST(StateCheck, EachBrokenInvariantIsNamed) {
 // state that breaks an invariant, and the caller learns why.
 TEST(StateCheck, ABrokenDocumentIsRefusedAtEveryEntry) {
   SeededRandom random(5);
-  EngineApi api(random);
+  EngineApi api(random, fixtures::stillClock());
   GameState state = freshGame();
   state.players[1].id = 1'000'000'000;
   const std::string text = printGameState(state);

@@ -59,7 +59,8 @@ using Handle = EngineApi::Handle;
 
 struct Module {
   std::unique_ptr<brennix::engine::RandomSource> random = std::make_unique<brennix::engine::OsSeededRandom>();
-  EngineApi api{*random};
+  brennix::engine::SystemClock clock;
+  EngineApi api{*random, clock};
   std::string thrown;  // the reason of a failure that escaped the engine as an exception
 };
 

@@ -35,7 +35,7 @@ Handle play(engine::EngineApi& api, Handle handle, int steps) {
 
 }  // namespace
 
-SeededGames::SeededGames(std::uint64_t seed) : random_(seed), api_(random_) {
+SeededGames::SeededGames(std::uint64_t seed) : random_(seed), api_(random_, clock_) {
   struct Table {
     const char* players;
     const char* options;

@@ -24,6 +24,7 @@ class SeededGames {
 
  private:
   engine::SeededRandom random_;
+  engine::FixedClock clock_{0};
   engine::EngineApi api_;
   std::vector<Handle> games_;
   std::vector<std::string> texts_;  // each kept state's text, as built

@@ -4,11 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "clock.hpp"
 #include "game_core.hpp"
 #include "game_state.hpp"
 #include "random_source.hpp"
 
 namespace brennix::engine::fixtures {
+
+// A clock that stands still, as a headless game's may, for the operations
+// that stamp new unit and battle ids.
+inline Clock& stillClock() {
+  static FixedClock clock(1'767'225'600'000);
+  return clock;
+}
 
 inline std::vector<PlayerEntry> namedPlayers(std::initializer_list<const char*> names) {
   std::vector<PlayerEntry> entries;
