@@ -70,7 +70,7 @@ IdList fogTargets(const GameState& state, std::string_view inPhase, Legal legal)
 
 }  // namespace
 
-bool fogTilesOn(const GameState& state) { return state.fogOfWar.enabled && state.fogOfWar.fogTiles; }
+bool fogTilesOn(const GameState& state) { return state.fogOfWar->enabled && state.fogOfWar->fogTiles; }
 
 IdList banditFogTargets(const GameState& state) {
   return fogTargets(state, phase::kBandit, [&](const Hex& hex) { return banditMayStand(state, hex); });
@@ -103,7 +103,7 @@ GameState moveBanditOp(GameState state, std::string_view hexId) {
     return state;
   }
   state.banditHex = tile->id;
-  remember(state.lastBanditHexes, tile->id);
+  remember(state.lastBanditHexes.edit(), tile->id);
 
   std::vector<PlayerId> victims;
   for (int corner : cornersOfHex(state, tile->id)) {
@@ -175,7 +175,7 @@ GameState movePirateOp(GameState state, std::string_view hexId, RandomSource& ra
     return state;
   }
   state.pirateHex = tile->id;
-  remember(state.lastPirateHexes, tile->id);
+  remember(state.lastPirateHexes.edit(), tile->id);
 
   for (const auto& edge : state.edges) {
     if (!edge.owner || *edge.owner == state.currentPlayer || !edge.isMaritime.value_or(false)) continue;

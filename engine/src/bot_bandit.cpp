@@ -53,7 +53,7 @@ double banditScore(const GameState& state, const Hex& hex, int difficulty, const
       if (victim >= 0 && victim < static_cast<PlayerId>(threats.size())) threat += threats[victim];
     base += 2 * static_cast<double>(victims.size()) + 0.15 * threat;
   }
-  if (remembered(state.lastBanditHexes, hex.id)) base *= 0.12;
+  if (remembered(*state.lastBanditHexes, hex.id)) base *= 0.12;
   double spread = 1;
   for (PlayerId victim : victims) {
     if (pressureOf(state, victim) >= 2) base *= 0.35;
@@ -95,7 +95,7 @@ std::string choosePirateHex(const GameState& state, RandomSource& random) {
     double score = 0.4;
     for (const auto& [owner, tiles] : routes)
       if (remembered(tiles, hex.id)) score += 4 / (1 + pressureOf(state, owner));
-    if (remembered(state.lastPirateHexes, hex.id)) score *= 0.3;
+    if (remembered(*state.lastPirateHexes, hex.id)) score *= 0.3;
     candidates.push_back({hex.id, score * (0.5 + random.next())});
   }
   if (auto chosen = pickScored(candidates, difficulty, random)) return *chosen;

@@ -226,7 +226,7 @@ GameState endTurnOp(GameState state) {
 
   state.freeRoads = 0;
   state.freeRoadsAreRail = false;
-  state.lastBattle = nullptr;
+  if (!state.lastBattle->is_null()) state.lastBattle.edit() = nullptr;
   state.tradeAttempted = false;
   state.pendingTrade.reset();
   state.discardQueue.clear();

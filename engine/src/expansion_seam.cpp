@@ -244,7 +244,7 @@ std::optional<PlayerId> fogViewerId(const GameState& state, std::optional<Player
   return std::nullopt;
 }
 
-bool hidesEnemyPieces(const GameState& state) { return state.fogOfWar.enabled && state.fogOfWar.fogEnemy; }
+bool hidesEnemyPieces(const GameState& state) { return state.fogOfWar->enabled && state.fogOfWar->fogEnemy; }
 
 // --- what the board asks about guards, balloons and units ---
 

@@ -274,7 +274,7 @@ struct GameState {
   std::vector<PlayerId> discardQueue;
   std::optional<KeyedList<int>> discardAmounts;  // or null; {} is not null
   std::optional<std::vector<PlayerId>> pendingBanditTargets;  // or null
-  BoardBounds boardBounds;
+  SharedValue<BoardBounds> boardBounds;  // set when the board is made
   ExpansionFlags expansions;
   std::string expansion = "base";
   std::optional<PendingGoldChoice> pendingGoldChoice;  // or null
@@ -282,14 +282,14 @@ struct GameState {
   std::optional<PlayerId> metroTrade;     // or null
   std::optional<PlayerId> metroPolitics;  // or null
   std::optional<PlayerId> metroScience;   // or null
-  boost::json::array progressDeckTrade;
-  boost::json::array progressDeckPolitics;
-  boost::json::array progressDeckScience;
+  SharedValue<boost::json::array> progressDeckTrade;
+  SharedValue<boost::json::array> progressDeckPolitics;
+  SharedValue<boost::json::array> progressDeckScience;
   std::optional<std::string> eventDie;  // or null
-  IdList fishHexes;
+  SharedValue<IdList> fishHexes;  // set when the game is made
   bool unlimitedBank = false;
   bool deathmatch = false;
-  FogOptions fogOfWar;
+  SharedValue<FogOptions> fogOfWar;  // set when the game is made
   bool freeRoadsAreRail = false;
   ResourceCounts bank;
   std::optional<std::string> pirateHex;         // or null
@@ -302,11 +302,11 @@ struct GameState {
   int hostileActionsBudget = 0;
   int botArmyAggression = 0;
   std::optional<int> botDifficulty = 3;  // or null: the default level
-  boost::json::value lastBattle;  // null when there is none
-  IdList rubble;
+  SharedValue<boost::json::value> lastBattle;  // null when there is none
+  SharedValue<IdList> rubble;
   KeyedList<double> banditPressure;
-  IdList lastBanditHexes;
-  IdList lastPirateHexes;
+  SharedValue<IdList> lastBanditHexes;
+  SharedValue<IdList> lastPirateHexes;
   std::optional<int> resourceCardLimit;  // or null: no limit
   std::optional<int> devCardLimit;       // or null: no limit
   std::optional<std::string> endReason;  // or null until the game is over

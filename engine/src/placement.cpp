@@ -20,7 +20,7 @@ bool touchesLand(const GameState& state, int vertex) {
 }
 
 bool isRubble(const GameState& state, const Vertex& vertex) {
-  return vertex.type == "rubble" || std::find(state.rubble.begin(), state.rubble.end(), vertex.id) != state.rubble.end();
+  return vertex.type == "rubble" || std::find(state.rubble->begin(), state.rubble->end(), vertex.id) != state.rubble->end();
 }
 
 // Whether one of the player's routes other than `except` ends at the vertex.

@@ -154,10 +154,10 @@ class Checker {
       hex("hexVertexIds", id);
       vertices(Path("hexVertexIds").field(id), corners);
     }
-    finite("boardBounds.minX", s_.boardBounds.minX);
-    finite("boardBounds.minY", s_.boardBounds.minY);
-    finite("boardBounds.maxX", s_.boardBounds.maxX);
-    finite("boardBounds.maxY", s_.boardBounds.maxY);
+    finite("boardBounds.minX", s_.boardBounds->minX);
+    finite("boardBounds.minY", s_.boardBounds->minY);
+    finite("boardBounds.maxX", s_.boardBounds->maxX);
+    finite("boardBounds.maxY", s_.boardBounds->maxY);
   }
 
   void building(const Path& where, const Vertex& v) {
@@ -235,10 +235,10 @@ class Checker {
     hex("desertId", s_.desertId);
     hex("banditHex", s_.banditHex);
     hex("pirateHex", s_.pirateHex);
-    hexes("lastBanditHexes", s_.lastBanditHexes);
-    hexes("lastPirateHexes", s_.lastPirateHexes);
+    hexes("lastBanditHexes", *s_.lastBanditHexes);
+    hexes("lastPirateHexes", *s_.lastPirateHexes);
     vertex("setupLastTown", s_.setupLastTown);
-    vertices("rubble", s_.rubble);
+    vertices("rubble", *s_.rubble);
     for (std::size_t i = 0; i < s_.units.size() && !broken(); ++i) {
       const Unit& u = s_.units[i];
       player(Path("units")[i].field("owner"), u.owner);

@@ -163,7 +163,7 @@ TEST(BanditHex, RecentTilesAndHurtVictimsAreSpared) {
   ASSERT_EQ(first, a);  // equal scores: board order
 
   GameState recent = state;
-  recent.lastBanditHexes = {a};
+  recent.lastBanditHexes = IdList{a};
   EXPECT_EQ(chooseBanditHex(recent, even), b);
   GameState hurt = state;
   hurt.banditPressure.set("1", 2);

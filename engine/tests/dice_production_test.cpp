@@ -244,7 +244,7 @@ TEST(Bandit, MovesFallBackToTheFirstLegalTile) {
   build.phase = "build";
   EXPECT_EQ(moveBanditOp(build, "-1,1"), build);  // no bandit outside its phase
   const GameState moved = moveBanditOp(state, "-1,1");
-  EXPECT_EQ(moved.lastBanditHexes.back(), "-1,1");
+  EXPECT_EQ(moved.lastBanditHexes->back(), "-1,1");
   EXPECT_EQ(moved.pendingBanditTargets, (std::vector<PlayerId>{1}));  // Cy holds no cards
   EXPECT_EQ(moved.phase, "bandit_steal");
   EXPECT_EQ(moved.message, "Ann: choose a player to steal from");

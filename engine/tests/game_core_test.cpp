@@ -41,7 +41,7 @@ TEST(CreateGame, NoOptionsGiveTheBaseGame) {
   std::string names;
   for (PlayerId p : state.turnOrder) names += (names.empty() ? "" : " → ") + state.players[p].name;
   EXPECT_EQ(state.log[1], "Turn order: " + names);
-  EXPECT_NEAR(state.boardBounds.minX, -52 * std::sqrt(3.0) / 2 * 5 - 80, 1e-9);
+  EXPECT_NEAR(state.boardBounds->minX, -52 * std::sqrt(3.0) / 2 * 5 - 80, 1e-9);
 }
 
 TEST(CreateGame, SeatPutsTheFirstListedPlayerAtThatPosition) {
@@ -86,14 +86,14 @@ TEST(CreateGame, OptionsReachTheState) {
          EXPECT_EQ(s.players[0].resources.get("oil", -1), 0);
          EXPECT_EQ(s.players[0].fish, 0);
          EXPECT_EQ(s.bank.get("oil"), 19);
-         EXPECT_TRUE(s.fogOfWar.enabled);
+         EXPECT_TRUE(s.fogOfWar->enabled);
          EXPECT_TRUE(s.pirateHex);
          EXPECT_EQ(s.findHex(*s.pirateHex)->resource, "sea");
        }},
       {R"({"expansions":{"lakesMarkets":true}})",
        [](const GameState& s) {
-         EXPECT_EQ(s.fishHexes.size(), 3u);
-         for (const auto& id : s.fishHexes) EXPECT_EQ(s.findHex(id)->resource, "fish");
+         EXPECT_EQ(s.fishHexes->size(), 3u);
+         for (const auto& id : *s.fishHexes) EXPECT_EQ(s.findHex(id)->resource, "fish");
        }},
       {R"({"expansions":{"citiesGuards":true}})",
        [](const GameState& s) {
