@@ -46,7 +46,7 @@ std::string newUnitId(const GameState& state, PlayerId owner, std::string_view k
 }
 
 std::string newBattleId(const GameState& state, std::string_view tag, std::int64_t millis) {
-  if (const auto last = battleMillis(state.lastBattle); last && *last >= millis) millis = *last + 1;
+  if (const auto last = battleMillis(*state.lastBattle); last && *last >= millis) millis = *last + 1;
   return std::to_string(millis) + "-" + std::string(tag);
 }
 
