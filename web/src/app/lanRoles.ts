@@ -462,8 +462,10 @@ export class LanRoles {
         return;
       }
       case 'state': {
-        if (!event.state || typeof event.state !== 'object') return;
-        const game = this.controller.engine.mirror(event.state, this.controller.state().game, text === undefined ? null : stateTextOf(text));
+        // The state's own text when the event carries it, so it is read once, by the engine.
+        const stateText = text === undefined ? null : stateTextOf(text);
+        if (stateText === null && (!event.state || typeof event.state !== 'object')) return;
+        const game = this.controller.engine.mirror(stateText === null ? event.state : null, this.controller.state().game, stateText);
         if (!game) return;
         this.controller.set({ game, setupOpen: false, room: { ...room, phase: 'play' } });
         return;

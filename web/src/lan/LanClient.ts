@@ -451,13 +451,7 @@ export function subscribeRoomEvents(base: string, code: string, { token, role, o
   for (const name of ROOM_EVENT_NAMES) {
     source.addEventListener(name, (event) => {
       const text = String((event as MessageEvent<string>).data);
-      let data: unknown = null;
-      try {
-        data = JSON.parse(text);
-      } catch {
-        data = null;
-      }
-      onEvent(name, data, text);
+      onEvent(name, eventData(name, text), text);
     });
   }
   source.onerror = () => onError();
@@ -473,6 +467,34 @@ export function stateTextOf(eventText: string): string | null {
   if (!eventText.startsWith(STATE_EVENT_HEAD) || !eventText.endsWith('}')) return null;
   const state = eventText.slice(STATE_EVENT_HEAD.length, -1);
   return state.startsWith('{') ? state : null;
+}
+
+function parsedOrNull(text: string): unknown {
+  try {
+    return JSON.parse(text);
+  } catch {
+    return null;
+  }
+}
+
+// An event's data. A state in the service's form is read only when its
+// `state` is first asked for: a guest hands the engine the text itself, and
+// reading a large board's state once more would cost as much as its redraw.
+function eventData(name: RoomEventName, text: string): unknown {
+  const stateText = name === 'state' ? stateTextOf(text) : null;
+  if (stateText === null) return parsedOrNull(text);
+  let state: unknown;
+  let read = false;
+  const data = {
+    get state(): unknown {
+      if (!read) {
+        state = parsedOrNull(stateText);
+        read = true;
+      }
+      return state;
+    },
+  };
+  return data;
 }
 
 // ---- summaries and the join link ----
