@@ -87,15 +87,17 @@ ObjectReader::ObjectReader(const boost::json::value& in, ReadContext& ctx)
   else consumed_.assign(object_->size(), false);
 }
 
-std::size_t ObjectReader::index(std::string_view key) const {
-  return static_cast<std::size_t>(object_->find(key) - object_->begin());
-}
-
+// Records are read in the order they are written, so the member asked for
+// is almost always the one after the last one found; a document in another
+// order or with members missing falls back to a search.
 const boost::json::value* ObjectReader::take(std::string_view key) {
   if (!ok()) return nullptr;
-  auto it = object_->find(key);
+  const auto* first = object_->begin();
+  const auto* it = next_ < object_->size() && first[next_].key() == key ? first + next_ : object_->find(key);
   if (it == object_->end()) return nullptr;
-  consumed_[static_cast<std::size_t>(it - object_->begin())] = true;
+  taken_ = static_cast<std::size_t>(it - first);
+  next_ = taken_ + 1;
+  consumed_[taken_] = true;
   return &it->value();
 }
 

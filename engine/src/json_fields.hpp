@@ -128,9 +128,7 @@ void readJson(const boost::json::value& in, KeyedList<T>& out, ReadContext& ctx)
   for (const auto& member : *object) {
     if (ctx.failed()) return;
     ctx.pushKey(member.key());
-    T value{};
-    readJson(member.value(), value, ctx);
-    out.set(member.key(), std::move(value));
+    readJson(member.value(), out.appendNew(member.key(), T{}), ctx);
     ctx.pop();
   }
 }
@@ -206,7 +204,7 @@ class ObjectReader {
     const auto* value = take(key);
     if (!value) return;
     if (value->is_null()) {
-      consumed_[index(key)] = false;
+      consumed_[taken_] = false;
       return;
     }
     T read{};
@@ -220,11 +218,12 @@ class ObjectReader {
 
  private:
   const boost::json::value* take(std::string_view key);
-  std::size_t index(std::string_view key) const;
 
   const boost::json::object* object_;
   ReadContext& ctx_;
   std::vector<bool> consumed_;
+  std::size_t taken_ = 0;  // position of the member the last take found
+  std::size_t next_ = 0;   // where the member after it would be in written order
 };
 
 // Builds a JSON object in the order of the record's fields, then the unknown

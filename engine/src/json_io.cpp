@@ -2,6 +2,7 @@
 
 #include <boost/json/basic_parser_impl.hpp>
 #include <boost/json/error.hpp>
+#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/json/value_stack.hpp>
 #include <cstdlib>
@@ -93,7 +94,10 @@ struct PreciseHandler {
 
 ParsedJson parseJson(std::string_view text) {
   boost::json::basic_parser<PreciseHandler> parser(boost::json::parse_options{});
-  parser.handler().st.reset();
+  // A parsed document is read into typed records (which copy what they keep)
+  // and dropped, so all of its nodes come from one arena that is freed at
+  // once, rather than an allocation for each object, list and text.
+  parser.handler().st.reset(boost::json::make_shared_resource<boost::json::monotonic_resource>(text.size()));
   boost::system::error_code error;
   const std::size_t used = parser.write_some(false, text.data(), text.size(), error);
   if (!error && used < text.size()) error = boost::json::error::extra_data;

@@ -37,6 +37,9 @@ class KeyedList {
     if (T* existing = find(key)) return *existing = std::move(value);
     return entries_.emplace_back(std::string(key), std::move(value)).second;
   }
+  // Appends a key the caller knows is not in the list yet (read from a JSON
+  // object, whose keys are unique), without searching for it.
+  T& appendNew(std::string_view key, T value) { return entries_.emplace_back(std::string(key), std::move(value)).second; }
   bool erase(std::string_view key) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it)
       if (it->first == key) {

@@ -79,6 +79,31 @@ TEST(GameStateJson, AbsentNullAndValueStayApart) {
   }
 }
 
+// Members are looked for where they are written first; a document written
+// in another order reads the same, a null omittable member included.
+TEST(GameStateJson, MembersInAnotherOrderReadTheSame) {
+  json::value base = exact(printGameState(fixtures::playingGame()));
+  base.at("hexes").at(0).as_object()["overlay"] = nullptr;
+  const Result<GameState> expected = parseGameState(json::serialize(base));
+  ASSERT_TRUE(expected.ok()) << expected.error();
+  const char* records[] = {"", "/players/1", "/hexes/0", "/vertices/0", "/edges/0", "/players/0/pieces"};
+  for (const char* pointer : records) {
+    json::value document = base;
+    boost::system::error_code error;
+    json::object& record = document.find_pointer(pointer, error)->as_object();
+    json::object reversed;
+    for (auto it = record.end(); it != record.begin();) {
+      --it;
+      reversed.emplace(it->key(), it->value());
+    }
+    record = std::move(reversed);
+    Result<GameState> parsed = parseGameState(json::serialize(document));
+    ASSERT_TRUE(parsed.ok()) << pointer << ": " << parsed.error();
+    EXPECT_EQ(parsed.value(), expected.value()) << pointer;
+    EXPECT_EQ(exact(printGameState(parsed.value())), base) << pointer;
+  }
+}
+
 TEST(GameStateJson, UnknownMembersSurvive) {
   json::value document = exact(printGameState(fixtures::playingGame()));
   document.as_object()["futureRule"] = json::parse(R"({"level":3})");
