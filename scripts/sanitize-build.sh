@@ -20,10 +20,10 @@ if [[ ! -f $DIR/build.ninja ]]; then
     -DCMAKE_CXX_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
     -DBRENNIX_APP=OFF -DBRENNIX_SHELL_CORE=ON -DBRENNIX_SANITIZE="$SANITIZE" -DBRENNIX_FUZZ="$FUZZ" >/dev/null
 fi
-# Only what the test run uses: the suites, the simulator and the fuzz targets.
+# Only what the test run uses: the suites and the fuzz targets.
 if [[ $SANITIZE == thread ]]; then
   cmake --build "$DIR" -j "$JOBS" --target brennix_lan_tests brennix_db_tests
 else
-  cmake --build "$DIR" -j "$JOBS" --target brennix_engine_tests brennix-sim brennix_common_tests \
+  cmake --build "$DIR" -j "$JOBS" --target brennix_engine_tests brennix_common_tests \
     brennix_db_tests brennix_lan_tests brennix_shell_tests fuzz_targets
 fi

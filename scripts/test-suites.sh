@@ -7,7 +7,7 @@ BUILD=$PWD/build
 echo "== native unit tests"
 ctest --test-dir "$BUILD/native" --output-on-failure -j "$(nproc)"
 
-if [[ ${BRENNIX_SANITIZE_TESTS:-0} != 0 ]]; then
+if [[ ${BRENNIX_SANITIZE_TESTS:-1} != 0 ]]; then
   echo "== native unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   # Any report ends its test with a failure; leaks are reports too. Left out:
   # the test that uses up every file descriptor (with none left, the

@@ -1,13 +1,32 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: native unit tests, optionally the same
-# native suites under AddressSanitizer and UndefinedBehaviorSanitizer with every fuzz
+# Builds everything and runs every test: native unit tests, the same native
+# suites under AddressSanitizer and UndefinedBehaviorSanitizer with every fuzz
 # target replaying its corpus and fuzzing a few seconds, the frontend's tests
 # (with the engine's WebAssembly module), and the end-to-end tests of the real
 # window under Xvfb. Everything runs in a loopback-only namespace.
-# The sanitizer stage runs only with BRENNIX_SANITIZE_TESTS=1 (CI leaves it out):
-# on a 2-core machine it adds about 11 minutes, taking the whole run near 30.
+# BRENNIX_SANITIZE_TESTS=0 leaves the sanitizer stage out, for a quicker run
+# by hand.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
-if [[ ${BRENNIX_SANITIZE_TESTS:-0} != 0 ]]; then bash scripts/sanitize-build.sh; fi
+export BRENNIX_SANITIZE_TESTS=${BRENNIX_SANITIZE_TESTS:-1}
+bash scripts/setup.sh
+if [[ $BRENNIX_SANITIZE_TESTS != 0 ]]; then
+  # The sanitizer build runs beside the main one and fills the cores its
+  # one-process steps (the frontend bundle, the module's link and
+  # optimisation) leave idle; its output waits in a log until it is done.
+  mkdir -p build
+  setsid bash scripts/sanitize-build.sh >build/sanitize-build.log 2>&1 &
+  sanitize_build=$!
+  trap 'kill -- -"$sanitize_build" 2>/dev/null || true' EXIT
+  bash scripts/build.sh
+  echo "== sanitizer build"
+  if ! wait "$sanitize_build"; then
+    cat build/sanitize-build.log
+    exit 1
+  fi
+  trap - EXIT
+  tail -n 1 build/sanitize-build.log
+else
+  bash scripts/build.sh
+fi
 exec bash scripts/in-netns.sh bash scripts/test-suites.sh
