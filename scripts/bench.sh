@@ -45,6 +45,10 @@ build_release() {
   [[ -f $out/native/build.ninja ]] || cmake -S "$src" -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBRENNIX_WEB_DIST="$out/web-dist" >/dev/null
   cmake --build "$out/native" -j "$JOBS"
+  # Older commits build their benchmarks by default and have no such target.
+  if ninja -C "$out/native" -t targets all | grep -q '^benchmarks:'; then
+    cmake --build "$out/native" -j "$JOBS" --target benchmarks
+  fi
 }
 
 # checkout_scratch <commit> <dir>: that commit in a worktree of its own, with

@@ -24,3 +24,4 @@ set_target_properties(brennix PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY
 # Figures of a long import seen from the window's side; run by hand.
 add_executable(brennix_bridge_bench bench/bridge_bench.cpp)
 target_link_libraries(brennix_bridge_bench PRIVATE brennix_shell_core)
+brennix_benchmark(brennix_bridge_bench)
