@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <boost/json/serializer.hpp>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -107,6 +108,20 @@ Step botMove(GameState& state, const SimOptions& options, RandomSource& random, 
   return step;
 }
 
+// The hash of the value's JSON text, read from the serializer piece by
+// piece: the same as hashing the whole text, without holding it.
+std::uint64_t hashJsonText(const boost::json::value& value) {
+  boost::json::serializer serializer;
+  serializer.reset(&value);
+  char buffer[4096];
+  std::uint64_t hash = hashText("");
+  while (!serializer.done()) {
+    const auto piece = serializer.read(buffer);
+    hash = hashText(std::string_view(piece.data(), piece.size()), hash);
+  }
+  return hash;
+}
+
 }  // namespace
 
 std::uint64_t hashText(std::string_view text, std::uint64_t hash) {
@@ -189,7 +204,7 @@ GameResult playGame(const SimOptions& options, int index) {
   }
   out.winner = state.winner;
   for (const auto& player : state.players) out.points.push_back(victoryPoints(state, player.id));
-  out.stateHash = hashText(printGameState(state));
+  out.stateHash = hashJsonText(writeJson(state));
   return out;
 }
 

@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "extra_members.hpp"
 #include "keyed_list.hpp"
 #include "shared_list.hpp"
 
@@ -56,7 +57,7 @@ inline constexpr std::string_view kStalemate = "stalemate";
 struct Harbor {
   int ratio = 3;
   std::optional<std::string> resource;  // or null: the generic 3:1 harbour
-  boost::json::object extra;
+  ExtraMembers extra;
   bool operator==(const Harbor&) const = default;
 };
 
@@ -69,7 +70,7 @@ struct Hex {
   std::optional<std::string> resource;  // terrain, or null (editor template only)
   std::optional<int> number;            // or null
   std::optional<std::string> overlay;   // absent when empty: "oil" or "fish"
-  boost::json::object extra;
+  ExtraMembers extra;
   bool operator==(const Hex&) const = default;
 };
 
@@ -82,7 +83,7 @@ struct Vertex {
   std::optional<std::string> type;   // or null: "town", "city", "rubble"
   std::optional<Harbor> port;        // absent when empty
   std::optional<boost::json::value> guard;  // absent when empty
-  boost::json::object extra;
+  ExtraMembers extra;
   bool operator==(const Vertex&) const = default;
 };
 
@@ -93,7 +94,7 @@ struct Edge {
   std::optional<PlayerId> owner;    // or null
   std::optional<bool> isMaritime;   // absent when empty
   std::optional<bool> isRail;       // absent when empty
-  boost::json::object extra;
+  ExtraMembers extra;
   bool operator==(const Edge&) const = default;
 };
 
@@ -103,7 +104,7 @@ struct Pieces {
   int cities = 0;
   int maritime = 0;
   int guards = 0;
-  boost::json::object extra;
+  ExtraMembers extra;
   bool operator==(const Pieces&) const = default;
 };
 
@@ -111,7 +112,7 @@ struct ActionCard {
   std::string type;
   bool canPlay = false;
   bool isNew = true;
-  boost::json::object extra;
+  ExtraMembers extra;
   bool operator==(const ActionCard&) const = default;
 };
 
@@ -141,7 +142,7 @@ struct PlayerState {
   std::optional<int> armiesBuilt;
   std::optional<int> fleetsBuilt;
   std::optional<bool> resigned;  // absent until the seat is handed to a bot
-  boost::json::object extra;
+  ExtraMembers extra;
   bool operator==(const PlayerState&) const = default;
 };
 
@@ -152,7 +153,7 @@ struct Unit {
   std::optional<std::string> vertexId;  // or null
   std::optional<std::string> edgeId;    // or null
   bool movedThisTurn = false;
-  boost::json::object extra;
+  ExtraMembers extra;
   bool operator==(const Unit&) const = default;
 };
 
@@ -162,20 +163,20 @@ struct PendingTrade {
   ResourceCounts get;
   std::vector<PlayerId> responders;
   int currentResponder = 0;
-  boost::json::object extra;
+  ExtraMembers extra;
   bool operator==(const PendingTrade&) const = default;
 };
 
 struct PendingGoldChoice {
   std::vector<PlayerId> queue;
-  boost::json::object extra;
+  ExtraMembers extra;
   bool operator==(const PendingGoldChoice&) const = default;
 };
 
 struct PendingPick {
   std::string kind;
   int remaining = 0;
-  boost::json::object extra;
+  ExtraMembers extra;
   bool operator==(const PendingPick&) const = default;
 };
 
@@ -184,7 +185,7 @@ struct BoardBounds {
   double minY = 0;
   double maxX = 0;
   double maxY = 0;
-  boost::json::object extra;
+  ExtraMembers extra;
   bool operator==(const BoardBounds&) const = default;
 };
 
@@ -197,7 +198,7 @@ struct ExpansionFlags {
   bool empiresRubbleClear = false;
   bool empiresShoreChoice = false;
   bool waterSteam = false;
-  boost::json::object extra;
+  ExtraMembers extra;
   bool operator==(const ExpansionFlags&) const = default;
 };
 
@@ -206,7 +207,7 @@ struct FogOptions {
   bool fogTiles = false;
   bool fogEnemy = false;
   bool fogPorts = false;
-  boost::json::object extra;
+  ExtraMembers extra;
   bool operator==(const FogOptions&) const = default;
 };
 
@@ -314,7 +315,7 @@ struct GameState {
   std::optional<boost::json::value> brennixMatchId;
   std::optional<boost::json::value> brennixUserId;
   std::optional<boost::json::value> brennixSaveName;
-  boost::json::object extra;
+  ExtraMembers extra;
 
   // Lookups by id; built on first use and shared by copies.
   const BoardIndex& boardIndex() const {

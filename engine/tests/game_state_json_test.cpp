@@ -152,6 +152,22 @@ TEST(GameStateJson, CopiesShareNothingMutable) {
   EXPECT_NE(copy, original);
 }
 
+TEST(GameStateJson, UnknownMembersCopyAndCompareByValue) {
+  GameState original = fixtures::playingGame();
+  original.extra["note"] = "kept";
+  GameState copy = original;
+  EXPECT_EQ(copy, original);
+  copy.extra["note"] = "changed";
+  copy.players[1].extra["avatar"] = "owl";
+  EXPECT_EQ(original.extra.object().at("note").as_string(), "kept");
+  EXPECT_TRUE(original.players[1].extra.empty());
+  EXPECT_NE(copy, original);
+  // Holding no members and holding an empty set of them are the same value.
+  copy.extra = json::object{};
+  EXPECT_TRUE(copy.extra.empty());
+  EXPECT_EQ(copy.extra, fixtures::playingGame().extra);
+}
+
 }  // namespace
 
 namespace {
