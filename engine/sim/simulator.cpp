@@ -78,7 +78,8 @@ Step answerTrade(GameState& state, RandomSource& random) {
 Step pickGold(GameState& state) {
   if (!state.pendingGoldChoice || state.pendingGoldChoice->queue.empty()) return stalled("gold pick without a queue");
   const PlayerId player = state.pendingGoldChoice->queue.front();
-  state = resolveGoldChoiceOp(state, player, leastHeldResource(state, player));
+  std::string resource = leastHeldResource(state, player);
+  state = resolveGoldChoiceOp(std::move(state), player, resource);
   return {};
 }
 
@@ -101,10 +102,19 @@ Step botMove(GameState& state, const SimOptions& options, RandomSource& random, 
   step.fallback = decision.fallback;
   step.rolled = decision.command->type == "roll";
   // Kept to see whether the command changed anything; the copy shares the
-  // board, the players and the log with the state.
-  const GameState before = state;
+  // board and the players with the state. The log is left out of it, so that
+  // the command's first line does not copy the log's list of lines: lines
+  // are only appended (and the oldest dropped), so the log is unchanged
+  // exactly when it holds as many lines and the same last one.
+  GameState before = state;
+  before.log.clear();
+  const std::size_t logLines = state.log.size();
+  const auto lastLine = state.log.backHandle();
   state = applyBotCommand(std::move(state), *decision.command, random, clock);
-  if (state == before) step.stall = decision.command->type + " changed nothing in phase " + state.phase;
+  SharedList<std::string> log = std::move(state.log);
+  const bool unchanged = log.size() == logLines && log.backHandle() == lastLine && state == before;
+  state.log = std::move(log);
+  if (unchanged) step.stall = decision.command->type + " changed nothing in phase " + state.phase;
   return step;
 }
 

@@ -81,10 +81,11 @@ GameState playGuardOp(GameState state) {
   return state;
 }
 
-GameState playActionCardOp(const GameState& input, std::string_view type) {
-  if (type == "guard") return playGuardOp(input);
-  if (!canPlayActionCard(input, type)) return input;
-  GameState state = input;
+GameState playActionCardOp(GameState state, std::string_view type) {
+  if (type == "guard") return playGuardOp(std::move(state));
+  // A playable type this engine gives no effect is refused like one that cannot be played.
+  const bool known = type == "levy" || type == "bounty" || type == "trailblaze";
+  if (!known || !canPlayActionCard(state, type)) return state;
   consumeActionCard(state, type);
   const std::string& name = currentName(state);
   if (type == "levy") {
@@ -95,29 +96,30 @@ GameState playActionCardOp(const GameState& input, std::string_view type) {
     startPick(state, "bounty", 2);
     state.message = name + ": Bounty — pick 2 resources";
     appendLog(state, name + " played Bounty");
-  } else if (type == "trailblaze") {
+  } else {
     state.freeRoads += 2;
     state.phase = std::string(phase::kBuild);
     state.message = name + ": Trailblaze — place 2 free roads or maritime";
     appendLog(state, name + " played Trailblaze");
-  } else {
-    return input;  // a playable type this engine gives no effect
   }
   return state;
 }
 
-GameState resolveActionPickOp(const GameState& input, std::string_view resource) {
-  if (!input.pendingPick || input.phase != phase::kPickResource || !input.findPlayer(input.currentPlayer))
-    return input;
-  const auto resources = activeResources(input);
-  if (std::find(resources.begin(), resources.end(), resource) == resources.end()) return input;
-  const std::string kind = input.pendingPick->kind;
+GameState resolveActionPickOp(GameState state, std::string_view resource) {
+  if (!state.pendingPick || state.phase != phase::kPickResource || !state.findPlayer(state.currentPlayer))
+    return state;
+  const auto resources = activeResources(state);
+  if (std::find(resources.begin(), resources.end(), resource) == resources.end()) return state;
+  const std::string kind = state.pendingPick->kind;
+  int amount = 0;
+  if (kind == "bounty" || kind == "warehouse" || kind == "invention") amount = 1;
+  else if (kind == "caravan") amount = 2;
+  else if (kind != "levy") return state;
 
-  GameState state = input;
   PlayerState& player = state.players[state.currentPlayer];
   if (kind == "levy") {
     int taken = 0;
-    for (const PlayerState& other : state.players) {
+    for (const PlayerState& other : std::as_const(state).players) {
       if (other.id == player.id) continue;
       const int held = countOf(other.resources, resource);
       if (held <= 0) continue;
@@ -129,10 +131,6 @@ GameState resolveActionPickOp(const GameState& input, std::string_view resource)
     endPick(state);
     return state;
   }
-  int amount = 0;
-  if (kind == "bounty" || kind == "warehouse" || kind == "invention") amount = 1;
-  else if (kind == "caravan") amount = 2;
-  else return input;
   addCount(player.resources, resource, amount);
   takeFromBank(state, resource, amount);
   const int remaining = --state.pendingPick->remaining;

@@ -22,8 +22,8 @@ bool consumeActionCard(GameState& state, std::string_view type);
 GameState buyDevCardOp(GameState state);
 // A Guard sends the bandit off and counts toward Largest Force.
 GameState playGuardOp(GameState state);
-GameState playActionCardOp(const GameState& state, std::string_view type);
+GameState playActionCardOp(GameState state, std::string_view type);
 // One resource named for the pending pick.
-GameState resolveActionPickOp(const GameState& state, std::string_view resource);
+GameState resolveActionPickOp(GameState state, std::string_view resource);
 
 }  // namespace brennix::engine

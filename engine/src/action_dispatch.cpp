@@ -79,22 +79,22 @@ const std::vector<ActionRule>& rules() {
        }},
       {"placeGuard", Offered::InPhases, build,
        [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
-         return withText(s, p, "vertexId", [&](const std::string& v) { return placeGuardOp(s, v); });
+         return withText(s, p, "vertexId", [&](const std::string& v) { return placeGuardOp(std::move(s), v); });
        }},
       {"upgradeGuard", Offered::InPhases, build,
        [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
-         return withText(s, p, "vertexId", [&](const std::string& v) { return upgradeGuardOp(s, v); });
+         return withText(s, p, "vertexId", [&](const std::string& v) { return upgradeGuardOp(std::move(s), v); });
        }},
       {"activateGuard", Offered::InPhases, build,
        [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
-         return withText(s, p, "vertexId", [&](const std::string& v) { return activateGuardOp(s, v); });
+         return withText(s, p, "vertexId", [&](const std::string& v) { return activateGuardOp(std::move(s), v); });
        }},
       {"placeUnit", Offered::InPhases, build,
        [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "kind", [&](const std::string& kind) {
            return withOptionalText(s, p, "vertexId", [&](const std::optional<std::string>& v) {
              return withOptionalText(s, p, "edgeId",
-                                     [&](const std::optional<std::string>& e) { return deployUnit(s, kind, v, e); });
+                                     [&](const std::optional<std::string>& e) { return deployUnit(std::move(s), kind, v, e); });
            });
          });
        }},
@@ -103,22 +103,22 @@ const std::vector<ActionRule>& rules() {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withOptionalText(s, p, "vertexId", [&](const std::optional<std::string>& v) {
              return withOptionalText(s, p, "edgeId",
-                                     [&](const std::optional<std::string>& e) { return relocateUnit(s, unit, v, e); });
+                                     [&](const std::optional<std::string>& e) { return relocateUnit(std::move(s), unit, v, e); });
            });
          });
        }},
       {"placeBalloon", Offered::InPhases, build,
        [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
-         return withText(s, p, "vertexId", [&](const std::string& v) { return placeBalloonOp(s, v); });
+         return withText(s, p, "vertexId", [&](const std::string& v) { return placeBalloonOp(std::move(s), v); });
        }},
       {"moveBalloon", Offered::InPhases, build,
        [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
-           return withText(s, p, "vertexId", [&](const std::string& v) { return moveBalloonOp(s, unit, v); });
+           return withText(s, p, "vertexId", [&](const std::string& v) { return moveBalloonOp(std::move(s), unit, v); });
          });
        }},
       {"buyRailroad", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload&, RandomSource&, Clock&) { return buyRailroadOp(s); }},
+       [](GameState&& s, const ActionPayload&, RandomSource&, Clock&) { return buyRailroadOp(std::move(s)); }},
       {"attackStructure", Offered::InPhases, build,
        [](GameState&& s, const ActionPayload& p, RandomSource& r, Clock&) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
@@ -136,7 +136,7 @@ const std::vector<ActionRule>& rules() {
       {"clearRubble", Offered::InPhases, build,
        [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
-           return withText(s, p, "vertexId", [&](const std::string& v) { return removeRubble(s, unit, v); });
+           return withText(s, p, "vertexId", [&](const std::string& v) { return removeRubble(std::move(s), unit, v); });
          });
        }},
       {"conquerEnemyMidway", Offered::InPhases, build,
@@ -187,12 +187,12 @@ const std::vector<ActionRule>& rules() {
        [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
          return withText(s, p, "cardType", [&](const std::string& type) {
            if (s.phase == phase::kRoll && type != "guard") return std::move(s);
-           return playActionCardOp(s, type);
+           return playActionCardOp(std::move(s), type);
          });
        }},
       {"resolveActionPick", Offered::InPhases, {kPickResource},
        [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
-         return withText(s, p, "resource", [&](const std::string& res) { return resolveActionPickOp(s, res); });
+         return withText(s, p, "resource", [&](const std::string& res) { return resolveActionPickOp(std::move(s), res); });
        }},
       {"playProgressCard", Offered::InPhases, build,
        [](GameState&& s, const ActionPayload& p, RandomSource& r, Clock&) {
@@ -233,7 +233,7 @@ const std::vector<ActionRule>& rules() {
          const auto player = p.index("playerId");
          if (!player.ok || !player.value) return std::move(s);
          return withText(s, p, "resource",
-                         [&](const std::string& res) { return resolveGoldChoiceOp(s, *player.value, res); });
+                         [&](const std::string& res) { return resolveGoldChoiceOp(std::move(s), *player.value, res); });
        }},
       {"buyImprovement", Offered::InPhases, build,
        [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
@@ -246,7 +246,7 @@ const std::vector<ActionRule>& rules() {
        }},
       {"tradeFishForResource", Offered::InPhases, build,
        [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
-         return withText(s, p, "resource", [&](const std::string& res) { return tradeFishForResourceOp(s, res); });
+         return withText(s, p, "resource", [&](const std::string& res) { return tradeFishForResourceOp(std::move(s), res); });
        }},
       {"chooseBandit", Offered::InPhases, {kChooseBanditPirate},
        [](GameState&& s, const ActionPayload&, RandomSource&, Clock&) { return enterBanditOrPiratePhase(std::move(s), "bandit"); }},

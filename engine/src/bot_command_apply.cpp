@@ -48,7 +48,7 @@ GameState movePirate(GameState s, const std::string& hexId, RandomSource& r) {
 
 GameState placeUnit(GameState s, const BotCommand& c, std::string_view kind) {
   if (!c.vertexId && !c.edgeId) return s;
-  return deployUnit(s, kind, c.vertexId, c.edgeId);
+  return deployUnit(std::move(s), kind, c.vertexId, c.edgeId);
 }
 
 const std::vector<std::pair<std::string_view, Apply>>& mapping() {
@@ -75,9 +75,9 @@ const std::vector<std::pair<std::string_view, Apply>>& mapping() {
       {"buyDevCard", [](S&& s, const C&, R&, K&) { return buyDevCardOp(std::move(s)); }},
       {"playGuard", [](S&& s, const C&, R&, K&) { return playGuardOp(std::move(s)); }},
       {"playAction",
-       [](S&& s, const C& c, R&, K&) { return with(s, c.cardType, [&](auto& t) { return playActionCardOp(s, t); }); }},
+       [](S&& s, const C& c, R&, K&) { return with(s, c.cardType, [&](auto& t) { return playActionCardOp(std::move(s), t); }); }},
       {"resolveActionPick",
-       [](S&& s, const C& c, R&, K&) { return with(s, c.resource, [&](auto& res) { return resolveActionPickOp(s, res); }); }},
+       [](S&& s, const C& c, R&, K&) { return with(s, c.resource, [&](auto& res) { return resolveActionPickOp(std::move(s), res); }); }},
       {"playProgress",
        [](S&& s, const C& c, R& r, K&) {
          if (!c.cardIndex) return std::move(s);
@@ -98,12 +98,12 @@ const std::vector<std::pair<std::string_view, Apply>>& mapping() {
          return with(s, c.trackId, [&](auto& t) { return checkAfterOperation(s, improveTrack(s, t), false); });
        }},
       {"placeGuard",
-       [](S&& s, const C& c, R&, K&) { return with(s, c.vertexId, [&](auto& v) { return placeGuardOp(s, v); }); }},
+       [](S&& s, const C& c, R&, K&) { return with(s, c.vertexId, [&](auto& v) { return placeGuardOp(std::move(s), v); }); }},
       {"activateGuard",
-       [](S&& s, const C& c, R&, K&) { return with(s, c.vertexId, [&](auto& v) { return activateGuardOp(s, v); }); }},
+       [](S&& s, const C& c, R&, K&) { return with(s, c.vertexId, [&](auto& v) { return activateGuardOp(std::move(s), v); }); }},
       {"tradeFishResource",
        [](S&& s, const C& c, R&, K&) {
-         return with(s, c.resource, [&](auto& res) { return tradeFishForResourceOp(s, res); });
+         return with(s, c.resource, [&](auto& res) { return tradeFishForResourceOp(std::move(s), res); });
        }},
       {"tradeFish",
        [](S&& s, const C& c, R&, K&) {
@@ -113,7 +113,7 @@ const std::vector<std::pair<std::string_view, Apply>>& mapping() {
       {"placeFleet", [](S&& s, const C& c, R&, K&) { return placeUnit(std::move(s), c, "fleet"); }},
       {"moveUnit",
        [](S&& s, const C& c, R&, K&) {
-         return with(s, c.unitId, [&](auto& u) { return relocateUnit(s, u, c.vertexId, c.edgeId); });
+         return with(s, c.unitId, [&](auto& u) { return relocateUnit(std::move(s), u, c.vertexId, c.edgeId); });
        }},
       {"attackStructure",
        [](S&& s, const C& c, R& r, K&) {

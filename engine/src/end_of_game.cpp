@@ -1,6 +1,9 @@
 #include "end_of_game.hpp"
 
 #include <algorithm>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <numeric>
 #include <unordered_set>
 
@@ -63,6 +66,78 @@ void declareWinner(GameState& state, PlayerId player, std::string_view reason) {
   state.endReason = std::string(reason);
 }
 
+// The route searches of the checks, kept for the next check on the same
+// pieces: most checks (the end of a turn without a build, a card bought, a
+// trade answered) meet the board just as the one before left it. A search
+// reads the board's shape, who holds each side, whose town or city stands on
+// each corner, the players (and who retired) and the units; the key holds
+// all of these but the units (none may stand on the board while answers are
+// kept), so a kept answer is the one the search would give. One per thread:
+// a game's checks follow one another on one thread.
+struct RouteMemo {
+  static constexpr int kNobody = std::numeric_limits<int>::min();
+  std::shared_ptr<const BoardIndex> board;  // held, so that its address names one board
+  std::vector<int> sideOwners;              // by edge position; kNobody when unowned
+  std::vector<int> cornerHolders;           // by vertex position: the owner of its town or city, or kNobody
+  std::vector<std::pair<PlayerId, bool>> players;  // by place: id and retired
+  struct Search {
+    std::size_t place;
+    int above;
+    int length;
+  };
+  std::vector<Search> searches;
+  std::vector<std::optional<std::vector<int>>> cuts;  // by place
+};
+
+// The kept answers, made to fit the state (emptied when the key changed);
+// null while units stand on the board.
+RouteMemo* routeMemoFor(const GameState& state) {
+  if (!state.units.empty()) return nullptr;
+  thread_local RouteMemo memo;
+  thread_local RouteMemo fresh;  // the state's key, built here to keep its buffers
+  fresh.sideOwners.clear();
+  for (const Edge& edge : state.edges) fresh.sideOwners.push_back(edge.owner ? *edge.owner : RouteMemo::kNobody);
+  fresh.cornerHolders.clear();
+  for (const Vertex& vertex : state.vertices)
+    fresh.cornerHolders.push_back(vertex.owner && (vertex.type == "town" || vertex.type == "city") ? *vertex.owner
+                                                                                                  : RouteMemo::kNobody);
+  fresh.players.clear();
+  for (const PlayerState& player : state.players) fresh.players.emplace_back(player.id, player.retired);
+  const BoardIndex* board = &state.boardIndex();
+  if (board == memo.board.get() && fresh.sideOwners == memo.sideOwners && fresh.cornerHolders == memo.cornerHolders &&
+      fresh.players == memo.players)
+    return &memo;
+  if (board != memo.board.get()) memo.board = state.boardIndexHandle();
+  std::swap(fresh.sideOwners, memo.sideOwners);
+  std::swap(fresh.cornerHolders, memo.cornerHolders);
+  std::swap(fresh.players, memo.players);
+  memo.searches.clear();
+  memo.cuts.assign(memo.players.size(), std::nullopt);
+  return &memo;
+}
+
+// longestRouteOver(), answered from the memo when the same search was made
+// on the same pieces.
+int longestRouteOf(const GameState& state, RouteMemo* memo, std::size_t place, std::span<const int> edges, int above) {
+  const PlayerId player = std::as_const(state).players[place].id;
+  if (!memo) return longestRouteOver(state, player, edges, above);
+  for (const auto& search : memo->searches)
+    if (search.place == place && search.above == above) return search.length;
+  const int length = longestRouteOver(state, player, edges, above);
+  memo->searches.push_back({place, above, length});
+  return length;
+}
+
+// cutOffEdges(), answered from the memo in the same way.
+std::vector<int> cutOffEdgesOf(const GameState& state, RouteMemo* memo, std::size_t place,
+                               std::span<const int> edges) {
+  const PlayerId player = std::as_const(state).players[place].id;
+  if (!memo) return cutOffEdges(state, player, edges);
+  auto& kept = memo->cuts[place];
+  if (!kept) kept = cutOffEdges(state, player, edges);
+  return *kept;
+}
+
 // The route award over the board's pieces as `edges` lists them.
 void settleLongestRoute(GameState& state, const EdgesByPlayer& edges) {
   // The holder first, then the players with the most pieces: a route is
@@ -74,9 +149,10 @@ void settleLongestRoute(GameState& state, const EdgesByPlayer& edges) {
     if (holds(a) != holds(b)) return holds(a);
     return edges[a].size() > edges[b].size();
   });
+  RouteMemo* memo = routeMemoFor(state);
   updateAward(
       state, state.longestRoadOwner, 4,
-      [&](std::size_t place, int above) { return longestRouteOver(state, players[place].id, edges[place], above); },
+      [&](std::size_t place, int above) { return longestRouteOf(state, memo, place, edges[place], above); },
       "Longest Route", places);
 }
 
@@ -88,10 +164,12 @@ bool returnOrphanRoutes(GameState& state, const EdgesByPlayer& edges) {
   // Each player's pieces are held by that player's buildings and units only,
   // so every loss is read from the board before any piece returns.
   std::vector<std::pair<std::size_t, std::vector<int>>> lost;  // by place, only players who lose
+  RouteMemo* memo = routeMemoFor(state);
   for (std::size_t place = 0; place < edges.size(); ++place) {
     const PlayerState& player = std::as_const(state).players[place];
+    if (edges[place].empty()) continue;
     std::vector<int> cut = player.retired ? std::vector<int>(edges[place].begin(), edges[place].end())
-                                          : cutOffEdges(state, player.id, edges[place]);
+                                          : cutOffEdgesOf(state, memo, place, edges[place]);
     if (!cut.empty()) lost.emplace_back(place, std::move(cut));
   }
   for (const auto& [place, cut] : lost) {
@@ -257,7 +335,7 @@ GameState endTurnOp(GameState state) {
 }
 
 GameState checkAfterOperation(const GameState& before, GameState after, bool routes) {
-  if (after == before) return before;
+  if (after == before) return after;  // equal to the input: a refusal
   const EdgesByPlayer edges(after);
   if (routes) settleLongestRoute(after, edges);
   checkWinnerOver(after, edges, routes);

@@ -198,7 +198,7 @@ bool edgeAllSea(const GameState& state, const Edge& edge) {
 bool canPlaceMaritime(const GameState&, PlayerId, std::string_view, const std::optional<std::string>&) {
   return false;
 }
-GameState placeMaritimeRoute(const GameState& state, std::string_view) { return state; }
+GameState placeMaritimeRoute(GameState state, std::string_view) { return state; }
 
 void addRoadPressure(GameState& state, PlayerId bot, std::string_view edgeId) {
   const GameState& board = state;  // read only, so that no record is copied
@@ -319,13 +319,12 @@ std::string leastHeldResource(const GameState& state, PlayerId player) {
   return least;
 }
 
-GameState resolveGoldChoiceOp(const GameState& input, PlayerId player, std::string_view resource) {
-  if (input.phase != phase::kChooseGold || !input.pendingGoldChoice || input.pendingGoldChoice->queue.empty() ||
-      input.pendingGoldChoice->queue.front() != player || !input.findPlayer(player))
-    return input;
-  const auto resources = activeResources(input);
-  if (std::find(resources.begin(), resources.end(), resource) == resources.end()) return input;
-  GameState state = input;
+GameState resolveGoldChoiceOp(GameState state, PlayerId player, std::string_view resource) {
+  if (state.phase != phase::kChooseGold || !state.pendingGoldChoice || state.pendingGoldChoice->queue.empty() ||
+      state.pendingGoldChoice->queue.front() != player || !state.findPlayer(player))
+    return state;
+  const auto resources = activeResources(state);
+  if (std::find(resources.begin(), resources.end(), resource) == resources.end()) return state;
   addCount(state.players[player].resources, resource, 1);
   auto& queue = state.pendingGoldChoice->queue;
   queue.erase(queue.begin());
@@ -339,34 +338,34 @@ GameState resolveGoldChoiceOp(const GameState& input, PlayerId player, std::stri
 
 // --- actions whose rules belong to an expansion ---
 
-GameState placeGuardOp(const GameState& state, std::string_view) { return state; }
-GameState upgradeGuardOp(const GameState& state, std::string_view) { return state; }
-GameState activateGuardOp(const GameState& state, std::string_view) { return state; }
-GameState resolveProgressCard(const GameState& state, int, RandomSource&) { return state; }
-GameState improveTrack(const GameState& state, std::string_view) { return state; }
-GameState deployUnit(const GameState& state, std::string_view, const std::optional<std::string>&,
+GameState placeGuardOp(GameState state, std::string_view) { return state; }
+GameState upgradeGuardOp(GameState state, std::string_view) { return state; }
+GameState activateGuardOp(GameState state, std::string_view) { return state; }
+GameState resolveProgressCard(GameState state, int, RandomSource&) { return state; }
+GameState improveTrack(GameState state, std::string_view) { return state; }
+GameState deployUnit(GameState state, std::string_view, const std::optional<std::string>&,
                      const std::optional<std::string>&) {
   return state;
 }
-GameState relocateUnit(const GameState& state, std::string_view, const std::optional<std::string>&,
+GameState relocateUnit(GameState state, std::string_view, const std::optional<std::string>&,
                        const std::optional<std::string>&) {
   return state;
 }
-GameState placeBalloonOp(const GameState& state, std::string_view) { return state; }
-GameState moveBalloonOp(const GameState& state, std::string_view, std::string_view) { return state; }
-GameState buyRailroadOp(const GameState& state) { return state; }
-GameState assaultStructure(const GameState& state, std::string_view, std::string_view, RandomSource&) {
+GameState placeBalloonOp(GameState state, std::string_view) { return state; }
+GameState moveBalloonOp(GameState state, std::string_view, std::string_view) { return state; }
+GameState buyRailroadOp(GameState state) { return state; }
+GameState assaultStructure(GameState state, std::string_view, std::string_view, RandomSource&) {
   return state;
 }
-GameState fightUnit(const GameState& state, std::string_view, std::string_view, RandomSource&) { return state; }
-GameState removeRubble(const GameState& state, std::string_view, std::string_view) { return state; }
-GameState conquerMidwayAttack(const GameState& state, std::string_view, std::string_view, RandomSource&) {
+GameState fightUnit(GameState state, std::string_view, std::string_view, RandomSource&) { return state; }
+GameState removeRubble(GameState state, std::string_view, std::string_view) { return state; }
+GameState conquerMidwayAttack(GameState state, std::string_view, std::string_view, RandomSource&) {
   return state;
 }
-GameState destroyMidwayAttack(const GameState& state, std::string_view, std::string_view, RandomSource&) {
+GameState destroyMidwayAttack(GameState state, std::string_view, std::string_view, RandomSource&) {
   return state;
 }
-GameState spendFish(const GameState& state, std::string_view) { return state; }
-GameState tradeFishForResourceOp(const GameState& state, std::string_view) { return state; }
+GameState spendFish(GameState state, std::string_view) { return state; }
+GameState tradeFishForResourceOp(GameState state, std::string_view) { return state; }
 
 }  // namespace brennix::engine

@@ -73,7 +73,7 @@ bool edgeAllSea(const GameState& state, const Edge& edge);
 // Maritime routes. Base: never legal, and placing one changes nothing.
 bool canPlaceMaritime(const GameState& state, PlayerId player, std::string_view edgeId,
                       const std::optional<std::string>& setupTown);
-GameState placeMaritimeRoute(const GameState& state, std::string_view edgeId);
+GameState placeMaritimeRoute(GameState state, std::string_view edgeId);
 // The bots' memory of whose way a bot's new route blocks.
 void addRoadPressure(GameState& state, PlayerId bot, std::string_view edgeId);
 
@@ -129,33 +129,33 @@ std::vector<PlayerId> goldProduction(const GameState& state, int sum);
 // The active resource the player holds fewest of, the first on ties.
 std::string leastHeldResource(const GameState& state, PlayerId player);
 // The head of the gold queue takes one card of its choice (not from the bank).
-GameState resolveGoldChoiceOp(const GameState& state, PlayerId player, std::string_view resource);
+GameState resolveGoldChoiceOp(GameState state, PlayerId player, std::string_view resource);
 
 // --- actions whose rules belong to an expansion ---
 // Base: each is refused, returning a state equal to its input.
 
-GameState placeGuardOp(const GameState& state, std::string_view vertexId);
-GameState upgradeGuardOp(const GameState& state, std::string_view vertexId);
-GameState activateGuardOp(const GameState& state, std::string_view vertexId);
-GameState resolveProgressCard(const GameState& state, int cardIndex, RandomSource& random);
-GameState improveTrack(const GameState& state, std::string_view trackId);
-GameState deployUnit(const GameState& state, std::string_view kind, const std::optional<std::string>& vertexId,
+GameState placeGuardOp(GameState state, std::string_view vertexId);
+GameState upgradeGuardOp(GameState state, std::string_view vertexId);
+GameState activateGuardOp(GameState state, std::string_view vertexId);
+GameState resolveProgressCard(GameState state, int cardIndex, RandomSource& random);
+GameState improveTrack(GameState state, std::string_view trackId);
+GameState deployUnit(GameState state, std::string_view kind, const std::optional<std::string>& vertexId,
                      const std::optional<std::string>& edgeId);
-GameState relocateUnit(const GameState& state, std::string_view unitId, const std::optional<std::string>& vertexId,
+GameState relocateUnit(GameState state, std::string_view unitId, const std::optional<std::string>& vertexId,
                        const std::optional<std::string>& edgeId);
-GameState placeBalloonOp(const GameState& state, std::string_view vertexId);
-GameState moveBalloonOp(const GameState& state, std::string_view unitId, std::string_view vertexId);
-GameState buyRailroadOp(const GameState& state);
-GameState assaultStructure(const GameState& state, std::string_view unitId, std::string_view vertexId,
+GameState placeBalloonOp(GameState state, std::string_view vertexId);
+GameState moveBalloonOp(GameState state, std::string_view unitId, std::string_view vertexId);
+GameState buyRailroadOp(GameState state);
+GameState assaultStructure(GameState state, std::string_view unitId, std::string_view vertexId,
                            RandomSource& random);
-GameState fightUnit(const GameState& state, std::string_view unitId, std::string_view targetUnitId,
+GameState fightUnit(GameState state, std::string_view unitId, std::string_view targetUnitId,
                     RandomSource& random);
-GameState removeRubble(const GameState& state, std::string_view unitId, std::string_view vertexId);
-GameState conquerMidwayAttack(const GameState& state, std::string_view unitId, std::string_view edgeId,
+GameState removeRubble(GameState state, std::string_view unitId, std::string_view vertexId);
+GameState conquerMidwayAttack(GameState state, std::string_view unitId, std::string_view edgeId,
                               RandomSource& random);
-GameState destroyMidwayAttack(const GameState& state, std::string_view unitId, std::string_view edgeId,
+GameState destroyMidwayAttack(GameState state, std::string_view unitId, std::string_view edgeId,
                               RandomSource& random);
-GameState spendFish(const GameState& state, std::string_view benefitType);
-GameState tradeFishForResourceOp(const GameState& state, std::string_view resource);
+GameState spendFish(GameState state, std::string_view benefitType);
+GameState tradeFishForResourceOp(GameState state, std::string_view resource);
 
 }  // namespace brennix::engine

@@ -327,6 +327,11 @@ struct GameState {
       return *cached;
     return rebuildIndex();
   }
+  // The index itself, for a cache that must know the board it was filled on.
+  std::shared_ptr<const BoardIndex> boardIndexHandle() const {
+    boardIndex();
+    return index_.index;
+  }
   // Drops the index after the board's shape was edited by hand (a corner's
   // tiles, the adjacency tables); play never does that.
   void reshapedBoard() { index_.index.reset(); }

@@ -149,6 +149,9 @@ class SharedList {
   }
 
   std::vector<T> toVector() const { return std::vector<T>(begin(), end()); }
+  // The last item's own pointer (null when empty): while it is held, no
+  // other item can take that address, so it names that item.
+  std::shared_ptr<const T> backHandle() const { return empty() ? nullptr : rep_->back(); }
 
   // Shared items compare equal without being read.
   friend bool operator==(const SharedList& a, const SharedList& b) {
