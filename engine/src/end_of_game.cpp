@@ -1,6 +1,7 @@
 #include "end_of_game.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -69,17 +70,17 @@ void declareWinner(GameState& state, PlayerId player, std::string_view reason) {
 // The route searches of the checks, kept for the next check on the same
 // pieces: most checks (the end of a turn without a build, a card bought, a
 // trade answered) meet the board just as the one before left it. A search
-// reads the board's shape, who holds each side, whose town or city stands on
-// each corner, the players (and who retired) and the units; the key holds
-// all of these but the units (none may stand on the board while answers are
+// reads the board's shape, each player's sides, whose town or city stands at
+// their ends, the players' ids and the units; the key holds all of these but
+// the units (none may stand on the board while answers are
 // kept), so a kept answer is the one the search would give. One per thread:
 // a game's checks follow one another on one thread.
 struct RouteMemo {
   static constexpr int kNobody = std::numeric_limits<int>::min();
   std::shared_ptr<const BoardIndex> board;  // held, so that its address names one board
-  std::vector<int> sideOwners;              // by edge position; kNobody when unowned
-  std::vector<int> cornerHolders;           // by vertex position: the owner of its town or city, or kNobody
-  std::vector<std::pair<PlayerId, bool>> players;  // by place: id and retired
+  std::optional<EdgesByPlayer> edges;
+  std::vector<int> endHolders;  // by entry of `edges`, both ends: the owner of the town or city there, or kNobody
+  std::vector<PlayerId> players;  // by place
   struct Search {
     std::size_t place;
     int above;
@@ -89,28 +90,42 @@ struct RouteMemo {
   std::vector<std::optional<std::vector<int>>> cuts;  // by place
 };
 
-// The kept answers, made to fit the state (emptied when the key changed);
-// null while units stand on the board.
-RouteMemo* routeMemoFor(const GameState& state) {
+// A town or city, read without a call for the text compare.
+bool holdsBuilding(const Vertex& vertex) {
+  if (!vertex.type || vertex.type->size() != 4) return false;
+  const char* type = vertex.type->data();
+  return std::memcmp(type, "town", 4) == 0 || std::memcmp(type, "city", 4) == 0;
+}
+
+// The kept answers, made to fit the state and its pieces (emptied when the
+// key changed); null while units stand on the board. Nothing the checks do
+// between two pieces moving changes the key, so one memo serves them all.
+RouteMemo* routeMemoFor(const GameState& state, const EdgesByPlayer& edges) {
   if (!state.units.empty()) return nullptr;
   thread_local RouteMemo memo;
-  thread_local RouteMemo fresh;  // the state's key, built here to keep its buffers
-  fresh.sideOwners.clear();
-  for (const Edge& edge : state.edges) fresh.sideOwners.push_back(edge.owner ? *edge.owner : RouteMemo::kNobody);
-  fresh.cornerHolders.clear();
-  for (const Vertex& vertex : state.vertices)
-    fresh.cornerHolders.push_back(vertex.owner && (vertex.type == "town" || vertex.type == "city") ? *vertex.owner
-                                                                                                  : RouteMemo::kNobody);
-  fresh.players.clear();
-  for (const PlayerState& player : state.players) fresh.players.emplace_back(player.id, player.retired);
-  const BoardIndex* board = &state.boardIndex();
-  if (board == memo.board.get() && fresh.sideOwners == memo.sideOwners && fresh.cornerHolders == memo.cornerHolders &&
-      fresh.players == memo.players)
+  thread_local std::vector<int> holders;
+  thread_local std::vector<PlayerId> players;
+  const BoardIndex& index = state.boardIndex();
+  holders.clear();
+  for (std::size_t place = 0; place < edges.size(); ++place)
+    for (const int edge : edges[place])
+      for (const int end : index.edgeEnds[edge]) {
+        int holder = RouteMemo::kNobody;
+        if (end >= 0) {
+          const Vertex& vertex = state.vertices[end];
+          if (vertex.owner && holdsBuilding(vertex)) holder = *vertex.owner;
+        }
+        holders.push_back(holder);
+      }
+  players.clear();
+  for (const PlayerState& player : state.players) players.push_back(player.id);
+  if (&index == memo.board.get() && memo.edges && *memo.edges == edges && holders == memo.endHolders &&
+      players == memo.players)
     return &memo;
-  if (board != memo.board.get()) memo.board = state.boardIndexHandle();
-  std::swap(fresh.sideOwners, memo.sideOwners);
-  std::swap(fresh.cornerHolders, memo.cornerHolders);
-  std::swap(fresh.players, memo.players);
+  if (&index != memo.board.get()) memo.board = state.boardIndexHandle();
+  memo.edges = edges;
+  std::swap(holders, memo.endHolders);
+  std::swap(players, memo.players);
   memo.searches.clear();
   memo.cuts.assign(memo.players.size(), std::nullopt);
   return &memo;
@@ -139,7 +154,7 @@ std::vector<int> cutOffEdgesOf(const GameState& state, RouteMemo* memo, std::siz
 }
 
 // The route award over the board's pieces as `edges` lists them.
-void settleLongestRoute(GameState& state, const EdgesByPlayer& edges) {
+void settleLongestRoute(GameState& state, const EdgesByPlayer& edges, RouteMemo* memo) {
   // The holder first, then the players with the most pieces: a route is
   // never longer than its pieces, so the others are mostly not searched.
   const auto& players = std::as_const(state).players;
@@ -149,7 +164,6 @@ void settleLongestRoute(GameState& state, const EdgesByPlayer& edges) {
     if (holds(a) != holds(b)) return holds(a);
     return edges[a].size() > edges[b].size();
   });
-  RouteMemo* memo = routeMemoFor(state);
   updateAward(
       state, state.longestRoadOwner, 4,
       [&](std::size_t place, int above) { return longestRouteOf(state, memo, place, edges[place], above); },
@@ -158,13 +172,12 @@ void settleLongestRoute(GameState& state, const EdgesByPlayer& edges) {
 
 // removeOrphanRoutes() over the board's pieces as `edges` lists them; says
 // whether any piece returned.
-bool returnOrphanRoutes(GameState& state, const EdgesByPlayer& edges) {
+bool returnOrphanRoutes(GameState& state, const EdgesByPlayer& edges, RouteMemo* memo) {
   dropDuplicateUnits(state);
   if (isSetupPhase(state) || state.isOver()) return false;
   // Each player's pieces are held by that player's buildings and units only,
   // so every loss is read from the board before any piece returns.
   std::vector<std::pair<std::size_t, std::vector<int>>> lost;  // by place, only players who lose
-  RouteMemo* memo = routeMemoFor(state);
   for (std::size_t place = 0; place < edges.size(); ++place) {
     const PlayerState& player = std::as_const(state).players[place];
     if (edges[place].empty()) continue;
@@ -210,12 +223,16 @@ void retireEliminatedWith(GameState& state, const BuildingCounts& buildings) {
 // checkWinner() over the board's pieces as `edges` lists them. A caller that
 // has just settled the route award on this board says so: the award is the
 // same again unless a piece returns.
-void checkWinnerOver(GameState& state, const EdgesByPlayer& edges, bool routesSettled) {
+void checkWinnerOver(GameState& state, const EdgesByPlayer& edges, bool routesSettled, RouteMemo* memo) {
   if (state.isOver()) return;  // final: nothing changes hands after the end
   const BuildingCounts buildings(state);  // no check below changes a corner
   retireEliminatedWith(state, buildings);
-  if (returnOrphanRoutes(state, edges)) settleLongestRoute(state, EdgesByPlayer(state));
-  else if (!routesSettled) settleLongestRoute(state, edges);
+  if (returnOrphanRoutes(state, edges, memo)) {
+    const EdgesByPlayer left(state);
+    settleLongestRoute(state, left, routeMemoFor(state, left));
+  } else if (!routesSettled) {
+    settleLongestRoute(state, edges, memo);
+  }
   // Harbours are lost the same way routes are, so the crown is checked here too.
   updateHarborCrown(state);
   if (state.winner) {
@@ -236,7 +253,10 @@ void checkWinnerOver(GameState& state, const EdgesByPlayer& edges, bool routesSe
 
 }  // namespace
 
-void updateLongestRoute(GameState& state) { settleLongestRoute(state, EdgesByPlayer(state)); }
+void updateLongestRoute(GameState& state) {
+  const EdgesByPlayer edges(state);
+  settleLongestRoute(state, edges, routeMemoFor(state, edges));
+}
 
 void updateLargestForce(GameState& state) {
   updateAward(
@@ -274,19 +294,27 @@ void dropDuplicateUnits(GameState& state) {
   state.units = std::move(kept);
 }
 
-void removeOrphanRoutes(GameState& state) { returnOrphanRoutes(state, EdgesByPlayer(state)); }
+void removeOrphanRoutes(GameState& state) {
+  const EdgesByPlayer edges(state);
+  returnOrphanRoutes(state, edges, routeMemoFor(state, edges));
+}
 
 void retireEliminated(GameState& state) { retireEliminatedWith(state, BuildingCounts(state)); }
 
-void checkWinner(GameState& state) { checkWinnerOver(state, EdgesByPlayer(state), false); }
+void checkWinner(GameState& state) {
+  if (state.isOver()) return;
+  const EdgesByPlayer edges(state);
+  checkWinnerOver(state, edges, false, routeMemoFor(state, edges));
+}
 
 GameState endTurnOp(GameState state) {
   // Set-up is walked by its placements; ending a turn there would skip a seat.
   if (state.isOver() || isSetupPhase(state)) return state;
   const EdgesByPlayer edges(state);
-  settleLongestRoute(state, edges);
+  RouteMemo* memo = routeMemoFor(state, edges);
+  settleLongestRoute(state, edges, memo);
   updateLargestForce(state);
-  checkWinnerOver(state, edges, true);
+  checkWinnerOver(state, edges, true, memo);
   if (state.winner || state.isOver()) {
     state.phase = std::string(phase::kGameOver);
     return state;
@@ -337,8 +365,9 @@ GameState endTurnOp(GameState state) {
 GameState checkAfterOperation(const GameState& before, GameState after, bool routes) {
   if (after == before) return after;  // equal to the input: a refusal
   const EdgesByPlayer edges(after);
-  if (routes) settleLongestRoute(after, edges);
-  checkWinnerOver(after, edges, routes);
+  RouteMemo* memo = routeMemoFor(after, edges);
+  if (routes) settleLongestRoute(after, edges, memo);
+  checkWinnerOver(after, edges, routes, memo);
   return after;
 }
 

@@ -26,6 +26,8 @@ class EdgesByPlayer {
     return std::span<const int>(edges_).subspan(from_[place], from_[place + 1] - from_[place]);
   }
   std::size_t size() const { return from_.size() - 1; }
+  // Whether both list the same edges for the same places.
+  bool operator==(const EdgesByPlayer&) const = default;
 
  private:
   std::vector<int> edges_;         // grouped by place
