@@ -346,8 +346,7 @@ GameState placeMaritimeOp(GameState input, std::string_view edgeId) {
   const PlayerState* player = state.findPlayer(state.currentPlayer);
   if (edge && player && edge->owner == player->id && player->isBot && state.phase == phase::kBuild)
     addRoadPressure(state, player->id, edgeId);
-  updateLongestRoute(state);
-  checkWinner(state);
+  updateLongestRouteThenCheckWinner(state);
   return state;
 }
 

@@ -33,11 +33,35 @@ bool isRival(const GameState& state, PlayerId owner) {
   return owner != state.currentPlayer;
 }
 
-// `threats` holds each player's threat to the bot, by player id.
+// Each player's bandit pressure and the factor it gives, read once per
+// choice instead of once per tile and victim.
+class Pressures {
+ public:
+  explicit Pressures(const GameState& state) : state_(state) {
+    for (std::size_t id = 0; id < state.players.size(); ++id) {
+      const auto player = static_cast<PlayerId>(id);
+      known_.push_back({pressureOf(state, player), pressureFactor(state, player)});
+    }
+  }
+  double pressure(PlayerId player) const {
+    return known(player) ? known_[player].first : pressureOf(state_, player);
+  }
+  double factor(PlayerId player) const {
+    return known(player) ? known_[player].second : pressureFactor(state_, player);
+  }
+
+ private:
+  bool known(PlayerId player) const { return player >= 0 && player < static_cast<PlayerId>(known_.size()); }
+  const GameState& state_;
+  std::vector<std::pair<double, double>> known_;  // by player id
+};
+
+// `threats` holds each player's threat to the bot, by player id; `victims`
+// is scratch room, kept between tiles.
 double banditScore(const GameState& state, const Hex& hex, int difficulty, const std::vector<double>& threats,
-                   RandomSource& random) {
+                   const Pressures& pressures, std::vector<PlayerId>& victims, RandomSource& random) {
   double base = 0;
-  std::vector<PlayerId> victims;
+  victims.clear();
   for (int corner : cornersOfHex(state, hex.id)) {
     const Vertex& vertex = state.vertices[corner];
     if (!vertex.owner || !isRival(state, *vertex.owner)) continue;
@@ -56,8 +80,8 @@ double banditScore(const GameState& state, const Hex& hex, int difficulty, const
   if (remembered(*state.lastBanditHexes, hex.id)) base *= 0.12;
   double spread = 1;
   for (PlayerId victim : victims) {
-    if (pressureOf(state, victim) >= 2) base *= 0.35;
-    spread *= pressureFactor(state, victim);
+    if (pressures.pressure(victim) >= 2) base *= 0.35;
+    spread *= pressures.factor(victim);
   }
   const double y = banditNoise(difficulty);
   return std::max(0.05, base * spread) * (1 - y + 2 * y * random.next());
@@ -68,11 +92,14 @@ double banditScore(const GameState& state, const Hex& hex, int difficulty, const
 std::string chooseBanditHex(const GameState& state, RandomSource& random) {
   const int difficulty = gameDifficulty(state);
   const std::vector<double> threats = rivalThreats(state, state.currentPlayer);
+  const Pressures pressures(state);
+  std::vector<PlayerId> victims;
   std::vector<ScoredItem<std::string>> candidates;
+  candidates.reserve(state.hexes.size());
   for (const auto& hex : state.hexes) {
     if (!hex.resource || state.banditHex == hex.id || isSeaHex(hex) || *hex.resource == terrain::kDesert) continue;
     if (isHexArmyProtected(state, hex.id)) continue;
-    candidates.push_back({hex.id, banditScore(state, hex, difficulty, threats, random)});
+    candidates.push_back({hex.id, banditScore(state, hex, difficulty, threats, pressures, victims, random)});
   }
   if (auto chosen = pickScored(candidates, difficulty, random)) return *chosen;
   for (const auto& hex : state.hexes)

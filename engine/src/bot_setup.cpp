@@ -6,9 +6,14 @@
 namespace brennix::engine {
 
 std::optional<std::string> chooseSetupTown(const GameState& state, RandomSource& random) {
-  const IdList spots = legalTownSpots(state, state.currentPlayer, true);
-  return pickScoredBy<std::string>(
-      spots, [&](const std::string& id) { return vertexValue(state, id); }, gameDifficulty(state), random);
+  // By position: a corner's id names its position, so no id is looked up.
+  const std::vector<int> spots = legalTownPositions(state, state.currentPlayer, true);
+  std::vector<double> scores;
+  scores.reserve(spots.size());
+  for (const int at : spots) scores.push_back(vertexValueAt(state, at));
+  const auto chosen = pickScoredIndex(scores, gameDifficulty(state), random);
+  if (!chosen) return std::nullopt;
+  return state.vertices[spots[*chosen]].id;
 }
 
 std::optional<SetupRoute> chooseSetupRoute(const GameState& state, RandomSource& random) {

@@ -204,16 +204,17 @@ void retireEliminatedWith(GameState& state, const BuildingCounts& buildings) {
     std::erase_if(state.units, [&](const Unit& unit) { return unit.owner == player.id; });
     appendLog(state, player.name + " has no towns left and retires from the game");
   }
-  std::vector<PlayerId> remaining;
+  std::size_t remaining = 0;
+  PlayerId first = 0;  // the first player still in, while there is one
   for (const auto& player : state.players)
-    if (!player.retired) remaining.push_back(player.id);
+    if (!player.retired && remaining++ == 0) first = player.id;
   // A game seated with one player has nobody to conquer.
-  if (remaining.size() == 1 && state.players.size() > 1) {
-    const std::string& name = nameOf(state, remaining.front());
-    declareWinner(state, remaining.front(), end_reason::kConquest);
+  if (remaining == 1 && state.players.size() > 1) {
+    const std::string& name = nameOf(state, first);
+    declareWinner(state, first, end_reason::kConquest);
     appendLog(state, name + " conquers the island — last player standing!");
     state.message = name + " wins by conquest!";
-  } else if (remaining.empty()) {
+  } else if (remaining == 0) {
     state.phase = std::string(phase::kGameOver);
     state.endReason = std::string(end_reason::kNoPlayers);
     appendLog(state, "No players remain");
@@ -305,6 +306,15 @@ void checkWinner(GameState& state) {
   if (state.isOver()) return;
   const EdgesByPlayer edges(state);
   checkWinnerOver(state, edges, false, routeMemoFor(state, edges));
+}
+
+void updateLongestRouteThenCheckWinner(GameState& state) {
+  // Settling the award moves no piece, so the pieces and the memo's key are
+  // the ones checkWinner() would read again.
+  const EdgesByPlayer edges(state);
+  RouteMemo* memo = routeMemoFor(state, edges);
+  settleLongestRoute(state, edges, memo);
+  if (!state.isOver()) checkWinnerOver(state, edges, false, memo);
 }
 
 GameState endTurnOp(GameState state) {

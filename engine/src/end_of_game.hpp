@@ -23,6 +23,8 @@ void removeOrphanRoutes(GameState& state);
 void retireEliminated(GameState& state);
 // Retirement, orphans and the awards, then a win by conquest or points.
 void checkWinner(GameState& state);
+// updateLongestRoute() then checkWinner(), reading the board's pieces once.
+void updateLongestRouteThenCheckWinner(GameState& state);
 
 // The award and win checks that the expansions' operations leave to their
 // caller (the action dispatcher and the bots' command mapping): run them on

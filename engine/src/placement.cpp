@@ -237,8 +237,7 @@ GameState placeRoadOp(GameState state, std::string_view edgeId) {
   if (!free) payToBank(state, player.resources, prices().road);
   appendLog(state, player.name + " built a road");
   if (player.isBot) addRoadPressure(state, player.id, edge.id);
-  updateLongestRoute(state);
-  checkWinner(state);
+  updateLongestRouteThenCheckWinner(state);
   if (state.freeRoads == 0 && !state.isOver()) state.phase = std::string(phase::kBuild);
   return state;
 }
