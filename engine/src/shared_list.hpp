@@ -10,7 +10,10 @@
 // non-const list through std::as_const where nothing changes. editAll()
 // makes every item the holder's own (for building a list and for tests, not
 // for hot paths). Items keep their address while shared, so `&a[i] == &b[i]`
-// says two states share an item without comparing it.
+// says two states share an item without comparing it. eraseFront() on a list
+// of pointers that is this holder's own only steps past the items and drops
+// them in one go once they are as many as the items kept, so that a log that
+// drops its oldest line for each new one does not move every line each time.
 //
 // SharedValue<T> is the same for one value that is read far more often than
 // it is changed (the board's adjacency tables).
@@ -82,19 +85,24 @@ class SharedList {
     for (auto& item : items) rep_->push_back(std::make_shared<T>(std::move(item)));
   }
 
-  std::size_t size() const { return rep_ ? rep_->size() : 0; }
+  std::size_t size() const { return rep_ ? rep_->size() - skip_ : 0; }
   bool empty() const { return size() == 0; }
 
-  const T& operator[](std::size_t i) const { return *(*rep_)[i]; }
-  const T& front() const { return *rep_->front(); }
+  const T& operator[](std::size_t i) const { return *(*rep_)[skip_ + i]; }
+  const T& front() const { return *(*rep_)[skip_]; }
   const T& back() const { return *rep_->back(); }
-  const_iterator begin() const { return rep_ ? const_iterator(std::as_const(*rep_).begin()) : const_iterator(); }
+  const_iterator begin() const {
+    return rep_ ? const_iterator(std::as_const(*rep_).begin() + static_cast<std::ptrdiff_t>(skip_)) : const_iterator();
+  }
   const_iterator end() const { return rep_ ? const_iterator(std::as_const(*rep_).end()) : const_iterator(); }
   const_iterator cbegin() const { return begin(); }
   const_iterator cend() const { return end(); }
 
   // The item, this list's own to change.
-  T& operator[](std::size_t i) { return own(ownRep()[i]); }
+  T& operator[](std::size_t i) {
+    Rep& rep = ownRep();
+    return own(rep[skip_ + i]);
+  }
   T& front() { return (*this)[0]; }
   T& back() { return (*this)[size() - 1]; }
   // Every item, made this list's own to change.
@@ -105,8 +113,10 @@ class SharedList {
   };
   Editable editAll() {
     if (!rep_) return {};
-    for (auto& slot : ownRep()) own(slot);
-    return {iterator(rep_->begin()), iterator(rep_->end())};
+    Rep& rep = ownRep();
+    const auto first = rep.begin() + static_cast<std::ptrdiff_t>(skip_);
+    for (auto it = first; it != rep.end(); ++it) own(*it);
+    return {iterator(first), iterator(rep.end())};
   }
 
   void push_back(T item) { ownRep().push_back(std::make_shared<T>(std::move(item))); }
@@ -115,37 +125,49 @@ class SharedList {
     return *ownRep().emplace_back(std::make_shared<T>(std::forward<Args>(args)...));
   }
   void pop_back() { ownRep().pop_back(); }
-  void clear() { rep_.reset(); }
+  void clear() {
+    rep_.reset();
+    skip_ = 0;
+  }
   void resize(std::size_t n) {
     while (size() > n) pop_back();
     while (size() < n) emplace_back();
   }
-  void reserve(std::size_t n) { ownRep().reserve(n); }
+  void reserve(std::size_t n) {
+    Rep& rep = ownRep();
+    rep.reserve(skip_ + n);
+  }
   // Removes the first n items without copying the rest; a shared list of
   // pointers is copied without them, with room for one more.
   void eraseFront(std::size_t n) {
     n = std::min(n, size());
-    if (rep_ && rep_.use_count() > 1) {
+    if (n == 0) return;
+    if (rep_.use_count() > 1) {
       auto kept = std::make_shared<Rep>();
-      kept->reserve(rep_->size() - n + 1);
-      kept->insert(kept->end(), rep_->begin() + static_cast<std::ptrdiff_t>(n), rep_->end());
+      kept->reserve(size() - n + 1);
+      kept->insert(kept->end(), rep_->begin() + static_cast<std::ptrdiff_t>(skip_ + n), rep_->end());
       rep_ = std::move(kept);
+      skip_ = 0;
       return;
     }
-    Rep& rep = ownRep();
-    rep.erase(rep.begin(), rep.begin() + static_cast<std::ptrdiff_t>(n));
+    skip_ += n;
+    if (skip_ >= size()) {
+      rep_->erase(rep_->begin(), rep_->begin() + static_cast<std::ptrdiff_t>(skip_));
+      skip_ = 0;
+    }
   }
   const_iterator erase(const_iterator first, const_iterator last) {
-    const auto from = first.base() - std::as_const(*rep_).begin();
-    const auto to = last.base() - std::as_const(*rep_).begin();
+    const auto from = first - begin();
+    const auto to = last - begin();
     Rep& rep = ownRep();
-    return const_iterator(rep.erase(rep.begin() + from, rep.begin() + to));
+    const auto live = rep.begin() + static_cast<std::ptrdiff_t>(skip_);
+    return const_iterator(rep.erase(live + from, live + to));
   }
   const_iterator erase(const_iterator at) { return erase(at, at + 1); }
   void insert(const_iterator at, T item) {
-    const auto from = rep_ ? at.base() - std::as_const(*rep_).begin() : 0;
+    const auto from = rep_ ? at - begin() : 0;
     Rep& rep = ownRep();
-    rep.insert(rep.begin() + from, std::make_shared<T>(std::move(item)));
+    rep.insert(rep.begin() + static_cast<std::ptrdiff_t>(skip_) + from, std::make_shared<T>(std::move(item)));
   }
 
   std::vector<T> toVector() const { return std::vector<T>(begin(), end()); }
@@ -155,17 +177,27 @@ class SharedList {
 
   // Shared items compare equal without being read.
   friend bool operator==(const SharedList& a, const SharedList& b) {
-    if (a.rep_ == b.rep_) return true;
+    if (a.rep_ == b.rep_ && a.skip_ == b.skip_) return true;
     if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if ((*a.rep_)[i] != (*b.rep_)[i] && !(*(*a.rep_)[i] == *(*b.rep_)[i])) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const Slot& x = (*a.rep_)[a.skip_ + i];
+      const Slot& y = (*b.rep_)[b.skip_ + i];
+      if (x != y && !(*x == *y)) return false;
+    }
     return true;
   }
 
  private:
+  // The list of pointers, this holder's own; a copy leaves out the items
+  // stepped past.
   Rep& ownRep() {
-    if (!rep_) rep_ = std::make_shared<Rep>();
-    else if (rep_.use_count() > 1) rep_ = std::make_shared<Rep>(*rep_);
+    if (!rep_) {
+      rep_ = std::make_shared<Rep>();
+      skip_ = 0;
+    } else if (rep_.use_count() > 1) {
+      rep_ = std::make_shared<Rep>(rep_->begin() + static_cast<std::ptrdiff_t>(skip_), rep_->end());
+      skip_ = 0;
+    }
     return *rep_;
   }
   static T& own(Slot& slot) {
@@ -174,6 +206,7 @@ class SharedList {
   }
 
   std::shared_ptr<Rep> rep_;  // null when empty
+  std::size_t skip_ = 0;      // items at the front of *rep_ that eraseFront() stepped past
 };
 
 template <class T>

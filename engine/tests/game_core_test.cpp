@@ -168,6 +168,35 @@ TEST(StateHelpers, LogKeepsTheLastFortyAndTheNewLine) {
   EXPECT_EQ(state.log.back(), "41");
 }
 
+// The log steps past its dropped lines and drops them in bulk later; what a
+// state holds, and what a copy kept from earlier holds, must not show it.
+TEST(StateHelpers, LogDropsOldLinesWithoutChangingAKeptCopy) {
+  const auto lines = [](int from, int to) {
+    std::vector<std::string> out;
+    for (int i = from; i <= to; ++i) out.push_back(std::to_string(i));
+    return out;
+  };
+  GameState state;
+  GameState kept;
+  for (int i = 0; i < 100; ++i) {
+    appendLog(state, std::to_string(i));
+    if (i == 60) kept = state;
+  }
+  EXPECT_EQ(state.log.toVector(), lines(59, 99));
+  EXPECT_EQ(kept.log.toVector(), lines(20, 60));
+  EXPECT_TRUE(state.log == SharedList<std::string>(lines(59, 99)));
+  EXPECT_EQ(state.log[40], "99");
+
+  state.log[0] = "first";
+  state.log.erase(state.log.begin() + 1);
+  state.log.insert(state.log.begin() + 1, "second");
+  EXPECT_EQ(state.log.size(), 41u);
+  EXPECT_EQ(state.log.front(), "first");
+  EXPECT_EQ(state.log[1], "second");
+  EXPECT_EQ(state.log[2], "61");
+  EXPECT_EQ(kept.log.toVector(), lines(20, 60));
+}
+
 TEST(StateHelpers, BankPaymentsAndTakings) {
   GameState state;
   state.bank = {{"grain", 1}};
