@@ -11,7 +11,7 @@ PACKAGES=(
   libboost1.81-dev libboost-json1.81-dev
   libsqlite3-dev libssl-dev libbrotli-dev libsecret-1-dev
   libwebkit2gtk-4.1-dev webkit2gtk-driver
-  libgtest-dev libgmock-dev libbenchmark-dev libgoogle-perftools-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 llvm-14 libclang-rt-14-dev
   emscripten binaryen nodejs npm
   librsvg2-common librsvg2-bin xvfb xauth x11-apps xdotool imagemagick python3
