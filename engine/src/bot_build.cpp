@@ -150,6 +150,11 @@ std::optional<BotChoice> chooseBuildAction(const GameState& state, RandomSource&
     choice.bankTrade = std::move(trade);
     return choice;
   }
+  if (auto trade = pickCityOnlyTrade(state, me.id)) {
+    BotChoice choice = proposal("trade");
+    choice.bankTrade = std::move(trade);
+    return choice;
+  }
   const bool handHasRoom = !state.devCardLimit || static_cast<int>(me.devCards.size()) < *state.devCardLimit;
   if (canPay(me, prices().devcard) && !state.devDeck.empty() && handHasRoom) return proposal("devcard");
   if (canPlayGuard(state)) return proposal("guard");

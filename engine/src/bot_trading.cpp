@@ -1,6 +1,7 @@
 #include "bot_trading.hpp"
 
 #include "rules_catalogue.hpp"
+#include "stalemate.hpp"
 #include "trading.hpp"
 
 namespace brennix::engine {
@@ -56,6 +57,24 @@ std::optional<BankTrade> pickBankTrade(const GameState& state, PlayerId player) 
   });
   if (!trade) return std::nullopt;
   return BankTrade{trade->first, trade->second};
+}
+
+std::optional<BankTrade> pickCityOnlyTrade(const GameState& state, PlayerId player) {
+  if (!onlyCitiesLeftToBuild(state, player)) return std::nullopt;
+  const PlayerState& me = state.players[player];
+  const ResourceCounts& city = prices().city;
+  std::optional<std::string> lacking;
+  for (const auto& [resource, amount] : city)
+    if (countOf(me.resources, resource) < amount) {
+      lacking = resource;
+      break;
+    }
+  if (!lacking) return std::nullopt;
+  const BankRates rates = bankRates(state, player);
+  for (const auto& give : activeResources(state))
+    if (give != *lacking && countOf(me.resources, give) - countOf(city, give) >= rates.of(give))
+      return BankTrade{give, *lacking};
+  return std::nullopt;
 }
 
 }  // namespace brennix::engine

@@ -25,5 +25,11 @@ struct BankTrade {
 // what it holds twice, not at what it would keep.
 std::optional<TradeOffer> pickTradeOffer(const GameState& state, PlayerId player);
 std::optional<BankTrade> pickBankTrade(const GameState& state, PlayerId player);
+// When a city is all the player can still build and `pickBankTrade` found
+// nothing, the trade towards it even though it lacks both its kinds: without
+// it a bot short of ore and grain on a full board would hold its cards for
+// ever and the game would never end. It gives the first resource it holds
+// at the bank's rate beyond what the city needs, for the first kind lacking.
+std::optional<BankTrade> pickCityOnlyTrade(const GameState& state, PlayerId player);
 
 }  // namespace brennix::engine

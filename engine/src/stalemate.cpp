@@ -62,6 +62,17 @@ bool canStillBeWon(const GameState& state) {
   });
 }
 
+bool onlyCitiesLeftToBuild(const GameState& state, PlayerId player) {
+  if (!state.devDeck.empty()) return false;
+  const PlayerState* me = state.findPlayer(player);
+  if (!me || me->retired || me->pieces.cities <= 0) return false;
+  const bool ownsTown = std::any_of(state.vertices.begin(), state.vertices.end(),
+                                    [&](const Vertex& v) { return v.owner == player && v.type == "town"; });
+  if (!ownsTown) return false;
+  const GameState rich = withFullHands(state);
+  return !canStillSpread(rich, player) && citiesStillBuildable(rich, player) > 0;
+}
+
 bool endStalemate(GameState& state) {
   if (state.isOver() || isSetupPhase(state) || state.deathmatch || canStillBeWon(state)) return false;
   const PlayerState* leader = nullptr;

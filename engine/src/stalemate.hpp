@@ -13,6 +13,11 @@ namespace brennix::engine {
 // still buildable on a player's own towns can add to its points.
 bool canStillBeWon(const GameState& state);
 
+// Whether a city is the only building the player could still add, whatever
+// it holds: the deck is empty, no town, route or sea route has a place or a
+// piece left, and one of its towns may still become a city.
+bool onlyCitiesLeftToBuild(const GameState& state, PlayerId player);
+
 // Ends a game that nobody can win any more: the player with the most points
 // wins (the first in player order on a tie), with end reason "stalemate".
 // False, and nothing changed, while it can still be won, in set-up, with

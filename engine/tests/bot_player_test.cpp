@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "placement.hpp"
@@ -240,6 +241,55 @@ TEST(Trades, AHarbourLowersWhatTheBankNeeds) {
     }
   ASSERT_EQ(bankRate(state, 0, "wood"), 2);
   EXPECT_EQ(pickBankTrade(state, 0), (BankTrade{"wood", "ore"}));
+}
+
+// Every piece placed and the deck bought out: a city on one of Ann's towns
+// is all anyone can still build, and she lacks both of its kinds, while the
+// other prices lack none.
+GameState onlyACityLeft() {
+  GameState state = botTurn();
+  placeBuilding(state, state.vertices[0].id, 0);
+  for (auto& player : state.players.editAll()) player.pieces = Pieces{};
+  state.players[0].pieces.cities = 1;
+  state.devDeck.clear();
+  setHand(state, 0, {{"wood", 5}, {"brick", 1}, {"sheep", 1}, {"grain", 1}, {"ore", 1}});
+  return state;
+}
+
+TEST(Trades, ACityAllThatIsLeftIsTradedTowardsWhatItLacks) {
+  const GameState stuck = onlyACityLeft();
+  EXPECT_EQ(pickBankTrade(stuck, 0), std::nullopt);  // two kinds short: the usual rule trades nothing
+  EXPECT_EQ(pickCityOnlyTrade(stuck, 0), (BankTrade{"wood", "grain"}));
+  SeededRandom random(1);
+  const auto command = decideBotCommand(stuck, random);
+  ASSERT_TRUE(command);
+  EXPECT_EQ(command->type, "bankTrade");
+
+  // The grain the city needs is not given away, however much is held beyond the rate.
+  GameState grainOnly = stuck;
+  setHand(grainOnly, 0, {{"grain", 5}});
+  EXPECT_EQ(pickCityOnlyTrade(grainOnly, 0), std::nullopt);
+  setHand(grainOnly, 0, {{"grain", 6}});
+  EXPECT_EQ(pickCityOnlyTrade(grainOnly, 0), (BankTrade{"grain", "ore"}));
+
+  struct Case {
+    const char* what;
+    std::function<void(GameState&)> change;
+  } stillOtherWays[] = {
+      {"a card left to buy", [](GameState& s) { s.devDeck = {"victory"}; }},
+      {"a route left to build", [](GameState& s) { s.players[0].pieces.roads = 1; }},
+      {"no city piece left", [](GameState& s) { s.players[0].pieces.cities = 0; }},
+      {"no town to upgrade",
+       [](GameState& s) {
+         for (auto& v : s.vertices.editAll())
+           if (v.owner == 0) v.type = "city";
+       }},
+  };
+  for (const auto& c : stillOtherWays) {
+    GameState state = stuck;
+    c.change(state);
+    EXPECT_EQ(pickCityOnlyTrade(state, 0), std::nullopt) << c.what;
+  }
 }
 
 TEST(Decide, OnlyTheBotToMoveWithNoOfferOpen) {
