@@ -3,7 +3,20 @@
 // every step a bot decision (decideBotCommandAt) and then the move as a game
 // action (applyGameActionAt), or as the bot's command where the move has no
 // action of its own (the bandit moved from the choice, a gold pick). Prints
-// the median and p99 of each call.
+// the median and p99 of each call, and which steps the slowest 1% were.
+//
+// The state is read as the page reads it: the whole document once per game,
+// then each step's changes from the one before (stateChanges), applied to the
+// document. Reading the whole text back on every step would make the bench
+// mostly its own work: printing and parsing a quarter megabyte per step
+// evicts the engine's state from the caches, and the calls it times then
+// take several times longer than on the page.
+//
+// One untimed game first, so that the WebAssembly's hot functions are
+// compiled by the optimising tier, as they are a few moves into a page's
+// first game. Then the same games once more, each call timed as the fastest
+// of a few runs on the same input: a figure of the calls' own cost that the
+// machine's pauses leave alone (the plain p99 under load is mostly them).
 //
 //   node engine/bench/play_bench.mjs [build/wasm/engine/brennix-engine.js] [radius] [games]
 import { pathToFileURL } from 'node:url';
@@ -12,9 +25,9 @@ import { resolve } from 'node:path';
 const modulePath = resolve(process.argv[2] ?? 'build/wasm/engine/brennix-engine.js');
 const radius = Number(process.argv[3] ?? 10);
 const games = Number(process.argv[4] ?? 3);
+const REPEATS = 5;
 const { default: createBrennixEngine } = await import(pathToFileURL(modulePath).href);
 const engine = await createBrennixEngine();
-engine.seedRandom(11);
 
 const seats = JSON.stringify([1, 2, 3, 4].map((i) => ({ name: `Bot ${i}`, isBot: true })));
 
@@ -33,49 +46,111 @@ function asAction(command, phase) {
   return null;
 }
 
-const decide = [];
-const apply = [];
-const timed = (into, run) => {
-  const start = process.hrtime.bigint();
-  const out = run();
-  into.push(Number(process.hrtime.bigint() - start) / 1e6);
-  return out;
-};
-
-let steps = 0;
-for (let g = 0; g < games; g++) {
-  let handle = engine.createGameState(seats, JSON.stringify({ radius }));
-  if (handle === 0) throw new Error(engine.lastError());
-  for (let i = 0; i < 5000; i++) {
-    const state = JSON.parse(engine.stateJson(handle));
-    if (state.phase === 'gameover') break;
-    let next;
-    if (state.pendingTrade) {
-      next = timed(apply, () => engine.applyGameActionAt(handle, 'respondTrade', JSON.stringify({ accept: false })));
-    } else {
-      const text = timed(decide, () => engine.decideBotCommandAt(handle));
-      const command = JSON.parse(text);
-      if (!command || command.error) break;
-      const action = asAction(command, state.phase);
-      if (action) next = timed(apply, () => engine.applyGameActionAt(handle, action[0], JSON.stringify(action[1])));
-      if (!action || engine.stateRevision(next) === engine.stateRevision(handle)) {
-        if (action) engine.releaseState(next);
-        next = engine.applyBotCommandAt(handle, text);
+// The engine's changes applied to the document before, as the page applies
+// them (web/src/engine/stateChanges.ts): copied containers on changed paths.
+function applyStateChanges(previous, changes) {
+  const copyOf = (value) => (Array.isArray(value) ? value.slice() : { ...value });
+  let root = copyOf(previous);
+  const copied = new Set([root]);
+  const own = (path) => {
+    let node = root;
+    for (const key of path) {
+      let child = node[key];
+      if (!copied.has(child)) {
+        child = copyOf(child);
+        node[key] = child;
+        copied.add(child);
       }
+      node = child;
     }
-    if (next === 0) throw new Error(engine.lastError());
-    engine.releaseState(handle);
-    handle = next;
-    steps++;
+    return node;
+  };
+  for (const change of changes) {
+    if ('length' in change) own(change.at).length = change.length;
+    else if (change.at.length === 0) {
+      root = change.set;
+      copied.clear();
+      copied.add(root);
+    } else own(change.at.slice(0, -1))[change.at.at(-1)] = change.set;
   }
-  engine.releaseState(handle);
+  return root;
 }
 
-const report = (name, times) => {
-  times.sort((a, b) => a - b);
-  const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
-  console.log(`${name}: median ${at(0.5).toFixed(3)} ms, p99 ${at(0.99).toFixed(3)} ms (${times.length} calls)`);
+// Plays `count` seeded games; `time(kind, run)` runs each timed call.
+function play(count, time) {
+  engine.seedRandom(11);
+  let steps = 0;
+  for (let g = 0; g < count; g++) {
+    let handle = engine.createGameState(seats, JSON.stringify({ radius }));
+    if (handle === 0) throw new Error(engine.lastError());
+    let state = JSON.parse(engine.stateJson(handle));
+    for (let i = 0; i < 5000 && state.phase !== 'gameover'; i++) {
+      let next;
+      if (state.pendingTrade) {
+        next = time('apply', 'respondTrade', () => engine.applyGameActionAt(handle, 'respondTrade', JSON.stringify({ accept: false })));
+      } else {
+        const text = time('decide', state.phase, () => engine.decideBotCommandAt(handle));
+        const command = JSON.parse(text);
+        if (!command || command.error) break;
+        const action = asAction(command, state.phase);
+        if (action) next = time('apply', action[0], () => engine.applyGameActionAt(handle, action[0], JSON.stringify(action[1])));
+        if (!action || engine.stateRevision(next) === engine.stateRevision(handle)) {
+          if (action) engine.releaseState(next);
+          next = engine.applyBotCommandAt(handle, text);
+        }
+      }
+      if (next === 0) throw new Error(engine.lastError());
+      state = applyStateChanges(state, JSON.parse(engine.stateChanges(handle, next)));
+      engine.releaseState(handle);
+      handle = next;
+      steps++;
+    }
+    engine.releaseState(handle);
+  }
+  return steps;
+}
+
+const clock = () => process.hrtime.bigint();
+const ms = (from, to) => Number(to - from) / 1e6;
+const times = { apply: [], decide: [] };
+const fastest = { apply: [], decide: [] };
+
+play(1, (_name, _kind, run) => run());
+const steps = play(games, (name, kind, run) => {
+  const start = clock();
+  const out = run();
+  times[name].push({ kind, ms: ms(start, clock()) });
+  return out;
+});
+// The same calls again, each the fastest of REPEATS runs on the same input;
+// the repeats' own results are released. The repeats draw from the seeded
+// random source too, so these games differ from the ones above, the same in
+// every run.
+play(games, (name, kind, run) => {
+  let best = Infinity;
+  let out;
+  for (let r = 0; r < REPEATS; r++) {
+    const start = clock();
+    const result = run();
+    best = Math.min(best, ms(start, clock()));
+    if (r === 0) out = result;
+    else if (name === 'apply' && result !== out) engine.releaseState(result);
+  }
+  fastest[name].push({ kind, ms: best });
+  return out;
+});
+
+const report = (label, samples) => {
+  const sorted = [...samples].sort((a, b) => a.ms - b.ms);
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))].ms;
+  console.log(`${label}: median ${at(0.5).toFixed(3)} ms, p99 ${at(0.99).toFixed(3)} ms (${sorted.length} calls)`);
+  const slowest = {};
+  for (const { kind } of sorted.slice(Math.floor(0.99 * sorted.length))) slowest[kind] = (slowest[kind] ?? 0) + 1;
+  const kinds = Object.entries(slowest).sort((a, b) => b[1] - a[1]).map(([kind, n]) => `${kind} ${n}`);
+  console.log(`  slowest 1%: ${kinds.join(', ')}`);
 };
-console.log(`radius ${radius}, ${games} games, ${steps} steps, ${engine.liveStates()} states left`);
-report(`applyGameActionAt, radius ${radius}`, apply);
-report(`decideBotCommandAt, radius ${radius}`, decide);
+console.log(`radius ${radius}, ${games} games after one untimed, ${steps} steps, ${engine.liveStates()} states left`);
+report(`applyGameActionAt, radius ${radius}`, times.apply);
+report(`decideBotCommandAt, radius ${radius}`, times.decide);
+report(`applyGameActionAt, radius ${radius}, fastest of ${REPEATS}`, fastest.apply);
+report(`decideBotCommandAt, radius ${radius}, fastest of ${REPEATS}`, fastest.decide);

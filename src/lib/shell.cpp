@@ -305,7 +305,6 @@ gboolean create_main_window(gpointer data) {
   gtk_window_set_title(GTK_WINDOW(shell.window), settings.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(shell.window), settings.width, settings.height);
   gtk_widget_set_name(shell.window, settings.label.c_str());
-  set_window_icon(shell);
   g_signal_connect(shell.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
   g_signal_connect(shell.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &shell);
@@ -317,6 +316,9 @@ gboolean create_main_window(gpointer data) {
   const std::string page = std::string(kPageOrigin) + settings.page;
   webkit_web_view_load_uri(shell.view, page.c_str());
   gtk_widget_show_all(shell.window);
+  // Drawing the icon (the SVG loader's start and the rendering) runs while the
+  // web process starts for the page requested above, not before it.
+  set_window_icon(shell);
 
   setup_hook();
   return G_SOURCE_REMOVE;
