@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brennix::engine {
 
@@ -14,7 +15,22 @@ struct ParsedJson {
   std::string error;                        // the parser's description when empty
 };
 
-ParsedJson parseJson(std::string_view text);
+// `depth`: how many objects and lists the text sits inside in the document
+// it was cut from, so that it is held to the document's nesting limit.
+ParsedJson parseJson(std::string_view text, std::size_t depth = 0);
+// The outline of a JSON object or list: each member's key and the text of
+// its value, or each item's text, found by skipping over the values without
+// reading them (the values' own text is not checked). Only the plain form the
+// engine writes is outlined: keys of printable ASCII without escapes, no
+// duplicate keys. Anything else, JSON or not, gives nullopt, and the caller
+// reads the text in full instead.
+struct OutlinedMember {
+  std::string_view key;
+  std::string_view value;
+};
+std::optional<std::vector<OutlinedMember>> outlineObject(std::string_view text);
+std::optional<std::vector<std::string_view>> outlineList(std::string_view text);
+
 std::string toJsonText(const boost::json::value& value);
 
 }  // namespace brennix::engine
