@@ -404,12 +404,12 @@ struct StateReader::Document {
   // The items of list members, outlined when they are first needed.
   struct Items {
     bool outlined = false;
-    std::optional<std::vector<std::string_view>> spans;
+    std::optional<std::vector<OutlinedItem>> spans;
   };
   std::vector<Items> items;
   GameState state;  // what `text` reads as
 
-  const std::vector<std::string_view>* itemsOf(std::size_t member) {
+  const std::vector<OutlinedItem>* itemsOf(std::size_t member) {
     Items& slot = items[member];
     if (!slot.outlined) {
       slot.spans = outlineList(members[member].value);
@@ -525,6 +525,7 @@ class OutlinedReader {
   // The same member in the document before, or kNone.
   std::size_t before(std::size_t at) const { return findKey(before_.members, at, now_.members[at].key); }
   bool unchanged(std::size_t at) const {
+    if (now_.members[at].same) return true;
     const std::size_t was = before(at);
     return was != kNone && before_.members[was].value == now_.members[at].value;
   }
@@ -533,6 +534,7 @@ class OutlinedReader {
   void member(std::size_t at, std::size_t slot, T& out) {
     if (unchanged(at)) {
       out = *static_cast<const T*>(before_slots_[slot]);
+      keepItems(at, before(at));
       return;
     }
     if constexpr (IsSharedList<T>::value) {
@@ -543,21 +545,35 @@ class OutlinedReader {
     out = std::move(value);
   }
 
+  // An unchanged list's items as outlined in the document before, moved to
+  // where the same text sits in this one, for the next document's guide.
+  void keepItems(std::size_t at, std::size_t was) {
+    const auto& then = before_.items[was];
+    if (!then.outlined || !then.spans) return;
+    const char* from = before_.members[was].value.data();
+    const char* to = now_.members[at].value.data();
+    std::vector<OutlinedItem> moved;
+    moved.reserve(then.spans->size());
+    for (const OutlinedItem& item : *then.spans)
+      moved.push_back({std::string_view(to + (item.text.data() - from), item.text.size()), true});
+    now_.items[at] = {true, std::move(moved)};
+  }
+
   // A list item by item: those whose text is unchanged stay shared with the
   // list before. False when the lists cannot be outlined.
   template <class U>
   bool items(std::size_t at, std::size_t was, std::size_t slot, SharedList<U>& out) {
-    auto now = outlineList(now_.members[at].value);
     const auto* then = before_.itemsOf(was);
+    auto now = outlineList(now_.members[at].value, then);
     const auto& list = *static_cast<const SharedList<U>*>(before_slots_[slot]);
     if (!now || !then || then->size() != list.size()) return false;
     SharedList<U> read = list;
     while (read.size() > now->size()) read.pop_back();
     for (std::size_t i = 0; i < now->size() && !ctx_.failed(); ++i) {
-      if (i < then->size() && (*then)[i] == (*now)[i]) continue;
+      if ((*now)[i].same) continue;
       U item{};
       ctx_.pushIndex(static_cast<int>(i));
-      readText((*now)[i], 2, item);
+      readText((*now)[i].text, 2, item);
       ctx_.pop();
       if (i < read.size()) read[i] = std::move(item);
       else read.push_back(std::move(item));
@@ -631,14 +647,14 @@ StateReader& StateReader::operator=(StateReader&&) noexcept = default;
 Result<GameState> StateReader::read(std::string_view text) {
   auto now = std::make_unique<Document>();
   now->text.assign(text.data(), text.size());
-  auto outlined = outlineObject(now->text);
+  auto outlined = outlineObject(now->text, last_ ? &last_->members : nullptr);
   if (outlined) {
     now->members = std::move(*outlined);
     now->items.resize(now->members.size());
   }
   std::optional<GameState> state = outlined && last_ ? readAgainst(*now, *last_) : std::nullopt;
   if (state) {
-    if (auto breach = findStateBreach(*state))
+    if (auto breach = findStateBreach(*state, last_->state))
       return Result<GameState>::failure("The game state is inconsistent: " + *breach);
   } else {
     Result<GameState> full = parseGameState(text);

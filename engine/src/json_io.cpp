@@ -171,11 +171,35 @@ bool outline(std::string_view text, char open, char close, OnItem onItem) {
   }
 }
 
+// Whether `text` holds at `at` a copy of `copy`, the text of a whole member
+// or value of another text whose value starts with `first`: the same bytes,
+// and for a bare word, nothing after them that would have made it longer. A
+// string, object or list that starts with the same bytes ends where that one
+// ended, so a scan would find the same end.
+bool copyAt(std::string_view text, std::size_t at, std::string_view copy, char first) {
+  if (copy.empty() || text.size() - at < copy.size() || text.compare(at, copy.size(), copy) != 0) return false;
+  if (first == '"' || first == '{' || first == '[') return true;
+  const std::size_t end = at + copy.size();
+  return end == text.size() || isSpace(text[end]) || text[end] == ',' || text[end] == '}' || text[end] == ']';
+}
+
 }  // namespace
 
-std::optional<std::vector<OutlinedMember>> outlineObject(std::string_view text) {
+std::optional<std::vector<OutlinedMember>> outlineObject(std::string_view text, const std::vector<OutlinedMember>* guide) {
   std::vector<OutlinedMember> members;
+  if (guide) members.reserve(guide->size());
   const bool plain = outline(text, '{', '}', [&](std::string_view t, std::size_t at) {
+    if (guide && members.size() < guide->size()) {
+      // The guide's member whole, from its key's opening quote to its value's end.
+      const OutlinedMember& was = (*guide)[members.size()];
+      const char* from = was.key.data() - 1;
+      const std::string_view whole(from, static_cast<std::size_t>(was.value.data() + was.value.size() - from));
+      if (copyAt(t, at, whole, was.value.front())) {
+        const auto valueAt = at + static_cast<std::size_t>(was.value.data() - from);
+        members.push_back({t.substr(at + 1, was.key.size()), t.substr(valueAt, was.value.size()), true});
+        return at + whole.size();
+      }
+    }
     if (at >= t.size() || t[at] != '"') return std::string_view::npos;
     std::size_t end = at + 1;
     while (end < t.size() && t[end] != '"') {
@@ -201,11 +225,19 @@ std::optional<std::vector<OutlinedMember>> outlineObject(std::string_view text) 
   return members;
 }
 
-std::optional<std::vector<std::string_view>> outlineList(std::string_view text) {
-  std::vector<std::string_view> items;
+std::optional<std::vector<OutlinedItem>> outlineList(std::string_view text, const std::vector<OutlinedItem>* guide) {
+  std::vector<OutlinedItem> items;
+  if (guide) items.reserve(guide->size());
   const bool plain = outline(text, '[', ']', [&](std::string_view t, std::size_t at) {
+    if (guide && items.size() < guide->size()) {
+      const std::string_view was = (*guide)[items.size()].text;
+      if (!was.empty() && copyAt(t, at, was, was.front())) {
+        items.push_back({t.substr(at, was.size()), true});
+        return at + was.size();
+      }
+    }
     const std::size_t end = skipValue(t, at);
-    if (end != std::string_view::npos) items.push_back(t.substr(at, end - at));
+    if (end != std::string_view::npos) items.push_back({t.substr(at, end - at)});
     return end;
   });
   if (!plain) return std::nullopt;

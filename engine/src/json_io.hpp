@@ -24,12 +24,24 @@ ParsedJson parseJson(std::string_view text, std::size_t depth = 0);
 // engine writes is outlined: keys of printable ASCII without escapes, no
 // duplicate keys. Anything else, JSON or not, gives nullopt, and the caller
 // reads the text in full instead.
+//
+// `guide`, the outline of a similar text (the document before), is tried
+// first at each position: a member or item whose text starts there with the
+// guide's bytes at the same position is that one again (`same`), found by a
+// comparison instead of a scan.
 struct OutlinedMember {
   std::string_view key;
   std::string_view value;
+  bool same = false;
 };
-std::optional<std::vector<OutlinedMember>> outlineObject(std::string_view text);
-std::optional<std::vector<std::string_view>> outlineList(std::string_view text);
+struct OutlinedItem {
+  std::string_view text;
+  bool same = false;
+};
+std::optional<std::vector<OutlinedMember>> outlineObject(std::string_view text,
+                                                         const std::vector<OutlinedMember>* guide = nullptr);
+std::optional<std::vector<OutlinedItem>> outlineList(std::string_view text,
+                                                     const std::vector<OutlinedItem>* guide = nullptr);
 
 std::string toJsonText(const boost::json::value& value);
 

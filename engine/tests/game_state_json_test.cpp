@@ -210,7 +210,10 @@ TEST(StateReader, ReadsEachDocumentAsTheFullReaderDoes) {
   documents.emplace_back("a player and a root member", printGameState(game));
   game.log.eraseFront(1);
   game.edges[0].owner = 0;
+  game.freeRoads = 1;
   documents.emplace_back("a shorter log", printGameState(game));
+  game.freeRoads = 10;  // the text before it, and more
+  documents.emplace_back("a longer number", printGameState(game));
   documents.emplace_back("unknown members", edited([](json::object& root) {
     root["futureRule"] = json::parse(R"({"level":3})");
     root["vertices"].as_array()[1].as_object()["glow"] = true;
