@@ -527,7 +527,7 @@ class OutlinedReader {
   bool unchanged(std::size_t at) const {
     if (now_.members[at].same) return true;
     const std::size_t was = before(at);
-    return was != kNone && before_.members[was].value == now_.members[at].value;
+    return was != kNone && sameText(before_.members[was].value, now_.members[at].value);
   }
 
   template <class T>

@@ -5,7 +5,9 @@
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/json/value_stack.hpp>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace brennix::engine {
 namespace {
@@ -171,13 +173,33 @@ bool outline(std::string_view text, char open, char close, OnItem onItem) {
   }
 }
 
+}  // namespace
+
+bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const std::size_t n = a.size();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+namespace {
+
 // Whether `text` holds at `at` a copy of `copy`, the text of a whole member
 // or value of another text whose value starts with `first`: the same bytes,
 // and for a bare word, nothing after them that would have made it longer. A
 // string, object or list that starts with the same bytes ends where that one
 // ended, so a scan would find the same end.
 bool copyAt(std::string_view text, std::size_t at, std::string_view copy, char first) {
-  if (copy.empty() || text.size() - at < copy.size() || text.compare(at, copy.size(), copy) != 0) return false;
+  if (copy.empty() || text.size() - at < copy.size() || !sameText(text.substr(at, copy.size()), copy)) return false;
   if (first == '"' || first == '{' || first == '[') return true;
   const std::size_t end = at + copy.size();
   return end == text.size() || isSpace(text[end]) || text[end] == ',' || text[end] == '}' || text[end] == ']';

@@ -38,6 +38,11 @@ struct OutlinedItem {
   std::string_view text;
   bool same = false;
 };
+// Whether two texts are the same bytes, compared eight at a time (the
+// module's C library compares unaligned texts one byte at a time, and a
+// guest compares a whole state's text with the one before on each state).
+bool sameText(std::string_view a, std::string_view b);
+
 std::optional<std::vector<OutlinedMember>> outlineObject(std::string_view text,
                                                          const std::vector<OutlinedMember>* guide = nullptr);
 std::optional<std::vector<OutlinedItem>> outlineList(std::string_view text,
