@@ -13,7 +13,8 @@
 // corner glows on the guest's board, then one state per switch of automatic
 // decline, the new state the redraw benchmark makes by a click. Timed inside
 // the page from the arrival of the "state" event until the next task has run
-// with the layout brought up to date: the event's parse, the guest's mirror
+// with the layout brought up to date (and, apart, the event handler's own
+// part of that): the event's parse, the guest's mirror
 // (the engine reading the host's document), the engine's answers for the
 // board, the render of every pane and the browser's style and layout. The
 // relay's own time before the event arrives is not part of it.
@@ -107,13 +108,14 @@ function timeStateEvents() {
     const timed = (event) => {
       const t0 = performance.now();
       listener.call(this, event);
+      const handled = performance.now() - t0;
       const channel = new MessageChannel();
       channel.port1.onmessage = () => {
         document.querySelector('[data-testid="board"]')?.getBoundingClientRect();
         void document.body.offsetHeight;
         const ms = performance.now() - t0;
         const button = [...document.querySelectorAll('[data-testid="play-header"] button')].find((b) => /Trades|Auto-decline/.test(b.textContent));
-        window.__guestRedraws.push({ ms, shown: button?.textContent ?? '' });
+        window.__guestRedraws.push({ ms, handled, shown: button?.textContent ?? '' });
       };
       channel.port2.postMessage(null);
     };
@@ -178,6 +180,7 @@ async function main() {
 
     const first = (await browser.execute(() => window.__guestRedraws.length)) ?? 0;
     const times = [];
+    const handledTimes = [];
     let bytes = 0;
     for (let i = 0; i < WARMUP + SAMPLES; i += 1) {
       const next = game.switchAutoDecline();
@@ -186,11 +189,18 @@ async function main() {
       const sample = await browser.executeAsync(settled, first + i + 1);
       const expected = next.autoDecline ? 'Auto-decline' : 'Trades';
       if (!sample.shown.includes(expected)) throw new Error(`state ${i} did not show the new state ("${sample.shown}")`);
-      if (i >= WARMUP) times.push(sample.ms);
+      if (i >= WARMUP) {
+        times.push(sample.ms);
+        handledTimes.push(sample.handled);
+      }
     }
     times.sort((a, b) => a - b);
+    handledTimes.sort((a, b) => a - b);
     console.log(`radius-10 board: ${board.tiles} tiles, ${board.corners} corners drawn, ${board.glowing} glowing, view ${board.size} px, state ${bytes} bytes`);
     printTimes("guest redraw of a host's state", times, WARMUP);
+    // The event's own handler: the event's read, the engine's read of the
+    // state and its changes, and whatever of the render runs inside it.
+    printTimes('  of which the state event handler', handledTimes, WARMUP);
   } finally {
     await program.close();
   }

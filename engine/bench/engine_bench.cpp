@@ -31,6 +31,22 @@ void ParseState(benchmark::State& bench) {
 }
 BENCHMARK(ParseState)->Arg(10)->Unit(benchmark::kMillisecond);
 
+// A LAN guest's read of its host's next state: the same board, one member
+// changed, read against the state before it.
+void ReadNextState(benchmark::State& bench) {
+  GameState state = fixtures::playingGame(static_cast<int>(bench.range(0)));
+  const std::string first = printGameState(state);
+  state.autoDeclineTrades = !state.autoDeclineTrades;
+  const std::string second = printGameState(state);
+  StateReader reader;
+  bool flip = false;
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(reader.read(flip ? first : second));
+    flip = !flip;
+  }
+}
+BENCHMARK(ReadNextState)->Arg(10)->Unit(benchmark::kMillisecond);
+
 void PrintState(benchmark::State& bench) {
   const GameState state = fixtures::playingGame(static_cast<int>(bench.range(0)));
   for (auto _ : bench) benchmark::DoNotOptimize(printGameState(state));

@@ -281,7 +281,7 @@ const GameState* EngineApi::kept(Handle handle) {
 }
 
 EngineApi::Handle EngineApi::loadState(std::string_view stateJson) {
-  Result<GameState> state = stateFrom(stateJson);
+  Result<GameState> state = reader_.read(stateJson);
   if (!state.ok()) {
     lastError_ = state.error();
     return 0;

@@ -11,6 +11,7 @@
 
 #include "clock.hpp"
 #include "game_state.hpp"
+#include "game_state_json.hpp"
 #include "random_source.hpp"
 #include "result.hpp"
 #include "state_registry.hpp"
@@ -245,6 +246,7 @@ class EngineApi {
   RandomSource* random_;
   Clock* clock_;
   StateRegistry states_;
+  StateReader reader_;  // loadState's: a LAN guest's states, each read against the one before
   std::string lastError_;
 };
 

@@ -3,6 +3,7 @@
 // back our own text unchanged; members this engine does not know are kept.
 #include <boost/json/array.hpp>
 #include <boost/json/value.hpp>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,30 @@ Result<T> fromJson(const boost::json::value& in) {
 }
 
 Result<GameState> parseGameState(std::string_view text);
+
+// Reads the documents of a game one after another (a LAN guest's copies of
+// its host's states), each against the one read before: a member of the
+// root, or an item of one of the state's shared lists (tiles, corners,
+// sides, players, log, deck), whose text is byte for byte the text it had
+// last time is taken from the state read then, shared, without being read
+// again; so is the board's index when the board's shape is unchanged. The
+// result is the state parseGameState gives for the same text, member for
+// member, checked whole the same way, and a text this cannot outline or a
+// refused one gets parseGameState's own answer and error.
+class StateReader {
+ public:
+  StateReader();
+  ~StateReader();
+  StateReader(StateReader&&) noexcept;
+  StateReader& operator=(StateReader&&) noexcept;
+
+  Result<GameState> read(std::string_view text);
+
+  struct Document;
+
+ private:
+  std::unique_ptr<Document> last_;  // the last document read, null before the first
+};
 std::string printGameState(const GameState& state);
 
 // The changes that turn `from`'s document into `to`'s, so a holder of the

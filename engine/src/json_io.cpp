@@ -5,7 +5,9 @@
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/json/value_stack.hpp>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace brennix::engine {
 namespace {
@@ -92,8 +94,10 @@ struct PreciseHandler {
 
 }  // namespace
 
-ParsedJson parseJson(std::string_view text) {
-  boost::json::basic_parser<PreciseHandler> parser(boost::json::parse_options{});
+ParsedJson parseJson(std::string_view text, std::size_t depth) {
+  boost::json::parse_options options;
+  options.max_depth = options.max_depth > depth ? options.max_depth - depth : 0;
+  boost::json::basic_parser<PreciseHandler> parser(options);
   // A parsed document is read into typed records (which copy what they keep)
   // and dropped, so all of its nodes come from one arena that is freed at
   // once, rather than an allocation for each object, list and text.
@@ -103,6 +107,163 @@ ParsedJson parseJson(std::string_view text) {
   if (!error && used < text.size()) error = boost::json::error::extra_data;
   if (error) return {std::nullopt, error.message()};
   return {parser.handler().st.release(), {}};
+}
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::size_t skipSpace(std::string_view text, std::size_t at) {
+  while (at < text.size() && isSpace(text[at])) ++at;
+  return at;
+}
+
+// The end of the string that opens at `at`, after its closing quote; npos
+// when it does not close.
+std::size_t skipString(std::string_view text, std::size_t at) {
+  for (++at; at < text.size(); ++at) {
+    if (text[at] == '\\') ++at;
+    else if (text[at] == '"') return at + 1;
+  }
+  return std::string_view::npos;
+}
+
+// The end of the value that starts at `at`: a string, a nest of objects and
+// lists matched by their brackets, or a bare word (a number, true, false,
+// null) up to the next delimiter. npos when the text ends first.
+std::size_t skipValue(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return std::string_view::npos;
+  const char first = text[at];
+  if (first == '"') return skipString(text, at);
+  if (first == '{' || first == '[') {
+    std::size_t open = 0;
+    while (at < text.size()) {
+      const char c = text[at];
+      if (c == '"') {
+        at = skipString(text, at);
+        if (at == std::string_view::npos) return at;
+        continue;
+      }
+      if (c == '{' || c == '[') ++open;
+      else if ((c == '}' || c == ']') && --open == 0) return at + 1;
+      ++at;
+    }
+    return std::string_view::npos;
+  }
+  const std::size_t start = at;
+  while (at < text.size() && !isSpace(text[at]) && text[at] != ',' && text[at] != '}' && text[at] != ']') ++at;
+  return at == start ? std::string_view::npos : at;
+}
+
+// Items (for a list) or members (for an object) between `open` and `close`.
+template <class OnItem>
+bool outline(std::string_view text, char open, char close, OnItem onItem) {
+  std::size_t at = skipSpace(text, 0);
+  if (at >= text.size() || text[at] != open) return false;
+  at = skipSpace(text, at + 1);
+  if (at < text.size() && text[at] == close) return skipSpace(text, at + 1) == text.size();
+  for (;;) {
+    const std::size_t next = onItem(text, at);
+    if (next == std::string_view::npos) return false;
+    at = skipSpace(text, next);
+    if (at >= text.size()) return false;
+    if (text[at] == close) return skipSpace(text, at + 1) == text.size();
+    if (text[at] != ',') return false;
+    at = skipSpace(text, at + 1);
+  }
+}
+
+}  // namespace
+
+bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const std::size_t n = a.size();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+namespace {
+
+// Whether `text` holds at `at` a copy of `copy`, the text of a whole member
+// or value of another text whose value starts with `first`: the same bytes,
+// and for a bare word, nothing after them that would have made it longer. A
+// string, object or list that starts with the same bytes ends where that one
+// ended, so a scan would find the same end.
+bool copyAt(std::string_view text, std::size_t at, std::string_view copy, char first) {
+  if (copy.empty() || text.size() - at < copy.size() || !sameText(text.substr(at, copy.size()), copy)) return false;
+  if (first == '"' || first == '{' || first == '[') return true;
+  const std::size_t end = at + copy.size();
+  return end == text.size() || isSpace(text[end]) || text[end] == ',' || text[end] == '}' || text[end] == ']';
+}
+
+}  // namespace
+
+std::optional<std::vector<OutlinedMember>> outlineObject(std::string_view text, const std::vector<OutlinedMember>* guide) {
+  std::vector<OutlinedMember> members;
+  if (guide) members.reserve(guide->size());
+  const bool plain = outline(text, '{', '}', [&](std::string_view t, std::size_t at) {
+    if (guide && members.size() < guide->size()) {
+      // The guide's member whole, from its key's opening quote to its value's end.
+      const OutlinedMember& was = (*guide)[members.size()];
+      const char* from = was.key.data() - 1;
+      const std::string_view whole(from, static_cast<std::size_t>(was.value.data() + was.value.size() - from));
+      if (copyAt(t, at, whole, was.value.front())) {
+        const auto valueAt = at + static_cast<std::size_t>(was.value.data() - from);
+        members.push_back({t.substr(at + 1, was.key.size()), t.substr(valueAt, was.value.size()), true});
+        return at + whole.size();
+      }
+    }
+    if (at >= t.size() || t[at] != '"') return std::string_view::npos;
+    std::size_t end = at + 1;
+    while (end < t.size() && t[end] != '"') {
+      const auto c = static_cast<unsigned char>(t[end]);
+      if (c < 0x20 || c >= 0x7f || c == '\\') return std::string_view::npos;
+      ++end;
+    }
+    if (end >= t.size()) return std::string_view::npos;
+    const std::string_view key = t.substr(at + 1, end - at - 1);
+    at = skipSpace(t, end + 1);
+    if (at >= t.size() || t[at] != ':') return std::string_view::npos;
+    at = skipSpace(t, at + 1);
+    const std::size_t valueEnd = skipValue(t, at);
+    if (valueEnd == std::string_view::npos) return valueEnd;
+    members.push_back({key, t.substr(at, valueEnd - at)});
+    return valueEnd;
+  });
+  if (!plain) return std::nullopt;
+  // A document's objects are small; the state's root has some seventy members.
+  for (std::size_t i = 0; i < members.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (members[i].key == members[j].key) return std::nullopt;
+  return members;
+}
+
+std::optional<std::vector<OutlinedItem>> outlineList(std::string_view text, const std::vector<OutlinedItem>* guide) {
+  std::vector<OutlinedItem> items;
+  if (guide) items.reserve(guide->size());
+  const bool plain = outline(text, '[', ']', [&](std::string_view t, std::size_t at) {
+    if (guide && items.size() < guide->size()) {
+      const std::string_view was = (*guide)[items.size()].text;
+      if (!was.empty() && copyAt(t, at, was, was.front())) {
+        items.push_back({t.substr(at, was.size()), true});
+        return at + was.size();
+      }
+    }
+    const std::size_t end = skipValue(t, at);
+    if (end != std::string_view::npos) items.push_back({t.substr(at, end - at)});
+    return end;
+  });
+  if (!plain) return std::nullopt;
+  return items;
 }
 
 std::string toJsonText(const boost::json::value& value) { return boost::json::serialize(value); }

@@ -47,6 +47,12 @@ std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\
 class Checker {
  public:
   explicit Checker(const GameState& state) : s_(state) {}
+  // Board records shared with `checked` are skipped; see findStateBreach.
+  Checker(const GameState& state, const GameState& checked)
+      : s_(state),
+        checked_(&state.boardIndex() == &checked.boardIndex() && state.players.size() == checked.players.size()
+                     ? &checked
+                     : nullptr) {}
 
   std::optional<std::string> run() {
     board();
@@ -115,9 +121,16 @@ class Checker {
     if (!std::isfinite(value)) fail(where.text() + " is not a finite number");
   }
 
+  // Whether the record at `i` of `list` is the one `checked_` holds there.
+  template <class List>
+  bool checkedBefore(const List& list, const List& before, std::size_t i) const {
+    return checked_ && i < before.size() && &list[i] == &before[i];
+  }
+
   // --- the board: unique ids, and every id it names exists ---
   void board() {
     for (std::size_t i = 0; i < s_.hexes.size() && !broken(); ++i) {
+      if (checked_ && checkedBefore(s_.hexes, checked_->hexes, i)) continue;
       const Hex& h = s_.hexes[i];
       if (s_.findHex(h.id) != &h) fail(Path("hexes")[i].text() + ".id " + quoted(h.id) + " is used twice");
       finite(Path("hexes")[i].field("x"), h.x);
@@ -125,6 +138,7 @@ class Checker {
     }
     const Path verticesPath("vertices");
     for (std::size_t i = 0; i < s_.vertices.size() && !broken(); ++i) {
+      if (checked_ && checkedBefore(s_.vertices, checked_->vertices, i)) continue;
       const Vertex& v = s_.vertices[i];
       const Path where = verticesPath[i];
       if (s_.findVertex(v.id) != &v) fail(where.text() + ".id " + quoted(v.id) + " is used twice");
@@ -137,12 +151,17 @@ class Checker {
     }
     const Path edgesPath("edges");
     for (std::size_t i = 0; i < s_.edges.size() && !broken(); ++i) {
+      if (checked_ && checkedBefore(s_.edges, checked_->edges, i)) continue;
       const Edge& e = s_.edges[i];
       const Path where = edgesPath[i];
       if (s_.findEdge(e.id) != &e) fail(where.text() + ".id " + quoted(e.id) + " is used twice");
       vertex(where.field("v1"), e.v1);
       vertex(where.field("v2"), e.v2);
       player(where.field("owner"), e.owner);
+    }
+    if (checked_ && &*s_.vertexAdj == &*checked_->vertexAdj && &*s_.hexVertexIds == &*checked_->hexVertexIds) {
+      finiteBounds();
+      return;
     }
     for (const auto& [id, neighbours] : *s_.vertexAdj) {
       if (broken()) return;
@@ -154,6 +173,10 @@ class Checker {
       hex("hexVertexIds", id);
       vertices(Path("hexVertexIds").field(id), corners);
     }
+    finiteBounds();
+  }
+
+  void finiteBounds() {
     finite("boardBounds.minX", s_.boardBounds->minX);
     finite("boardBounds.minY", s_.boardBounds->minY);
     finite("boardBounds.maxX", s_.boardBounds->maxX);
@@ -305,11 +328,16 @@ class Checker {
   }
 
   const GameState& s_;
+  const GameState* checked_ = nullptr;  // a state that passed, whose shared board records are skipped
   std::string breach_;
 };
 
 }  // namespace
 
 std::optional<std::string> findStateBreach(const GameState& state) { return Checker(state).run(); }
+
+std::optional<std::string> findStateBreach(const GameState& state, const GameState& checked) {
+  return Checker(state, checked).run();
+}
 
 }  // namespace brennix::engine

@@ -19,4 +19,10 @@ inline constexpr int kMaxCount = 1'000'000'000;
 // is 7, not its index 2"), or nothing when the state keeps them all.
 std::optional<std::string> findStateBreach(const GameState& state);
 
+// The same answer for a state that shares records with `checked`, a state
+// that keeps every invariant (the state read before it): while both have the
+// same board index and the same number of players, a board record they share
+// (one object) meets exactly what it met there and is not checked again.
+std::optional<std::string> findStateBreach(const GameState& state, const GameState& checked);
+
 }  // namespace brennix::engine

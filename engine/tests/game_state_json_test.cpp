@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
+#include <functional>
 
 #include "json_io.hpp"
 #include "support/fixtures.hpp"
@@ -166,6 +167,149 @@ TEST(GameStateJson, UnknownMembersCopyAndCompareByValue) {
   copy.extra = json::object{};
   EXPECT_TRUE(copy.extra.empty());
   EXPECT_EQ(copy.extra, fixtures::playingGame().extra);
+}
+
+// ---- reading each document against the one before ----
+
+// Reads `text` both ways and expects the same answer: the state (and its
+// text) or the error.
+void expectSameAsFullRead(StateReader& reader, const std::string& text, const std::string& what) {
+  const Result<GameState> full = parseGameState(text);
+  const Result<GameState> read = reader.read(text);
+  ASSERT_EQ(read.ok(), full.ok()) << what << ": " << (read.ok() ? full.error() : read.error());
+  if (!full.ok()) {
+    EXPECT_EQ(read.error(), full.error()) << what;
+    return;
+  }
+  EXPECT_EQ(read.value(), full.value()) << what;
+  EXPECT_EQ(printGameState(read.value()), printGameState(full.value())) << what;
+  // The board's index describes this state's own board.
+  const GameState& state = read.value();
+  for (const Vertex& v : state.vertices) ASSERT_EQ(state.findVertex(v.id), &v) << what << ": " << v.id;
+  for (const Edge& e : state.edges) ASSERT_EQ(state.findEdge(e.id), &e) << what << ": " << e.id;
+  for (const Hex& h : state.hexes) ASSERT_EQ(state.findHex(h.id), &h) << what << ": " << h.id;
+}
+
+// Each document a change of the one before it, as a host's next state is,
+// and some that no host writes.
+TEST(StateReader, ReadsEachDocumentAsTheFullReaderDoes) {
+  GameState game = fixtures::playingGame();
+  const auto edited = [&](const std::function<void(json::object&)>& change) {
+    json::value document = exact(printGameState(game));
+    change(document.as_object());
+    return json::serialize(document);
+  };
+  std::vector<std::pair<std::string, std::string>> documents;
+  documents.emplace_back("the first", printGameState(game));
+  documents.emplace_back("the same again", printGameState(game));
+  fixtures::placeBuilding(game, game.vertices[3].id, 1);
+  game.log.push_back("Bob placed a town");
+  documents.emplace_back("a town and a log line", printGameState(game));
+  game.players[2].resources.set("ore", 3);
+  game.autoDeclineTrades = !game.autoDeclineTrades;
+  documents.emplace_back("a player and a root member", printGameState(game));
+  game.log.eraseFront(1);
+  game.edges[0].owner = 0;
+  game.freeRoads = 1;
+  documents.emplace_back("a shorter log", printGameState(game));
+  game.freeRoads = 10;  // the text before it, and more
+  documents.emplace_back("a longer number", printGameState(game));
+  documents.emplace_back("unknown members", edited([](json::object& root) {
+    root["futureRule"] = json::parse(R"({"level":3})");
+    root["vertices"].as_array()[1].as_object()["glow"] = true;
+  }));
+  documents.emplace_back("a member missing", edited([](json::object& root) { root.erase("message"); }));
+  documents.emplace_back("an omittable member null", edited([](json::object& root) { root["brennixMatchId"] = nullptr; }));
+  documents.emplace_back("another order", edited([](json::object& root) {
+    json::object reversed;
+    for (auto it = root.end(); it != root.begin();) --it, reversed.emplace(it->key(), it->value());
+    root = std::move(reversed);
+  }));
+  documents.emplace_back("spaced out", " \n" + printGameState(game) + "\n ");
+  documents.emplace_back("two corners trade ids", edited([](json::object& root) {
+    auto& vertices = root["vertices"].as_array();
+    std::swap(vertices[0].as_object()["id"], vertices[1].as_object()["id"]);
+  }));
+  documents.emplace_back("a corner with its tiles changed", edited([](json::object& root) {
+    auto& hexes = root["vertices"].as_array()[2].as_object()["hexes"].as_array();
+    hexes.erase(hexes.begin());
+  }));
+  documents.emplace_back("an escaped key", edited([](json::object& root) { root["tab\tkey"] = 1; }));
+  documents.emplace_back("a key beyond ASCII", edited([](json::object& root) { root["caf\u00e9"] = 1; }));
+  const std::string text = printGameState(game);
+  documents.emplace_back("a root member twice", text.substr(0, text.size() - 1) + R"(,"autoDeclineTrades":true})");
+  documents.emplace_back("back to the game", printGameState(game));
+  documents.emplace_back("another board", printGameState(fixtures::playingGame(3)));
+  documents.emplace_back("the game again", printGameState(game));
+
+  StateReader reader;
+  for (const auto& [what, text] : documents) expectSameAsFullRead(reader, text, what);
+
+  // What did not change is shared with the state before, not read again.
+  const GameState before = reader.read(printGameState(game)).value();
+  fixtures::placeBuilding(game, game.vertices[5].id, 2);
+  const GameState after = reader.read(printGameState(game)).value();
+  EXPECT_NE(&after.vertices[5], &before.vertices[5]);
+  EXPECT_EQ(&after.vertices[6], &before.vertices[6]);
+  EXPECT_EQ(&after.hexes[0], &before.hexes[0]);
+  EXPECT_EQ(&*after.vertexAdj, &*before.vertexAdj);
+  EXPECT_EQ(after.vertices[5].owner, 2);
+}
+
+// A peer's broken document after a good one is refused as the full reader
+// refuses it, with its error; the next good one reads as before.
+TEST(StateReader, RefusesWhatTheFullReaderRefuses) {
+  const GameState game = fixtures::playingGame();
+  const std::string good = printGameState(game);
+  const auto edited = [&](const std::function<void(json::object&)>& change) {
+    json::value document = exact(good);
+    change(document.as_object());
+    return json::serialize(document);
+  };
+  const auto nested = [](int levels) {
+    std::string text(static_cast<std::size_t>(levels), '[');
+    return text + std::string(static_cast<std::size_t>(levels), ']');
+  };
+  const std::string vertex = json::serialize(exact(good).at("vertices").at(4));
+  const auto replaced = [&](const std::string& with) {
+    std::string text = good;
+    return text.replace(text.find(vertex), vertex.size(), with);
+  };
+  std::vector<std::pair<std::string, std::string>> documents = {
+      {"a malformed member", edited([](json::object& root) { root["vertices"].as_array()[2].as_object()["owner"] = 1.5; })},
+      {"a list that is not", edited([](json::object& root) { root["hexes"] = json::object{}; })},
+      {"an owner of no seat", edited([](json::object& root) {
+         auto& v = root["vertices"].as_array()[3].as_object();
+         v["owner"] = 12;
+         v["type"] = "town";
+       })},
+      {"cut short", good.substr(0, good.size() / 2)},
+      {"trailing text", good + " x"},
+      {"two documents", good + good},
+      {"a broken item", replaced(vertex.substr(0, vertex.size() - 1))},
+      {"an item that is two", replaced(vertex + "1")},
+      {"a bad escape in an item", replaced(R"({"id":"\q"})")},
+      {"a raw control character", replaced("{\"id\":\"\x01\"}")},
+      {"a comment", replaced("/**/" + vertex)},
+      {"not an object", "[" + good + "]"},
+  };
+  StateReader reader;
+  for (const auto& [what, text] : documents) {
+    ASSERT_FALSE(parseGameState(text).ok()) << what;
+    ASSERT_TRUE(reader.read(good).ok());
+    expectSameAsFullRead(reader, text, what);
+    expectSameAsFullRead(reader, good, what + ", then the good one");
+  }
+  // The document's nesting limit holds inside an item as in the whole text.
+  bool within = false;
+  bool beyond = false;
+  for (int levels = 26; levels <= 31; ++levels) {
+    const std::string text = replaced(vertex.substr(0, vertex.size() - 1) + R"(,"deep":)" + nested(levels) + "}");
+    (parseGameState(text).ok() ? within : beyond) = true;
+    ASSERT_TRUE(reader.read(good).ok());
+    expectSameAsFullRead(reader, text, "nested " + std::to_string(levels));
+  }
+  EXPECT_TRUE(within && beyond);
 }
 
 }  // namespace

@@ -73,13 +73,31 @@ TEST(StateCheck, EachBrokenInvariantIsNamed) {
       {"phase is \"dance\"", [](GameState& s) { s.phase = "dance"; }},
       {"vertices[0].guard.level is 9", [](GameState& s) { s.vertices[0].guard = json::object{{"owner", 0}, {"level", 9}}; }},
   };
+  const GameState fresh = freshGame();
+  ASSERT_EQ(findStateBreach(fresh), std::nullopt);  // and its board index is built, for the copies to share
   for (const auto& c : cases) {
-    GameState state = freshGame();
+    GameState state = fresh;
     c.mutate(state);
     const auto breach = findStateBreach(state);
     ASSERT_TRUE(breach) << c.breach;
     EXPECT_NE(breach->find(c.breach), std::string::npos) << *breach;
+    // Checked against the state it was changed from, it is refused the same way.
+    EXPECT_EQ(findStateBreach(state, fresh), breach) << c.breach;
   }
+}
+
+// A record shared with the state checked before is checked again when what
+// it is checked against changed: here the seat its owner names is gone.
+TEST(StateCheck, SharedRecordsAreCheckedAgainstWhatChanged) {
+  GameState before = freshGame();
+  fixtures::placeBuilding(before, before.vertices[3].id, 3);
+  ASSERT_EQ(findStateBreach(before), std::nullopt);
+  GameState after = before;
+  after.players.pop_back();
+  const auto breach = findStateBreach(after, before);
+  ASSERT_TRUE(breach);
+  EXPECT_EQ(*breach, "vertices[3].owner is 3, which names no player");
+  EXPECT_EQ(findStateBreach(before, before), std::nullopt);
 }
 
 // A save or a peer hands the engine its text: the operations never see a
