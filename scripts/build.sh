@@ -26,6 +26,6 @@ echo "== frontend"
 
 echo "== native"
 if [[ ! -f $BUILD/native/build.ninja ]]; then
-  cmake -S . -B "$BUILD/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B "$BUILD/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENNIX_UNITY=ON >/dev/null
 fi
 cmake --build "$BUILD/native" -j "$JOBS"

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
+#include <cstdlib>
 #include <set>
+#include <stdexcept>
+#include <string>
 
 #include "action_dispatch.hpp"
 #include "bot_player.hpp"
@@ -149,10 +152,36 @@ void expectInvariants(const GameState& start, const GameState& before, const Gam
   }
 }
 
+// BRENNIX_PROPERTY_SHARD=<k>/<n> plays only the seeds s with (s - 1) % n == k,
+// so that a slow build (the sanitizers') runs the seeds as n tests side by
+// side; the checks of how far all the games got need every seed and are left
+// to the whole run.
+struct SeedShard {
+  std::uint64_t index = 0, count = 1;
+  bool whole() const { return count == 1; }
+  bool plays(std::uint64_t seed) const { return (seed - 1) % count == index; }
+};
+
+SeedShard seedShard() {
+  SeedShard shard;
+  const char* text = std::getenv("BRENNIX_PROPERTY_SHARD");
+  if (!text || !*text) return shard;
+  const std::string value(text);
+  const auto slash = value.find('/');
+  if (slash == std::string::npos) throw std::invalid_argument("BRENNIX_PROPERTY_SHARD is not <k>/<n>: " + value);
+  shard.index = std::stoull(value.substr(0, slash));
+  shard.count = std::stoull(value.substr(slash + 1));
+  if (shard.count == 0 || shard.index >= shard.count)
+    throw std::invalid_argument("BRENNIX_PROPERTY_SHARD is out of range: " + value);
+  return shard;
+}
+
 TEST(GameProperty, RandomActionsKeepTheDocumentSound) {
+  const SeedShard shard = seedShard();
   int rolls = 0, builds = 0;
   std::set<std::string> reached;
   for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+    if (!shard.plays(seed)) continue;
     SeededRandom random(seed);
     GameOptions options;
     options.radius = 2 + static_cast<int>(seed % 3);
@@ -193,6 +222,7 @@ TEST(GameProperty, RandomActionsKeepTheDocumentSound) {
     // The document reads back as it was written.
     ASSERT_EQ(parseGameState(printGameState(state)).value(), state) << "seed " << seed;
   }
+  if (!shard.whole()) return;
   // The games got going: dice were rolled and roads were bought.
   EXPECT_GT(rolls, 100);
   EXPECT_GT(builds, 10);
