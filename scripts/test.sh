@@ -5,10 +5,20 @@
 # (with the engine's WebAssembly module), and the end-to-end tests of the real
 # window under Xvfb. Everything runs in a loopback-only namespace.
 # BRENNIX_SANITIZE_TESTS=0 leaves the sanitizer stage out, for a quicker run
-# by hand.
+# by hand; =1 runs it whatever the machine. Left unset, the stage runs on a
+# machine of 4 cores or more: it doubles the run's CPU time, which would take
+# a 2-core machine past half an hour.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export BRENNIX_SANITIZE_TESTS=${BRENNIX_SANITIZE_TESTS:-1}
+if [[ -z ${BRENNIX_SANITIZE_TESTS:-} ]]; then
+  if (($(nproc) >= 4)); then
+    BRENNIX_SANITIZE_TESTS=1
+  else
+    BRENNIX_SANITIZE_TESTS=0
+    echo "== sanitizer stage left out: $(nproc) cores (BRENNIX_SANITIZE_TESTS=1 runs it)"
+  fi
+fi
+export BRENNIX_SANITIZE_TESTS
 bash scripts/setup.sh
 if [[ $BRENNIX_SANITIZE_TESTS != 0 ]]; then
   # The sanitizer build runs beside the main one and fills the cores its

@@ -281,7 +281,9 @@ describe('requests against a real LAN service', () => {
     await until(() => hostEvents.find(([name]) => name === 'action'), 'the action');
     expect(await postState(server.base, room.code, { hostToken: 'wrong', state: {} })).toEqual({ ok: false, error: 'Not the host.' });
     expect(await postClose(server.base, room.code, { hostToken: room.hostToken })).toEqual({ ok: true });
+    // The two streams hear the close in either order.
     await until(() => guestEvents.find(([name]) => name === 'closed'), 'the close');
+    await until(() => hostEvents.find(([name]) => name === 'closed'), "the host's close");
     closeHost();
     closeGuest();
 
