@@ -310,11 +310,11 @@ void checkWinner(GameState& state) {
 
 void updateLongestRouteThenCheckWinner(GameState& state) {
   // Settling the award moves no piece, so the pieces and the memo's key are
-  // the ones checkWinner() would read again.
+  // the ones checkWinner() would read again, and the award is settled.
   const EdgesByPlayer edges(state);
   RouteMemo* memo = routeMemoFor(state, edges);
   settleLongestRoute(state, edges, memo);
-  if (!state.isOver()) checkWinnerOver(state, edges, false, memo);
+  checkWinnerOver(state, edges, true, memo);
 }
 
 GameState endTurnOp(GameState state) {
