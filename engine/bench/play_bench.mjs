@@ -19,6 +19,8 @@
 // machine's pauses leave alone (the plain p99 under load is mostly them).
 //
 //   node engine/bench/play_bench.mjs [build/wasm/engine/brennix-engine.js] [radius] [games]
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
 import { resolve } from 'node:path';
 
@@ -46,35 +48,18 @@ function asAction(command, phase) {
   return null;
 }
 
-// The engine's changes applied to the document before, as the page applies
-// them (web/src/engine/stateChanges.ts): copied containers on changed paths.
-function applyStateChanges(previous, changes) {
-  const copyOf = (value) => (Array.isArray(value) ? value.slice() : { ...value });
-  let root = copyOf(previous);
-  const copied = new Set([root]);
-  const own = (path) => {
-    let node = root;
-    for (const key of path) {
-      let child = node[key];
-      if (!copied.has(child)) {
-        child = copyOf(child);
-        node[key] = child;
-        copied.add(child);
-      }
-      node = child;
-    }
-    return node;
-  };
-  for (const change of changes) {
-    if ('length' in change) own(change.at).length = change.length;
-    else if (change.at.length === 0) {
-      root = change.set;
-      copied.clear();
-      copied.add(root);
-    } else own(change.at.slice(0, -1))[change.at.at(-1)] = change.set;
-  }
-  return root;
+// The page's own way of applying the engine's changes to the document before
+// (web/src/engine/stateChanges.ts), its types stripped by the frontend's
+// TypeScript, so that the bench reads states exactly as the page does.
+async function pageApplyStateChanges() {
+  const ts = createRequire(new URL('../../web/package.json', import.meta.url))('typescript');
+  const source = readFileSync(new URL('../../web/src/engine/stateChanges.ts', import.meta.url), 'utf8');
+  const { outputText } = ts.transpileModule(source, {
+    compilerOptions: { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2022 },
+  });
+  return (await import(`data:text/javascript,${encodeURIComponent(outputText)}`)).applyStateChanges;
 }
+const applyStateChanges = await pageApplyStateChanges();
 
 // Plays `count` seeded games; `time(kind, run)` runs each timed call.
 function play(count, time) {
