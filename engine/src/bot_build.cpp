@@ -18,20 +18,14 @@ BotChoice proposal(std::string action) {
   return choice;
 }
 
-double scoreSpot(const GameState& state, const std::string& id) { return vertexValue(state, id); }
-
-// Spots an Empires bot keeps: worth settling on land, or a fleet base.
-IdList landOrFleetSpots(const GameState& state, IdList spots) {
-  std::erase_if(spots, [&](const std::string& id) {
-    const double value = vertexValue(state, id);
-    return !(value >= 2.5 || (isFleetCoastSpot(state, id) && value > -12));
-  });
-  return spots;
-}
-
+// The spot the bot settles among legal corners, by their worth.
 std::optional<std::string> pickSpot(const GameState& state, const IdList& spots, RandomSource& random) {
-  return pickScoredBy<std::string>(
-      spots, [&](const std::string& id) { return scoreSpot(state, id); }, gameDifficulty(state), random);
+  std::vector<double> scores;
+  scores.reserve(spots.size());
+  for (const auto& id : spots) scores.push_back(vertexValue(state, id));
+  const auto chosen = pickScoredIndex(scores, gameDifficulty(state), random);
+  if (!chosen) return std::nullopt;
+  return spots[*chosen];
 }
 
 bool canPay(const PlayerState& player, const ResourceCounts& price) { return canAfford(player.resources, price); }
@@ -55,14 +49,18 @@ std::optional<BotCommand> maritimeStep(const GameState& state, RandomSource& ran
   if (me.pieces.maritime <= 0 || !canPay(me, prices().maritimeRoute)) return std::nullopt;
   const IdList edges = legalMaritimeEdges(state, me.id);
   if (edges.empty()) return std::nullopt;
-  const auto threats = rivalThreats(state, me.id);
-  std::vector<ScoredItem<std::string>> scored;
+  const RivalView rivals = rivalView(state, me.id);
+  const auto& index = state.boardIndex();
+  std::vector<double> scores;
+  scores.reserve(edges.size());
   for (const auto& id : edges) {
-    const Edge* edge = state.findEdge(id);
-    const double reach = std::max({0.15, 1 + vertexValue(state, edge->v1), 1 + vertexValue(state, edge->v2)});
-    scored.push_back({id, reach + roadBlockValue(state, me.id, id, threats)});
+    const int at = index.edgeAt(id);
+    const Edge& edge = state.edges[at];
+    const double reach = std::max({0.15, 1 + vertexValue(state, edge.v1), 1 + vertexValue(state, edge.v2)});
+    scores.push_back(reach + roadBlockValueAt(state, me.id, at, rivals));
   }
-  return bot_command::atEdge("placeMaritime", *pickScored(scored, gameDifficulty(state), random));
+  const auto chosen = pickScoredIndex(scores, gameDifficulty(state), random);
+  return bot_command::atEdge("placeMaritime", edges[*chosen]);
 }
 
 std::optional<BotChoice> roadChoice(const GameState& state, RandomSource& random) {
@@ -70,17 +68,24 @@ std::optional<BotChoice> roadChoice(const GameState& state, RandomSource& random
   if (!canPay(me, prices().road)) return std::nullopt;
   const std::vector<int> edges = legalRoadPositions(state, me.id);
   if (edges.empty()) return std::nullopt;
-  const auto threats = rivalThreats(state, me.id);
+  const RivalView rivals = rivalView(state, me.id);
   const auto& index = state.boardIndex();
-  std::vector<ScoredItem<std::string>> scored;
+  // A town spot at a new end needs a town in hand and its price: without
+  // them no end can be one, and the rule is not asked.
+  const PlayerState* builder = state.findPlayer(me.id);
+  const bool townPossible = builder && builder->pieces.towns > 0 && canPay(*builder, prices().town);
+  std::vector<double> scores;
+  scores.reserve(edges.size());
   for (const int e : edges) {
     double score = 0.2;
-    for (const int end : index.edgeEnds[e])
-      if (end >= 0 && canPlaceTownAt(state, me.id, end, false)) score = std::max(score, 2 + vertexValueAt(state, end));
-    scored.push_back({state.edges[e].id, score + roadBlockValueAt(state, me.id, e, threats)});
+    if (townPossible)
+      for (const int end : index.edgeEnds[e])
+        if (end >= 0 && canPlaceTownAt(state, me.id, end, false)) score = std::max(score, 2 + vertexValueAt(state, end));
+    scores.push_back(score + roadBlockValueAt(state, me.id, e, rivals));
   }
+  const auto chosen = pickScoredIndex(scores, gameDifficulty(state), random);
   BotChoice choice = proposal("road");
-  choice.edgeId = pickScored(scored, gameDifficulty(state), random);
+  choice.edgeId = state.edges[edges[*chosen]].id;
   return choice;
 }
 
@@ -111,11 +116,18 @@ std::optional<BotCommand> chooseTownCommand(const GameState& state, PlayerId pla
                                             bool requireLand) {
   const PlayerState* me = state.findPlayer(player);
   if (!me || !canPay(*me, prices().town)) return std::nullopt;
-  IdList spots = legalTownSpots(state, player, false);
-  if (requireLand) spots = landOrFleetSpots(state, std::move(spots));
-  const auto chosen = pickSpot(state, spots, random);
+  // An Empires bot keeps the spots worth settling on land, and fleet bases.
+  std::vector<int> spots;
+  std::vector<double> scores;
+  for (const int at : legalTownPositions(state, player, false)) {
+    const double value = vertexValueAt(state, at);
+    if (requireLand && !(value >= 2.5 || (isFleetCoastSpot(state, state.vertices[at].id) && value > -12))) continue;
+    spots.push_back(at);
+    scores.push_back(value);
+  }
+  const auto chosen = pickScoredIndex(scores, gameDifficulty(state), random);
   if (!chosen) return std::nullopt;
-  return bot_command::atVertex("placeTown", *chosen);
+  return bot_command::atVertex("placeTown", state.vertices[spots[*chosen]].id);
 }
 
 bool cityUpgradeWins(const GameState& state, PlayerId player) {
