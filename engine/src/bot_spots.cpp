@@ -119,6 +119,8 @@ std::vector<int> legalRoadPositions(const GameState& state, PlayerId player,
   std::vector<int> edges;
   const PlayerState* p = state.findPlayer(player);
   if (!p || p->pieces.roads <= 0) return edges;
+  // Outside set-up a road is paid for or free; the rule asks this of every side alike.
+  if (!setupTown && state.freeRoads <= 0 && !canAfford(p->resources, prices().road)) return edges;
   const auto& index = state.boardIndex();
   // A road must touch the set-up town, or outside set-up end where the
   // player builds or another of its routes ends: the sides at those corners
