@@ -36,6 +36,13 @@ const std::array<NeedList, 4>& wantedPrices() {
   return wanted;
 }
 
+bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // The one kind the hand lacks for the price; none when it lacks no kind or
 // more than one (how much is lacking does not matter).
 template <class Hand>
@@ -53,7 +60,21 @@ const Need* singleLack(const Hand& hand, const NeedList& price) {
 
 BotHand::BotHand(const GameState& state, const PlayerState& player)
     : resources(activeResources(state)), held_(player.resources) {
-  for (std::size_t i = 0; i < resources.size() && i < counts_.size(); ++i) counts_[i] = countOf(held_, resources[i]);
+  // One pass over the hand, whose keys mostly come in the active order; a
+  // key's first entry counts, as a lookup by name would find it.
+  const std::size_t known = std::min(resources.size(), counts_.size());
+  std::array<bool, 8> seen{};
+  std::size_t next = 0;
+  for (const auto& [resource, count] : held_) {
+    std::size_t at = next < known && sameText(resources[next], resource) ? next : known;
+    for (std::size_t i = 0; at == known && i < known; ++i)
+      if (sameText(resources[i], resource)) at = i;
+    if (at < known && !seen[at]) {
+      seen[at] = true;
+      counts_[at] = count;
+    }
+    ++next;
+  }
   for (std::size_t i = 0; i < pays_.size(); ++i) {
     const NeedList& price = wantedPrices()[i];
     pays_[i] = std::all_of(price.begin(), price.end(), [&](const Need& need) { return of(need) >= need.amount; });
