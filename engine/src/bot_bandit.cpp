@@ -58,15 +58,19 @@ class Pressures {
 
 // `threats` holds each player's threat to the bot, by player id; `victims`
 // is scratch room, kept between tiles.
-double banditScore(const GameState& state, const Hex& hex, int difficulty, const std::vector<double>& threats,
-                   const Pressures& pressures, std::vector<PlayerId>& victims, RandomSource& random) {
+// `corners` are the tile's corners (a tile's corners follow from its id,
+// so those of its position are those `cornersOfHex` finds).
+double banditScore(const GameState& state, const Hex& hex, const std::vector<int>& corners, int difficulty,
+                   const std::vector<double>& threats, const Pressures& pressures, std::vector<PlayerId>& victims,
+                   RandomSource& random) {
   double base = 0;
   victims.clear();
-  for (int corner : cornersOfHex(state, hex.id)) {
+  for (int corner : corners) {
     const Vertex& vertex = state.vertices[corner];
     if (!vertex.owner || !isRival(state, *vertex.owner)) continue;
     const int pips = hex.number ? pipCount(*hex.number) : 0;
-    base += (pips > 0 ? pips : 1) * (vertex.type == "city" ? 2 : 1);
+    const bool city = vertex.type && std::string_view(*vertex.type) == "city";
+    base += (pips > 0 ? pips : 1) * (city ? 2 : 1);
     if (std::find(victims.begin(), victims.end(), *vertex.owner) == victims.end()) victims.push_back(*vertex.owner);
   }
   if (victims.empty()) {
@@ -91,17 +95,22 @@ double banditScore(const GameState& state, const Hex& hex, int difficulty, const
 
 std::string chooseBanditHex(const GameState& state, RandomSource& random) {
   const int difficulty = gameDifficulty(state);
-  const std::vector<double> threats = rivalThreats(state, state.currentPlayer);
+  const std::vector<double> threats = threatScores(state, state.currentPlayer);
   const Pressures pressures(state);
+  const auto& index = state.boardIndex();
   std::vector<PlayerId> victims;
-  std::vector<ScoredItem<std::string>> candidates;
-  candidates.reserve(state.hexes.size());
-  for (const auto& hex : state.hexes) {
+  std::vector<std::size_t> tiles;
+  std::vector<double> scores;
+  tiles.reserve(state.hexes.size());
+  scores.reserve(state.hexes.size());
+  for (std::size_t h = 0; h < state.hexes.size(); ++h) {
+    const Hex& hex = state.hexes[h];
     if (!hex.resource || state.banditHex == hex.id || isSeaHex(hex) || *hex.resource == terrain::kDesert) continue;
     if (isHexArmyProtected(state, hex.id)) continue;
-    candidates.push_back({hex.id, banditScore(state, hex, difficulty, threats, pressures, victims, random)});
+    tiles.push_back(h);
+    scores.push_back(banditScore(state, hex, index.hexCorners[h], difficulty, threats, pressures, victims, random));
   }
-  if (auto chosen = pickScored(candidates, difficulty, random)) return *chosen;
+  if (auto chosen = pickScoredIndex(scores, difficulty, random)) return state.hexes[tiles[*chosen]].id;
   for (const auto& hex : state.hexes)
     if (!isSeaHex(hex) && state.banditHex != hex.id) return hex.id;
   return state.banditHex.value_or(std::string());

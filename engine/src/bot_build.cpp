@@ -18,20 +18,14 @@ BotChoice proposal(std::string action) {
   return choice;
 }
 
-double scoreSpot(const GameState& state, const std::string& id) { return vertexValue(state, id); }
-
-// Spots an Empires bot keeps: worth settling on land, or a fleet base.
-IdList landOrFleetSpots(const GameState& state, IdList spots) {
-  std::erase_if(spots, [&](const std::string& id) {
-    const double value = vertexValue(state, id);
-    return !(value >= 2.5 || (isFleetCoastSpot(state, id) && value > -12));
-  });
-  return spots;
-}
-
+// The spot the bot settles among legal corners, by their worth.
 std::optional<std::string> pickSpot(const GameState& state, const IdList& spots, RandomSource& random) {
-  return pickScoredBy<std::string>(
-      spots, [&](const std::string& id) { return scoreSpot(state, id); }, gameDifficulty(state), random);
+  std::vector<double> scores;
+  scores.reserve(spots.size());
+  for (const auto& id : spots) scores.push_back(vertexValue(state, id));
+  const auto chosen = pickScoredIndex(scores, gameDifficulty(state), random);
+  if (!chosen) return std::nullopt;
+  return spots[*chosen];
 }
 
 bool canPay(const PlayerState& player, const ResourceCounts& price) { return canAfford(player.resources, price); }
@@ -55,32 +49,42 @@ std::optional<BotCommand> maritimeStep(const GameState& state, RandomSource& ran
   if (me.pieces.maritime <= 0 || !canPay(me, prices().maritimeRoute)) return std::nullopt;
   const IdList edges = legalMaritimeEdges(state, me.id);
   if (edges.empty()) return std::nullopt;
-  const auto threats = rivalThreats(state, me.id);
-  std::vector<ScoredItem<std::string>> scored;
+  const RivalView rivals = rivalView(state, me.id);
+  const auto& index = state.boardIndex();
+  std::vector<double> scores;
+  scores.reserve(edges.size());
   for (const auto& id : edges) {
-    const Edge* edge = state.findEdge(id);
-    const double reach = std::max({0.15, 1 + vertexValue(state, edge->v1), 1 + vertexValue(state, edge->v2)});
-    scored.push_back({id, reach + roadBlockValue(state, me.id, id, threats)});
+    const int at = index.edgeAt(id);
+    const Edge& edge = state.edges[at];
+    const double reach = std::max({0.15, 1 + vertexValue(state, edge.v1), 1 + vertexValue(state, edge.v2)});
+    scores.push_back(reach + roadBlockValueAt(state, me.id, at, rivals));
   }
-  return bot_command::atEdge("placeMaritime", *pickScored(scored, gameDifficulty(state), random));
+  const auto chosen = pickScoredIndex(scores, gameDifficulty(state), random);
+  return bot_command::atEdge("placeMaritime", edges[*chosen]);
 }
 
-std::optional<BotChoice> roadChoice(const GameState& state, RandomSource& random) {
-  const PlayerState& me = state.players[state.currentPlayer];
-  if (!canPay(me, prices().road)) return std::nullopt;
+std::optional<BotChoice> roadChoice(const GameState& state, const PlayerState& me, const BotHand& hand,
+                                    RandomSource& random) {
+  if (!hand.pays(BotHand::kRoad)) return std::nullopt;
   const std::vector<int> edges = legalRoadPositions(state, me.id);
   if (edges.empty()) return std::nullopt;
-  const auto threats = rivalThreats(state, me.id);
+  const RivalView rivals = rivalView(state, me.id);
   const auto& index = state.boardIndex();
-  std::vector<ScoredItem<std::string>> scored;
+  // A town spot at a new end needs a town in hand and its price: without
+  // them no end can be one, and the rule is not asked.
+  const bool townPossible = me.pieces.towns > 0 && hand.pays(BotHand::kTown);
+  std::vector<double> scores;
+  scores.reserve(edges.size());
   for (const int e : edges) {
     double score = 0.2;
-    for (const int end : index.edgeEnds[e])
-      if (end >= 0 && canPlaceTownAt(state, me.id, end, false)) score = std::max(score, 2 + vertexValueAt(state, end));
-    scored.push_back({state.edges[e].id, score + roadBlockValueAt(state, me.id, e, threats)});
+    if (townPossible)
+      for (const int end : index.edgeEnds[e])
+        if (end >= 0 && canPlaceTownAt(state, me.id, end, false)) score = std::max(score, 2 + vertexValueAt(state, end));
+    scores.push_back(score + roadBlockValueAt(state, me.id, e, rivals));
   }
+  const auto chosen = pickScoredIndex(scores, gameDifficulty(state), random);
   BotChoice choice = proposal("road");
-  choice.edgeId = pickScored(scored, gameDifficulty(state), random);
+  choice.edgeId = state.edges[edges[*chosen]].id;
   return choice;
 }
 
@@ -97,71 +101,71 @@ BotCommand toCommand(const BotChoice& choice) {
   return bot_command::simple("endTurn");
 }
 
-}  // namespace
+// The steps below read the player's hand once; `hand` is that of `me`.
+std::optional<std::string> cityUpgradeSpot(const GameState& state, const PlayerState& me, const BotHand& hand,
+                                           RandomSource& random) {
+  if (!hand.pays(BotHand::kCity)) return std::nullopt;
+  return pickSpot(state, legalCityUpgrades(state, me.id), random);
+}
 
-std::optional<BotCommand> bestCityUpgrade(const GameState& state, PlayerId player, RandomSource& random) {
-  const PlayerState* me = state.findPlayer(player);
-  if (!me || !canPay(*me, prices().city)) return std::nullopt;
-  const auto chosen = pickSpot(state, legalCityUpgrades(state, player), random);
+std::optional<std::string> townSpot(const GameState& state, const PlayerState& me, const BotHand& hand,
+                                    RandomSource& random, bool requireLand) {
+  if (!hand.pays(BotHand::kTown)) return std::nullopt;
+  // An Empires bot keeps the spots worth settling on land, and fleet bases.
+  std::vector<int> spots;
+  std::vector<double> scores;
+  for (const int at : legalTownPositions(state, me.id, false)) {
+    const double value = vertexValueAt(state, at);
+    if (requireLand && !(value >= 2.5 || (isFleetCoastSpot(state, state.vertices[at].id) && value > -12))) continue;
+    spots.push_back(at);
+    scores.push_back(value);
+  }
+  const auto chosen = pickScoredIndex(scores, gameDifficulty(state), random);
   if (!chosen) return std::nullopt;
-  return bot_command::atVertex("upgradeCity", *chosen);
+  return state.vertices[spots[*chosen]].id;
 }
 
-std::optional<BotCommand> chooseTownCommand(const GameState& state, PlayerId player, RandomSource& random,
-                                            bool requireLand) {
-  const PlayerState* me = state.findPlayer(player);
-  if (!me || !canPay(*me, prices().town)) return std::nullopt;
-  IdList spots = legalTownSpots(state, player, false);
-  if (requireLand) spots = landOrFleetSpots(state, std::move(spots));
-  const auto chosen = pickSpot(state, spots, random);
-  if (!chosen) return std::nullopt;
-  return bot_command::atVertex("placeTown", *chosen);
+bool upgradeWins(const GameState& state, const PlayerState& me, const BotHand& hand) {
+  if (state.deathmatch || !hand.pays(BotHand::kCity) || legalCityUpgrades(state, me.id).empty()) return false;
+  return victoryPoints(state, me.id) + 1 >= state.vpTarget;
 }
 
-bool cityUpgradeWins(const GameState& state, PlayerId player) {
-  const PlayerState* me = state.findPlayer(player);
-  if (state.deathmatch || !me || !canPay(*me, prices().city) || legalCityUpgrades(state, player).empty()) return false;
-  return victoryPoints(state, player) + 1 >= state.vpTarget;
-}
-
-std::optional<BotChoice> chooseBuildAction(const GameState& state, RandomSource& random, bool empiresAware) {
-  const PlayerState* found = state.findPlayer(state.currentPlayer);
-  if (!found) return std::nullopt;
-  const PlayerState& me = *found;
-  if (auto city = bestCityUpgrade(state, me.id, random)) {
+std::optional<BotChoice> buildAction(const GameState& state, const PlayerState& me, const BotHand& hand,
+                                     RandomSource& random, bool empiresAware) {
+  if (auto city = cityUpgradeSpot(state, me, hand, random)) {
     BotChoice choice = proposal("city");
-    choice.vertexId = city->vertexId;
+    choice.vertexId = std::move(city);
     return choice;
   }
-  if (auto town = chooseTownCommand(state, me.id, random, empiresAware)) {
+  if (auto town = townSpot(state, me, hand, random, empiresAware)) {
     BotChoice choice = proposal("town");
-    choice.vertexId = town->vertexId;
+    choice.vertexId = std::move(town);
     return choice;
   }
-  if (auto road = roadChoice(state, random)) return road;
+  if (auto road = roadChoice(state, me, hand, random)) return road;
   if (!state.tradeAttempted)
-    if (auto offer = pickTradeOffer(state, me.id)) {
+    if (auto offer = pickTradeOffer(hand)) {
       BotChoice choice = proposal("proposetrade");
       choice.offer = std::move(offer);
       return choice;
     }
-  if (auto trade = pickBankTrade(state, me.id)) {
+  if (auto trade = pickBankTrade(state, me.id, hand)) {
     BotChoice choice = proposal("trade");
     choice.bankTrade = std::move(trade);
     return choice;
   }
-  if (auto trade = pickCityOnlyTrade(state, me.id)) {
+  if (auto trade = pickCityOnlyTrade(state, me.id, hand)) {
     BotChoice choice = proposal("trade");
     choice.bankTrade = std::move(trade);
     return choice;
   }
   const bool handHasRoom = !state.devCardLimit || static_cast<int>(me.devCards.size()) < *state.devCardLimit;
-  if (canPay(me, prices().devcard) && !state.devDeck.empty() && handHasRoom) return proposal("devcard");
+  if (hand.pays(BotHand::kDevcard) && !state.devDeck.empty() && handHasRoom) return proposal("devcard");
   if (canPlayGuard(state)) return proposal("guard");
   if (canPlayActionCard(state, "trailblaze") && !legalRoadPositions(state, me.id).empty()) return proposal("trailblaze");
   if (canPlayActionCard(state, "bounty")) return proposal("bounty");
   if (canPlayActionCard(state, "levy")) {
-    const auto resources = activeResources(state);
+    const auto& resources = activeResources(state);
     if (std::any_of(resources.begin(), resources.end(),
                     [&](const std::string& r) { return heldByOthers(state, me.id, r) >= 3; }))
       return proposal("levy");
@@ -169,13 +173,45 @@ std::optional<BotChoice> chooseBuildAction(const GameState& state, RandomSource&
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<BotCommand> bestCityUpgrade(const GameState& state, PlayerId player, RandomSource& random) {
+  const PlayerState* me = state.findPlayer(player);
+  if (!me) return std::nullopt;
+  auto chosen = cityUpgradeSpot(state, *me, BotHand(state, *me), random);
+  if (!chosen) return std::nullopt;
+  return bot_command::atVertex("upgradeCity", std::move(*chosen));
+}
+
+std::optional<BotCommand> chooseTownCommand(const GameState& state, PlayerId player, RandomSource& random,
+                                            bool requireLand) {
+  const PlayerState* me = state.findPlayer(player);
+  if (!me) return std::nullopt;
+  auto chosen = townSpot(state, *me, BotHand(state, *me), random, requireLand);
+  if (!chosen) return std::nullopt;
+  return bot_command::atVertex("placeTown", std::move(*chosen));
+}
+
+bool cityUpgradeWins(const GameState& state, PlayerId player) {
+  const PlayerState* me = state.findPlayer(player);
+  return me && upgradeWins(state, *me, BotHand(state, *me));
+}
+
+std::optional<BotChoice> chooseBuildAction(const GameState& state, RandomSource& random, bool empiresAware) {
+  const PlayerState* me = state.findPlayer(state.currentPlayer);
+  if (!me) return std::nullopt;
+  return buildAction(state, *me, BotHand(state, *me), random, empiresAware);
+}
+
 BotCommand buildStepCommand(const GameState& state, RandomSource& random) {
-  const PlayerId me = state.currentPlayer;
-  if (cityUpgradeWins(state, me))
-    if (auto city = bestCityUpgrade(state, me, random)) return *city;
+  const PlayerState* me = state.findPlayer(state.currentPlayer);
+  if (!me) return bot_command::simple("endTurn");
+  const BotHand hand(state, *me);
+  if (upgradeWins(state, *me, hand))
+    if (auto city = cityUpgradeSpot(state, *me, hand, random)) return bot_command::atVertex("upgradeCity", *city);
   if (auto step = expansionStep(state, random)) return *step;
   if (auto maritime = maritimeStep(state, random)) return *maritime;
-  if (auto choice = chooseBuildAction(state, random, state.expansions.empires)) return toCommand(*choice);
+  if (auto choice = buildAction(state, *me, hand, random, state.expansions.empires)) return toCommand(*choice);
   return bot_command::simple("endTurn");
 }
 

@@ -1,6 +1,8 @@
 #include "bot_spots.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "board_queries.hpp"
 #include "expansion_seam.hpp"
@@ -32,40 +34,52 @@ IdList edgesWhere(const GameState& state, Legal legal) {
   return ids;
 }
 
+// How a tile's terrain counts in a corner's worth: a base resource (its
+// position among them), a lake or gold, which each count as a kind of
+// yield; bare (desert, sea), which yields only through an overlay; or
+// other, which adds nothing.
+constexpr int kLakeKind = 5, kGoldKind = 6, kBare = -1, kOther = -2;
+
+bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+int terrainKind(std::string_view name) {
+  static const std::vector<std::pair<std::string_view, int>> kinds = [] {
+    std::vector<std::pair<std::string_view, int>> table{
+        {terrain::kDesert, kBare}, {terrain::kSea, kBare}, {terrain::kLake, kLakeKind}, {terrain::kGold, kGoldKind}};
+    const auto& base = baseResources();
+    for (std::size_t i = 0; i < base.size(); ++i) table.emplace_back(base[i], static_cast<int>(i));
+    return table;
+  }();
+  for (const auto& [known, kind] : kinds)
+    if (sameText(known, name)) return kind;
+  return kOther;
+}
+
 // vertexValue of a corner by position.
 double valueAt(const GameState& state, int at) {
-  const auto& base = baseResources();
   double value = 0;
   bool producing = false;
-  std::string_view kinds[8];
-  std::size_t kindCount = 0;
-  std::vector<std::string_view> more;  // beyond eight kinds, which no board reaches
-  const auto count = [&](std::string_view kind) {
-    producing = true;
-    if (std::find(kinds, kinds + kindCount, kind) != kinds + kindCount) return;
-    if (std::find(more.begin(), more.end(), kind) != more.end()) return;
-    if (kindCount < 8) kinds[kindCount++] = kind;
-    else more.push_back(kind);
-  };
+  unsigned kinds = 0;  // a bit per kind of yield
   for (int h : state.boardIndex().hexesAtVertex[at]) {
     const Hex& hex = state.hexes[h];
     if (!hex.resource) continue;
-    const std::string& terrainName = *hex.resource;
     const double pips = hex.number ? pipCount(*hex.number) : 0;
-    if (terrainName == terrain::kDesert || terrainName == terrain::kSea) {
+    const int kind = terrainKind(*hex.resource);
+    if (kind == kBare) {
       if (hex.overlay == "oil" || hex.overlay == "fish") value += 0.35 * pips;
-    } else if (terrainName == terrain::kLake) {
-      value += 1.25 * pips;
-      count(terrain::kLake);
-    } else if (terrainName == terrain::kGold) {
-      value += 2.4 * pips;
-      count(terrain::kGold);
-    } else if (std::find(base.begin(), base.end(), terrainName) != base.end()) {
-      value += 2 * pips;
-      count(terrainName);
+      continue;
     }
+    if (kind == kOther) continue;
+    value += (kind == kLakeKind ? 1.25 : kind == kGoldKind ? 2.4 : 2) * pips;
+    producing = true;
+    kinds |= 1u << kind;
   }
-  value += 1.5 * static_cast<double>(kindCount + more.size());
+  value += 1.5 * static_cast<double>(std::popcount(kinds));
   return producing ? value : value * 0.12 - 10;
 }
 
@@ -86,6 +100,9 @@ std::vector<int> legalTownPositions(const GameState& state, PlayerId player, boo
     // Cheap necessary conditions first; the rule itself decides.
     if (state.vertices[i].owner) continue;
     if (!setup && !ownsRouteAt(state, player, at)) continue;
+    const auto& neighbours = state.boardIndex().vertexNeighbours[at];
+    if (std::any_of(neighbours.begin(), neighbours.end(), [&](int n) { return state.vertices[n].owner.has_value(); }))
+      continue;
     if (canPlaceTownAt(state, player, at, setup)) spots.push_back(at);
   }
   return spots;
@@ -102,6 +119,8 @@ std::vector<int> legalRoadPositions(const GameState& state, PlayerId player,
   std::vector<int> edges;
   const PlayerState* p = state.findPlayer(player);
   if (!p || p->pieces.roads <= 0) return edges;
+  // Outside set-up a road is paid for or free; the rule asks this of every side alike.
+  if (!setupTown && state.freeRoads <= 0 && !canAfford(p->resources, prices().road)) return edges;
   const auto& index = state.boardIndex();
   // A road must touch the set-up town, or outside set-up end where the
   // player builds or another of its routes ends: the sides at those corners
@@ -161,33 +180,47 @@ bool isFleetCoastSpot(const GameState& state, std::string_view vertexId) {
   return sea;
 }
 
-std::vector<double> rivalThreats(const GameState& state, PlayerId bot) {
-  std::vector<double> threats(state.players.size(), 0);
-  for (const auto& player : state.players) threats[player.id] = threatScore(state, bot, player.id);
-  return threats;
+RivalView rivalView(const GameState& state, PlayerId bot) {
+  RivalView view{threatScores(state, bot), {}};
+  view.factors.reserve(state.players.size());
+  for (std::size_t id = 0; id < state.players.size(); ++id)
+    view.factors.push_back(pressureFactor(state, static_cast<PlayerId>(id)));
+  return view;
 }
 
 double roadBlockValue(const GameState& state, PlayerId bot, std::string_view edgeId) {
-  if (!state.findEdge(edgeId)) return 0;
-  return roadBlockValue(state, bot, edgeId, rivalThreats(state, bot));
-}
-
-double roadBlockValue(const GameState& state, PlayerId bot, std::string_view edgeId,
-                      const std::vector<double>& threats) {
   const int at = state.boardIndex().edgeAt(edgeId);
-  return at < 0 ? 0 : roadBlockValueAt(state, bot, at, threats);
+  return at < 0 ? 0 : roadBlockValueAt(state, bot, at, rivalView(state, bot));
 }
 
-double roadBlockValueAt(const GameState& state, PlayerId bot, int edge, const std::vector<double>& threats) {
+double roadBlockValueAt(const GameState& state, PlayerId bot, int edge, const RivalView& rivals) {
+  const auto& index = state.boardIndex();
+  const auto known = [&](PlayerId id, const std::vector<double>& byId) {
+    return id >= 0 && id < static_cast<PlayerId>(byId.size());
+  };
   double value = 0;
-  for (const int at : state.boardIndex().edgeEnds[edge]) {
+  for (const int at : index.edgeEnds[edge]) {
     if (at < 0 || state.vertices[at].owner) continue;
-    const double f = std::max(0.0, valueAt(state, at));
+    // Who has a route at the corner or a building next to it, by id bit;
+    // ids beyond the mask are asked of the board directly.
+    std::uint64_t near = 0;
+    const auto mark = [&](const std::optional<PlayerId>& owner) {
+      if (owner && *owner >= 0 && *owner < 64) near |= std::uint64_t{1} << *owner;
+    };
+    for (int e : index.edgesAtVertex[at]) mark(state.edges[e].owner);
+    for (int n : index.vertexNeighbours[at])
+      if (isBuilding(state.vertices[n])) mark(state.vertices[n].owner);
+    double f = -1;  // the corner's worth, read when a rival is near
     for (const auto& rival : state.players) {
       if (rival.id == bot || rival.retired) continue;
-      if (!ownsRouteAt(state, rival.id, at) && !ownsBuildingNear(state, rival.id, at)) continue;
-      const double threat = rival.id < static_cast<int>(threats.size()) ? threats[rival.id] : 0;
-      value += (1.15 + 0.4 * threat + 0.3 * f) * pressureFactor(state, rival.id);
+      const bool isNear = rival.id >= 0 && rival.id < 64
+                              ? (near >> rival.id & 1) != 0
+                              : ownsRouteAt(state, rival.id, at) || ownsBuildingNear(state, rival.id, at);
+      if (!isNear) continue;
+      if (f < 0) f = std::max(0.0, valueAt(state, at));
+      const double threat = known(rival.id, rivals.threats) ? rivals.threats[rival.id] : 0;
+      const double factor = known(rival.id, rivals.factors) ? rivals.factors[rival.id] : pressureFactor(state, rival.id);
+      value += (1.15 + 0.4 * threat + 0.3 * f) * factor;
     }
   }
   return value;

@@ -33,15 +33,18 @@ double vertexValueAt(const GameState& state, int vertex);  // by position; -99 f
 // desert) around it, with at least one sea tile.
 bool isFleetCoastSpot(const GameState& state, std::string_view vertexId);
 
-// Rivals' threat scores as `bot` sees them, by player id; threatScore
-// scans the board, so a decision that needs it often reads it once.
-std::vector<double> rivalThreats(const GameState& state, PlayerId bot);
+// What a decision reads of every player once: the threat each poses to
+// `bot` and its bandit pressure factor, by player id (threatScore scans
+// the board).
+struct RivalView {
+  std::vector<double> threats;
+  std::vector<double> factors;
+};
+RivalView rivalView(const GameState& state, PlayerId bot);
 // How much a route on the edge would block rivals whose routes or
 // buildings touch its free ends, weighted by their threat and their
 // recent hurt; 0 for an unknown edge.
 double roadBlockValue(const GameState& state, PlayerId bot, std::string_view edgeId);
-double roadBlockValue(const GameState& state, PlayerId bot, std::string_view edgeId,
-                      const std::vector<double>& threats);
-double roadBlockValueAt(const GameState& state, PlayerId bot, int edge, const std::vector<double>& threats);
+double roadBlockValueAt(const GameState& state, PlayerId bot, int edge, const RivalView& rivals);
 
 }  // namespace brennix::engine

@@ -1,5 +1,6 @@
 #include "rules_catalogue.hpp"
 
+#include <array>
 #include <boost/json.hpp>
 #include <cctype>
 #include <cstdlib>
@@ -106,10 +107,6 @@ const std::vector<std::string>& playerPalette() {
   return palette;
 }
 
-int pipCount(int number) {
-  if (number < 2 || number > 12 || number == 7) return 0;
-  return 6 - std::abs(7 - number);
-}
 
 const std::vector<int>& numberTokenBag() {
   static const std::vector<int> bag{2, 3, 3, 4, 4, 5, 5, 6, 6, 8, 8, 9, 9, 10, 10, 11, 11, 12};
@@ -191,10 +188,13 @@ std::string expansionLabel(const ExpansionFlags& flags) {
 
 int defaultVpTarget(const ExpansionFlags& flags) { return flags.empires ? 13 : 10; }
 
-std::vector<std::string> activeResources(const ExpansionFlags& flags) {
-  std::vector<std::string> resources = baseResources();
-  if (flags.waterSteam) resources.emplace_back("oil");
-  return resources;
+const std::vector<std::string>& activeResources(const ExpansionFlags& flags) {
+  static const std::vector<std::string> withOil = [] {
+    std::vector<std::string> resources = baseResources();
+    resources.emplace_back("oil");
+    return resources;
+  }();
+  return flags.waterSteam ? withOil : baseResources();
 }
 
 double readAsNumber(const boost::json::value& value) {
@@ -237,26 +237,37 @@ int gameDifficulty(const GameState& state) {
   return state.botDifficulty ? clampDifficulty(static_cast<double>(*state.botDifficulty)) : 3;
 }
 
-std::optional<std::size_t> pickScoredIndex(const std::vector<double>& scores, int difficulty,
-                                           RandomSource& random) {
+std::optional<std::size_t> pickScoredIndex(std::span<const double> scores, int difficulty, RandomSource& random) {
   if (scores.empty()) return std::nullopt;
   const int d = clampDifficulty(static_cast<double>(difficulty));
-  std::vector<std::size_t> ranked(scores.size());
-  for (std::size_t i = 0; i < ranked.size(); ++i) ranked[i] = i;
-  std::stable_sort(ranked.begin(), ranked.end(),
-                   [&](std::size_t a, std::size_t b) { return scores[a] > scores[b]; });
-
   static constexpr int kTake[] = {0, 6, 4, 3, 2, 1};
   static constexpr double kTemperature[] = {0, 0.65, 1.4, 2.8, 8, 25};
   static constexpr double kFlatten[] = {0, 0.55, 0.3, 0.12, 0, 0};
-  std::size_t take = std::min<std::size_t>(kTake[d], ranked.size());
-  if ((d == 1 || d == 2) && ranked.size() > take) {
+  constexpr std::size_t kMostSlips = 3;
+  constexpr std::size_t kMostTaken = 6 + kMostSlips;
+
+  // Only the best few can be drawn: they are kept best first, an equal
+  // score behind the earlier one, which is the order a stable sort of all
+  // the scores gives them.
+  const std::size_t count = scores.size();
+  const std::size_t kept = std::min<std::size_t>(kTake[d] + (d <= 2 ? kMostSlips : 0), count);
+  std::array<std::size_t, kMostTaken> ranked{};
+  std::size_t filled = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (filled == kept && !(scores[i] > scores[ranked[filled - 1]])) continue;
+    std::size_t at = filled < kept ? filled++ : filled - 1;
+    for (; at > 0 && scores[i] > scores[ranked[at - 1]]; --at) ranked[at] = ranked[at - 1];
+    ranked[at] = i;
+  }
+
+  std::size_t take = std::min<std::size_t>(kTake[d], count);
+  if ((d == 1 || d == 2) && count > take) {
     const double slip = d == 1 ? 0.5 : 0.28;
-    if (random.next() < slip) take = std::min(take + 3, ranked.size());
+    if (random.next() < slip) take = std::min(take + kMostSlips, count);
   }
   if (take == 1) return ranked[0];
 
-  std::vector<double> weights(take);
+  std::array<double, kMostTaken> weights{};
   double sum = 0;
   for (std::size_t i = 0; i < take; ++i) {
     weights[i] = std::sqrt(std::max(0.05, scores[ranked[i]] + 5)) *
@@ -266,7 +277,7 @@ std::optional<std::size_t> pickScoredIndex(const std::vector<double>& scores, in
   if (const double f = kFlatten[d]; f > 0) {
     const double mean = sum / static_cast<double>(take);
     sum = 0;
-    for (auto& w : weights) sum += (w = w * (1 - f) + mean * f);
+    for (std::size_t i = 0; i < take; ++i) sum += (weights[i] = weights[i] * (1 - f) + mean * f);
   }
   if (!(sum > 0)) return ranked[0];
   double r = random.next() * sum;
@@ -292,23 +303,54 @@ double pressureFactor(const GameState& state, PlayerId player) {
   return 1 / (1 + pressure * 1.35);
 }
 
-double threatScore(const GameState& state, PlayerId bot, PlayerId player) {
+namespace {
+
+// What a player's threat is made of, gathered for every player in one pass.
+struct ThreatParts {
+  int towns = 0, cities = 0, units = 0;
+};
+
+std::vector<ThreatParts> threatParts(const GameState& state) {
+  std::vector<ThreatParts> parts(state.players.size());
+  const auto known = [&](PlayerId id) { return id >= 0 && id < static_cast<PlayerId>(parts.size()); };
+  for (const auto& vertex : state.vertices) {
+    if (!vertex.owner || !known(*vertex.owner) || !vertex.type) continue;
+    const std::string_view type = *vertex.type;
+    if (type == "town") ++parts[*vertex.owner].towns;
+    else if (type == "city") ++parts[*vertex.owner].cities;
+  }
+  for (const auto& unit : state.units)
+    if (known(unit.owner) && unit.kind != "balloon") ++parts[unit.owner].units;
+  return parts;
+}
+
+double threatOf(const GameState& state, PlayerId bot, PlayerId player, const ThreatParts& parts) {
   const PlayerState* target = state.findPlayer(player);
   if (!target || target->retired || player == bot) return 0;
-  int towns = 0, cities = 0;
-  for (const auto& vertex : state.vertices) {
-    if (vertex.owner != player) continue;
-    if (vertex.type == "town") ++towns;
-    else if (vertex.type == "city") ++cities;
-  }
   const int route = state.longestRoadOwner == player ? 2 : 0;
   const int force = state.largestForceOwner == player ? 2 : 0;
   int cards = 0;
   for (const auto& [name, count] : target->resources) cards += count;
-  int units = 0;
-  for (const auto& unit : state.units)
-    if (unit.owner == player && unit.kind != "balloon") ++units;
-  return (towns + 2 * cities + route + force) * 2.2 + 1.5 * cities + 0.12 * cards + 1.2 * units;
+  return (parts.towns + 2 * parts.cities + route + force) * 2.2 + 1.5 * parts.cities + 0.12 * cards +
+         1.2 * parts.units;
+}
+
+}  // namespace
+
+double threatScore(const GameState& state, PlayerId bot, PlayerId player) {
+  const PlayerState* target = state.findPlayer(player);
+  if (!target || target->retired || player == bot) return 0;
+  return threatOf(state, bot, player, threatParts(state)[player]);
+}
+
+std::vector<double> threatScores(const GameState& state, PlayerId bot) {
+  const std::vector<ThreatParts> parts = threatParts(state);
+  std::vector<double> threats(state.players.size(), 0);
+  for (std::size_t id = 0; id < threats.size(); ++id) {
+    const auto player = static_cast<PlayerId>(id);
+    threats[id] = threatOf(state, bot, player, parts[id]);
+  }
+  return threats;
 }
 
 bool isSeaHex(const std::optional<std::string>& terrainName) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +57,10 @@ const std::vector<std::string>& baseResources();
 const KeyedList<std::string>& terrainColors();
 const std::vector<std::string>& playerPalette();
 // Two-dice outcomes that make the number; 0 for 7 and for non-tokens.
-int pipCount(int number);
+constexpr int pipCount(int number) {
+  if (number < 2 || number > 12 || number == 7) return 0;
+  return 6 - (number < 7 ? 7 - number : number - 7);
+}
 const std::vector<int>& numberTokenBag();
 const std::vector<int>& numberTokenValues();  // the ten values, no repeats
 
@@ -93,8 +97,8 @@ bool hasSeaModule(const ExpansionFlags& flags);
 bool hasGoldModule(const ExpansionFlags& flags);
 std::string expansionLabel(const ExpansionFlags& flags);
 int defaultVpTarget(const ExpansionFlags& flags);
-std::vector<std::string> activeResources(const ExpansionFlags& flags);
-inline std::vector<std::string> activeResources(const GameState& state) {
+const std::vector<std::string>& activeResources(const ExpansionFlags& flags);
+inline const std::vector<std::string>& activeResources(const GameState& state) {
   return activeResources(state.expansions);
 }
 inline std::vector<std::string> resourceChoices(const GameState& state) { return activeResources(state); }
@@ -118,8 +122,7 @@ struct ScoredItem {
 };
 
 // The position in `scores` of the chosen candidate; empty for no scores.
-std::optional<std::size_t> pickScoredIndex(const std::vector<double>& scores, int difficulty,
-                                           RandomSource& random);
+std::optional<std::size_t> pickScoredIndex(std::span<const double> scores, int difficulty, RandomSource& random);
 
 template <class T>
 std::optional<T> pickScored(const std::vector<ScoredItem<T>>& items, int difficulty,
@@ -146,6 +149,9 @@ std::optional<T> pickScoredBy(const std::vector<T>& items, const std::function<d
 void addBanditPressure(GameState& state, PlayerId victim, double amount = 1);
 double pressureFactor(const GameState& state, PlayerId player);
 double threatScore(const GameState& state, PlayerId bot, PlayerId player);
+// threatScore of every player as `bot` sees it, by player id, from one pass
+// over the board.
+std::vector<double> threatScores(const GameState& state, PlayerId bot);
 
 // --- general helpers ---
 

@@ -216,6 +216,8 @@ TEST(Trades, OneKindShortOfAPrice) {
   } cases[] = {
       // A city lacks only ore; the grain it offers is grain the city needs.
       {{{"grain", 2}, {"ore", 1}}, TradeOffer{{{"grain", 1}}, {{"ore", 1}}}, std::nullopt},
+      // Out of order and with a resource this game does not use, which is never offered.
+      {{{"ore", 1}, {"oil", 5}, {"grain", 2}}, TradeOffer{{{"grain", 1}}, {{"ore", 1}}}, std::nullopt},
       // Short of two kinds for a city and a road, three for a town, one for a card but nothing held twice.
       {{{"grain", 1}, {"ore", 1}}, std::nullopt, std::nullopt},
       {{{"wood", 4}, {"grain", 2}, {"ore", 2}}, TradeOffer{{{"wood", 1}}, {{"ore", 1}}}, BankTrade{"wood", "ore"}},

@@ -97,6 +97,30 @@ TEST(PickScored, NoviceSlipsReachBeyondTheTopSix) {
   EXPECT_EQ(pickScored(items, 1, noSlipThenLast), 5);
 }
 
+TEST(PickScored, EqualScoresRankInListOrderWhereverTheyStand) {
+  // The last draw (just below 1) takes the lowest rank a level reaches, so
+  // each case shows which item stands at that rank.
+  struct Case {
+    std::vector<double> scores;
+    int level;
+    std::vector<double> draws;
+    int chosen;
+  } cases[] = {
+      {{1, 5, 3, 5, 5, 2}, 4, {0.999999}, 3},  // top two: the first two fives
+      {{1, 5, 3, 5, 5, 2}, 3, {0.999999}, 4},
+      {{5, 5, 5, 5}, 5, {}, 0},
+      // The best come last in a long list; a novice's slip reaches the ninth.
+      {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 1, {0.1, 0.999999}, 3},
+      {{2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0}, 2, {0.1, 0.999999}, 1},  // six twos, then the first zero
+  };
+  for (const auto& c : cases) {
+    std::vector<ScoredItem<int>> items;
+    for (std::size_t i = 0; i < c.scores.size(); ++i) items.push_back({static_cast<int>(i), c.scores[i]});
+    ScriptedRandom random(c.draws);
+    EXPECT_EQ(pickScored(items, c.level, random), c.chosen) << c.level << " " << c.scores.size();
+  }
+}
+
 TEST(Shuffle, RunsFromTheLastPositionDown) {
   // With every draw 0, positions 3, 2 and 1 in turn swap with position 0.
   ScriptedRandom zeros({0.0});
