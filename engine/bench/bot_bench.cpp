@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "bot_player.hpp"
 #include "end_of_game.hpp"
@@ -119,6 +120,29 @@ void EndOfTurnChecks(benchmark::State& bench) {
   }
 }
 BENCHMARK(EndOfTurnChecks)->Arg(2)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// A state's own costs, on a bot's turn some rounds into a game: a copy (what
+// a caller keeps before an operation), a move (what each operation that takes
+// its state by value costs) and destruction (of a copy, and of a moved-from
+// state).
+void StateCopy(benchmark::State& bench) {
+  const GameState state = midGame(static_cast<int>(bench.range(0)));
+  for (auto _ : bench) {
+    GameState copy = state;
+    benchmark::DoNotOptimize(copy);
+  }
+}
+BENCHMARK(StateCopy)->Arg(2)->Arg(10)->Unit(benchmark::kNanosecond);
+
+void StateMove(benchmark::State& bench) {
+  GameState a = midGame(static_cast<int>(bench.range(0)));
+  for (auto _ : bench) {
+    GameState b = std::move(a);
+    benchmark::DoNotOptimize(b);
+    a = std::move(b);
+  }
+}
+BENCHMARK(StateMove)->Arg(2)->Arg(10)->Unit(benchmark::kNanosecond);
 
 void WholeBotGame(benchmark::State& bench) {
   brennix::sim::SimOptions options;
