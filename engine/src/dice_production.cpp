@@ -209,8 +209,8 @@ void produce(GameState& state, int sum, RandomSource& random) {
 
 }  // namespace
 
-GameState rollDiceOp(GameState state, RandomSource& random) {
-  if (state.phase != phase::kRoll || state.rolled || !state.findPlayer(state.currentPlayer)) return state;
+void rollDiceInPlace(GameState& state, RandomSource& random) {
+  if (state.phase != phase::kRoll || state.rolled || !state.findPlayer(state.currentPlayer)) return;
   const int first = static_cast<int>(randomIndex(random, 6)) + 1;
   const int second = static_cast<int>(randomIndex(random, 6)) + 1;
   const int sum = first + second;
@@ -221,15 +221,19 @@ GameState rollDiceOp(GameState state, RandomSource& random) {
   if (state.expansions.citiesGuards) rollEventDieStep(state, random);
   if (sum != 7) {
     produce(state, sum, random);
-    return state;
+    return;
   }
   if (state.expansions.citiesGuards) raidersStep(state);
   if (state.sevenMode == "off") {
     state.phase = std::string(phase::kBuild);
     state.message = currentName(state) + ": build or end turn";
-    return state;
+    return;
   }
   startSevenDiscards(state, random);
+}
+
+GameState rollDiceOp(GameState state, RandomSource& random) {
+  rollDiceInPlace(state, random);
   return state;
 }
 

@@ -317,9 +317,9 @@ void updateLongestRouteThenCheckWinner(GameState& state) {
   checkWinnerOver(state, edges, true, memo);
 }
 
-GameState endTurnOp(GameState state) {
+void endTurnInPlace(GameState& state) {
   // Set-up is walked by its placements; ending a turn there would skip a seat.
-  if (state.isOver() || isSetupPhase(state)) return state;
+  if (state.isOver() || isSetupPhase(state)) return;
   const EdgesByPlayer edges(state);
   RouteMemo* memo = routeMemoFor(state, edges);
   settleLongestRoute(state, edges, memo);
@@ -327,9 +327,9 @@ GameState endTurnOp(GameState state) {
   checkWinnerOver(state, edges, true, memo);
   if (state.winner || state.isOver()) {
     state.phase = std::string(phase::kGameOver);
-    return state;
+    return;
   }
-  if (endStalemate(state)) return state;
+  if (endStalemate(state)) return;
 
   if (const PlayerState* found = state.findPlayer(state.currentPlayer); found && !found->retired) {
     PlayerState* ending = &state.players[found->id];
@@ -369,6 +369,10 @@ GameState endTurnOp(GameState state) {
   state.phase = std::string(phase::kRoll);
   state.rolled = false;
   state.message = nameOf(state, state.currentPlayer) + ", roll the dice";
+}
+
+GameState endTurnOp(GameState state) {
+  endTurnInPlace(state);
   return state;
 }
 
