@@ -20,7 +20,7 @@ bool consumeActionCard(GameState& state, std::string_view type);
 
 // The last card of the deck, paid at the price, in phase "build".
 GameState buyDevCardOp(GameState state);
-// The same, changing the caller\'s own state where it stands.
+// The same, changing the caller's own state where it stands.
 void buyDevCardInPlace(GameState& state);
 // A Guard sends the bandit off and counts toward Largest Force.
 GameState playGuardOp(GameState state);
