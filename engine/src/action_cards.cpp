@@ -112,7 +112,7 @@ GameState playActionCardOp(GameState state, std::string_view type) {
 GameState resolveActionPickOp(GameState state, std::string_view resource) {
   if (!state.pendingPick || state.phase != phase::kPickResource || !state.findPlayer(state.currentPlayer))
     return state;
-  const auto resources = activeResources(state);
+  const auto& resources = activeResources(state);
   if (std::find(resources.begin(), resources.end(), resource) == resources.end()) return state;
   const std::string kind = state.pendingPick->kind;
   int amount = 0;

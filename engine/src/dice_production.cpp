@@ -144,7 +144,7 @@ void produce(GameState& state, int sum, RandomSource& random) {
   };
 
   for (const auto& hex : state.hexes) {
-    if (!isResourceTile(hex) || !producing(hex)) continue;
+    if (hex.number != sum || !isResourceTile(hex) || !producing(hex)) continue;
     const std::string& resource = *hex.resource;
     eachBuilding(hex, [&](const Vertex& vertex) {
       const PlayerId owner = *vertex.owner;

@@ -191,10 +191,13 @@ std::string expansionLabel(const ExpansionFlags& flags) {
 
 int defaultVpTarget(const ExpansionFlags& flags) { return flags.empires ? 13 : 10; }
 
-std::vector<std::string> activeResources(const ExpansionFlags& flags) {
-  std::vector<std::string> resources = baseResources();
-  if (flags.waterSteam) resources.emplace_back("oil");
-  return resources;
+const std::vector<std::string>& activeResources(const ExpansionFlags& flags) {
+  static const std::vector<std::string> withOil = [] {
+    std::vector<std::string> resources = baseResources();
+    resources.emplace_back("oil");
+    return resources;
+  }();
+  return flags.waterSteam ? withOil : baseResources();
 }
 
 double readAsNumber(const boost::json::value& value) {

@@ -12,7 +12,7 @@ namespace brennix::engine {
 namespace {
 
 bool isActive(const GameState& state, std::string_view resource) {
-  const auto resources = activeResources(state);
+  const auto& resources = activeResources(state);
   return std::find(resources.begin(), resources.end(), resource) != resources.end();
 }
 
