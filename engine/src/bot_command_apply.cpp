@@ -130,12 +130,13 @@ const std::vector<std::pair<std::string_view, Apply>>& mapping() {
 
 }  // namespace
 
-GameState applyBotCommand(GameState state, const BotCommand& command, RandomSource& random, Clock& clock) {
+void applyBotCommandInPlace(GameState& state, const BotCommand& command, RandomSource& random, Clock& clock) {
   for (const auto& [type, apply] : mapping())
-    if (type == command.type) {
-      apply(state, command, random, clock);
-      break;
-    }
+    if (type == command.type) return apply(state, command, random, clock);
+}
+
+GameState applyBotCommand(GameState state, const BotCommand& command, RandomSource& random, Clock& clock) {
+  applyBotCommandInPlace(state, command, random, clock);
   return state;
 }
 
