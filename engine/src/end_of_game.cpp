@@ -4,8 +4,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <numeric>
-#include <ranges>
 #include <unordered_set>
 
 #include "expansion_seam.hpp"
@@ -49,7 +47,20 @@ void updateAward(GameState& state, std::optional<PlayerId>& holder, int floor, M
   holder = candidate;
 }
 
-auto inPlayerOrder(const GameState& state) { return std::views::iota(std::size_t{0}, state.players.size()); }
+// The places 0 to n-1 in order, without a list.
+struct PlayerOrder {
+  struct Place {
+    std::size_t at;
+    std::size_t operator*() const { return at; }
+    Place& operator++() { return ++at, *this; }
+    bool operator!=(const Place& other) const { return at != other.at; }
+  };
+  std::size_t count;
+  Place begin() const { return {0}; }
+  Place end() const { return {count}; }
+};
+
+PlayerOrder inPlayerOrder(const GameState& state) { return {state.players.size()}; }
 
 void returnToStock(PlayerState& player, Edge& edge) {
   edge.owner.reset();
@@ -99,7 +110,7 @@ RouteMemo* routeMemoFor(const GameState& state) {
   thread_local RouteMemo memo;
   const BoardIndex& index = state.boardIndex();
   const auto sameId = [](PlayerId id, const PlayerState& player) { return id == player.id; };
-  if (&index != memo.board.get() || !std::ranges::equal(memo.players, state.players, sameId) ||
+  if (&index != memo.board.get() || !std::equal(memo.players.begin(), memo.players.end(), state.players.begin(), state.players.end(), sameId) ||
       !(state.vertices == memo.vertices)) {
     if (&index != memo.board.get()) memo.board = state.boardIndexHandle();
     memo.players.clear();
@@ -115,7 +126,8 @@ RouteMemo* routeMemoFor(const GameState& state) {
   if (!(state.edges == memo.edges)) {
     EdgesByPlayer now(state);
     for (std::size_t place = 0; place < memo.kept.size(); ++place)
-      if (!std::ranges::equal(now[place], (*memo.byPlayer)[place])) memo.kept[place] = {};
+      if (const auto was = (*memo.byPlayer)[place], is = now[place]; !std::equal(was.begin(), was.end(), is.begin(), is.end()))
+        memo.kept[place] = {};
     memo.byPlayer = std::move(now);
   }
   memo.edges = state.edges;
