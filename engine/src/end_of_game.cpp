@@ -1,9 +1,11 @@
 #include "end_of_game.hpp"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_set>
 
 #include "expansion_seam.hpp"
@@ -182,13 +184,14 @@ void settleLongestRoute(GameState& state, const EdgesByPlayer& edges, RouteMemo*
     if (holds(a) != holds(b)) return holds(a);
     return edges[a].size() > edges[b].size();
   };
-  // A stable insertion sort: a handful of seats, and no buffer to allocate.
-  std::vector<std::size_t> places;
-  places.reserve(players.size());
-  for (std::size_t place = 0; place < players.size(); ++place) {
-    auto at = places.end();
-    while (at != places.begin() && first(place, *(at - 1))) --at;
-    places.insert(at, place);
+  // A stable insertion sort, on the stack for up to 16 seats.
+  std::array<std::size_t, 16> local;
+  std::vector<std::size_t> heap(players.size() > local.size() ? players.size() : 0);
+  const std::span<std::size_t> places(heap.empty() ? local.data() : heap.data(), players.size());
+  for (std::size_t place = 0; place < places.size(); ++place) {
+    std::size_t at = place;
+    for (; at > 0 && first(place, places[at - 1]); --at) places[at] = places[at - 1];
+    places[at] = place;
   }
   updateAward(
       state, state.longestRoadOwner, 4,
