@@ -71,7 +71,7 @@ Step answerTrade(GameState& state, RandomSource& random) {
   const PlayerState* player = state.findPlayer(responder);
   // Every seat here is a bot; a human seat would be declined for, as the driver does.
   const bool accept = player && player->isBot && botAcceptsTrade(state, trade, responder, random);
-  state = respondTradeOp(std::move(state), accept);
+  respondTradeInPlace(state, accept);
   return {};
 }
 
@@ -110,7 +110,7 @@ Step botMove(GameState& state, const SimOptions& options, RandomSource& random, 
   before.log.clear();
   const std::size_t logLines = state.log.size();
   const auto lastLine = state.log.backHandle();
-  state = applyBotCommand(std::move(state), *decision.command, random, clock);
+  applyBotCommandInPlace(state, *decision.command, random, clock);
   SharedList<std::string> log = std::move(state.log);
   const bool unchanged = log.size() == logLines && log.backHandle() == lastLine && state == before;
   state.log = std::move(log);

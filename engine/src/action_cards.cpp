@@ -52,11 +52,11 @@ bool consumeActionCard(GameState& state, std::string_view type) {
   return true;
 }
 
-GameState buyDevCardOp(GameState state) {
+void buyDevCardInPlace(GameState& state) {
   const PlayerState* buyer = state.findPlayer(state.currentPlayer);
-  if (state.phase != phase::kBuild || !buyer || state.devDeck.empty()) return state;
-  if (!canAfford(buyer->resources, prices().devcard)) return state;
-  if (state.devCardLimit && static_cast<int>(buyer->devCards.size()) >= *state.devCardLimit) return state;
+  if (state.phase != phase::kBuild || !buyer || state.devDeck.empty()) return;
+  if (!canAfford(buyer->resources, prices().devcard)) return;
+  if (state.devCardLimit && static_cast<int>(buyer->devCards.size()) >= *state.devCardLimit) return;
 
   PlayerState& player = state.players[state.currentPlayer];
   payToBank(state, player.resources, prices().devcard);
@@ -65,6 +65,10 @@ GameState buyDevCardOp(GameState state) {
   appendLog(state, player.name + " bought an action card");
   state.phase = std::string(phase::kBuild);
   checkWinner(state);
+}
+
+GameState buyDevCardOp(GameState state) {
+  buyDevCardInPlace(state);
   return state;
 }
 
@@ -108,7 +112,7 @@ GameState playActionCardOp(GameState state, std::string_view type) {
 GameState resolveActionPickOp(GameState state, std::string_view resource) {
   if (!state.pendingPick || state.phase != phase::kPickResource || !state.findPlayer(state.currentPlayer))
     return state;
-  const auto resources = activeResources(state);
+  const auto& resources = activeResources(state);
   if (std::find(resources.begin(), resources.end(), resource) == resources.end()) return state;
   const std::string kind = state.pendingPick->kind;
   int amount = 0;

@@ -20,6 +20,8 @@ bool consumeActionCard(GameState& state, std::string_view type);
 
 // The last card of the deck, paid at the price, in phase "build".
 GameState buyDevCardOp(GameState state);
+// The same, changing the caller's own state where it stands.
+void buyDevCardInPlace(GameState& state);
 // A Guard sends the bandit off and counts toward Largest Force.
 GameState playGuardOp(GameState state);
 GameState playActionCardOp(GameState state, std::string_view type);

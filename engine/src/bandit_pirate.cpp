@@ -93,14 +93,14 @@ GameState enterBanditOrPiratePhase(GameState state, std::string_view choice) {
   return state;
 }
 
-GameState moveBanditOp(GameState state, std::string_view hexId) {
-  if (state.phase != phase::kBandit || !state.findPlayer(state.currentPlayer)) return state;
+void moveBanditInPlace(GameState& state, std::string_view hexId) {
+  if (state.phase != phase::kBandit || !state.findPlayer(state.currentPlayer)) return;
   const std::string& name = currentName(state);
   const Hex* tile = chooseTile(state, hexId, [&](const Hex& hex) { return banditMayStand(state, hex); });
   if (!tile) {
     returnFromBandit(state);
     appendLog(state, name + " could not move the bandit");
-    return state;
+    return;
   }
   state.banditHex = tile->id;
   remember(state.lastBanditHexes.edit(), tile->id);
@@ -121,11 +121,15 @@ GameState moveBanditOp(GameState state, std::string_view hexId) {
     state.pendingBanditTargets = std::move(targets);
     state.phase = std::string(phase::kBanditSteal);
     state.message = name + ": choose a player to steal from";
-    return state;
+    return;
   }
   state.pendingBanditTargets.reset();
   returnFromBandit(state);
   if (!victims.empty()) appendLog(state, name + " found no cards to steal");
+}
+
+GameState moveBanditOp(GameState state, std::string_view hexId) {
+  moveBanditInPlace(state, hexId);
   return state;
 }
 
@@ -137,12 +141,12 @@ GameState sendBanditToFogOp(const GameState& input, RandomSource& random) {
   return state;
 }
 
-GameState chooseBanditTargetOp(GameState state, std::optional<PlayerId> target, RandomSource& random) {
-  if (state.phase != phase::kBanditSteal || !state.findPlayer(state.currentPlayer)) return state;
+void chooseBanditTargetInPlace(GameState& state, std::optional<PlayerId> target, RandomSource& random) {
+  if (state.phase != phase::kBanditSteal || !state.findPlayer(state.currentPlayer)) return;
   if (target) {
     const auto& offered = state.pendingBanditTargets;
-    if (!offered || std::find(offered->begin(), offered->end(), *target) == offered->end()) return state;
-    if (!state.findPlayer(*target)) return state;
+    if (!offered || std::find(offered->begin(), offered->end(), *target) == offered->end()) return;
+    if (!state.findPlayer(*target)) return;
   }
   const std::string& name = currentName(state);
   if (!target) {
@@ -157,6 +161,10 @@ GameState chooseBanditTargetOp(GameState state, std::optional<PlayerId> target, 
   state.pendingBanditTargets.reset();
   updateLargestForce(state);
   returnFromBandit(state);
+}
+
+GameState chooseBanditTargetOp(GameState state, std::optional<PlayerId> target, RandomSource& random) {
+  chooseBanditTargetInPlace(state, target, random);
   return state;
 }
 

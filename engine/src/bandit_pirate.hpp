@@ -24,10 +24,14 @@ GameState enterBanditOrPiratePhase(GameState state, std::string_view choice);
 // In "bandit": moves the bandit (an illegal tile falls back to the first
 // legal one) and offers its victims, if any hold cards.
 GameState moveBanditOp(GameState state, std::string_view hexId);
+// The same, changing the caller's own state where it stands.
+void moveBanditInPlace(GameState& state, std::string_view hexId);
 GameState sendBanditToFogOp(const GameState& state, RandomSource& random);
 // In "bandit_steal": robs one of the offered victims, or no one when the
 // target is empty ("skip").
 GameState chooseBanditTargetOp(GameState state, std::optional<PlayerId> target, RandomSource& random);
+// The same, changing the caller's own state where it stands.
+void chooseBanditTargetInPlace(GameState& state, std::optional<PlayerId> target, RandomSource& random);
 // In "pirate": moves the pirate and robs the owner of the first rival
 // maritime route along its tile.
 GameState movePirateOp(GameState state, std::string_view hexId, RandomSource& random);

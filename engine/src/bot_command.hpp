@@ -62,5 +62,7 @@ Result<BotCommand> readBotCommand(const boost::json::value& json);
 // place left, so that a bot never holds set-up up.
 // The clock stamps the ids of new units and battles.
 GameState applyBotCommand(GameState state, const BotCommand& command, RandomSource& random, Clock& clock);
+// The same, changing the caller's own state where it stands.
+void applyBotCommandInPlace(GameState& state, const BotCommand& command, RandomSource& random, Clock& clock);
 
 }  // namespace brennix::engine

@@ -37,16 +37,25 @@ void addCommodity(PlayerState& player, std::string_view commodity, int amount) {
 
 // What each player gained in one roll, in the order first gained.
 struct Gains {
-  std::vector<ResourceCounts> resources, commodities;
-  std::vector<int> fish;
-  explicit Gains(std::size_t players) : resources(players), commodities(players), fish(players, 0) {}
+  struct Of {
+    ResourceCounts resources, commodities;
+    int fish = 0;
+  };
+  std::vector<Of> of;  // by player
+  explicit Gains(std::size_t players) : of(players) {}
 
+  // "2 wood, 1 ore", or empty when the player gained nothing.
   std::string line(PlayerId player) const {
     std::string list;
-    auto add = [&](const std::string& entry) { list += (list.empty() ? "" : ", ") + entry; };
-    for (const auto& [name, count] : resources[player]) add(std::to_string(count) + " " + name);
-    for (const auto& [name, count] : commodities[player]) add(std::to_string(count) + " " + name);
-    if (fish[player] > 0) add(std::to_string(fish[player]) + " fish");
+    const auto add = [&](int count, std::string_view name) {
+      if (!list.empty()) list += ", ";
+      list += std::to_string(count);
+      list += ' ';
+      list += name;
+    };
+    for (const auto& [name, count] : of[player].resources) add(count, name);
+    for (const auto& [name, count] : of[player].commodities) add(count, name);
+    if (of[player].fish > 0) add(of[player].fish, "fish");
     return list;
   }
 };
@@ -54,7 +63,7 @@ struct Gains {
 void giveResource(GameState& state, Gains& gains, PlayerId player, const std::string& resource, int amount) {
   addCount(state.players[player].resources, resource, amount);
   takeFromBank(state, resource, amount);
-  addCount(gains.resources[player], resource, amount);
+  addCount(gains.of[player].resources, resource, amount);
 }
 
 void rollEventDieStep(GameState& state, RandomSource& random) {
@@ -144,14 +153,14 @@ void produce(GameState& state, int sum, RandomSource& random) {
   };
 
   for (const auto& hex : state.hexes) {
-    if (!isResourceTile(hex) || !producing(hex)) continue;
+    if (hex.number != sum || !isResourceTile(hex) || !producing(hex)) continue;
     const std::string& resource = *hex.resource;
     eachBuilding(hex, [&](const Vertex& vertex) {
       const PlayerId owner = *vertex.owner;
       const std::string_view commodity = commodityOf(resource);
       if (citiesGuards && vertex.type == "city" && !commodity.empty()) {
         addCommodity(state.players[owner], commodity, 2);
-        addCount(gains.commodities[owner], commodity, 2);
+        addCount(gains.of[owner].commodities, commodity, 2);
       } else {
         giveResource(state, gains, owner, resource, buildingYield(vertex));
       }
@@ -164,7 +173,7 @@ void produce(GameState& state, int sum, RandomSource& random) {
       eachBuilding(hex, [&](const Vertex& vertex) {
         PlayerState& owner = state.players[*vertex.owner];
         owner.fish = owner.fish.value_or(0) + buildingYield(vertex);
-        gains.fish[owner.id] += buildingYield(vertex);
+        gains.of[owner.id].fish += buildingYield(vertex);
       });
     }
   }
@@ -184,7 +193,7 @@ void produce(GameState& state, int sum, RandomSource& random) {
       }
       const std::string resource = leastHeldResource(state, owed);
       addCount(state.players[owed].resources, resource, 1);
-      addCount(gains.resources[owed], resource, 1);
+      addCount(gains.of[owed].resources, resource, 1);
     }
   }
   for (const auto& player : state.players) {
@@ -209,8 +218,8 @@ void produce(GameState& state, int sum, RandomSource& random) {
 
 }  // namespace
 
-GameState rollDiceOp(GameState state, RandomSource& random) {
-  if (state.phase != phase::kRoll || state.rolled || !state.findPlayer(state.currentPlayer)) return state;
+void rollDiceInPlace(GameState& state, RandomSource& random) {
+  if (state.phase != phase::kRoll || state.rolled || !state.findPlayer(state.currentPlayer)) return;
   const int first = static_cast<int>(randomIndex(random, 6)) + 1;
   const int second = static_cast<int>(randomIndex(random, 6)) + 1;
   const int sum = first + second;
@@ -221,15 +230,19 @@ GameState rollDiceOp(GameState state, RandomSource& random) {
   if (state.expansions.citiesGuards) rollEventDieStep(state, random);
   if (sum != 7) {
     produce(state, sum, random);
-    return state;
+    return;
   }
   if (state.expansions.citiesGuards) raidersStep(state);
   if (state.sevenMode == "off") {
     state.phase = std::string(phase::kBuild);
     state.message = currentName(state) + ": build or end turn";
-    return state;
+    return;
   }
   startSevenDiscards(state, random);
+}
+
+GameState rollDiceOp(GameState state, RandomSource& random) {
+  rollDiceInPlace(state, random);
   return state;
 }
 

@@ -9,5 +9,7 @@ namespace brennix::engine {
 
 // Once per turn, in phase "roll".
 GameState rollDiceOp(GameState state, RandomSource& random);
+// The same, changing the caller's own state where it stands.
+void rollDiceInPlace(GameState& state, RandomSource& random);
 
 }  // namespace brennix::engine

@@ -1,11 +1,11 @@
 #include "end_of_game.hpp"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <limits>
 #include <memory>
 #include <optional>
-#include <numeric>
+#include <span>
 #include <unordered_set>
 
 #include "expansion_seam.hpp"
@@ -28,9 +28,9 @@ const std::string& nameOf(const GameState& state, PlayerId player) {
 // The players are measured in the order of `places` (each place in `players`
 // once), so that the likely leaders come first; `measure(place, above)` may
 // answer anything up to `above` for a player whose measure is not above it.
-template <class Measure>
+template <class Measure, class Places>
 void updateAward(GameState& state, std::optional<PlayerId>& holder, int floor, Measure measure, const char* award,
-                 const std::vector<std::size_t>& places) {
+                 const Places& places) {
   std::optional<std::size_t> leader;
   int best = floor;
   for (const std::size_t place : places) {
@@ -49,11 +49,20 @@ void updateAward(GameState& state, std::optional<PlayerId>& holder, int floor, M
   holder = candidate;
 }
 
-std::vector<std::size_t> inPlayerOrder(const GameState& state) {
-  std::vector<std::size_t> places(state.players.size());
-  std::iota(places.begin(), places.end(), std::size_t{0});
-  return places;
-}
+// The places 0 to n-1 in order, without a list.
+struct PlayerOrder {
+  struct Place {
+    std::size_t at;
+    std::size_t operator*() const { return at; }
+    Place& operator++() { return ++at, *this; }
+    bool operator!=(const Place& other) const { return at != other.at; }
+  };
+  std::size_t count;
+  Place begin() const { return {0}; }
+  Place end() const { return {count}; }
+};
+
+PlayerOrder inPlayerOrder(const GameState& state) { return {state.players.size()}; }
 
 void returnToStock(PlayerState& player, Edge& edge) {
   edge.owner.reset();
@@ -69,77 +78,89 @@ void declareWinner(GameState& state, PlayerId player, std::string_view reason) {
 
 // The route searches of the checks, kept for the next check on the same
 // pieces: most checks (the end of a turn without a build, a card bought, a
-// trade answered) meet the board just as the one before left it. A search
-// reads the board's shape, each player's sides, whose town or city stands at
-// their ends, the players' ids and the units; the key holds all of these but
-// the units (none may stand on the board while answers are
-// kept), so a kept answer is the one the search would give. One per thread:
-// a game's checks follow one another on one thread.
+// trade answered) meet the board just as the one before left it, and a road
+// changes only its owner's answers. A search reads the board's shape, the
+// player's sides, whose town or city stands at their ends, the player's id
+// and the units; the memo holds the corners' and sides' lists themselves (so
+// that they stay shared and an unchanged record is told by its address) and
+// is not used while units stand on the board, so a kept answer is the one
+// the search would give. One per thread: a game's checks follow one another
+// on one thread.
 struct RouteMemo {
-  static constexpr int kNobody = std::numeric_limits<int>::min();
   std::shared_ptr<const BoardIndex> board;  // held, so that its address names one board
-  std::optional<EdgesByPlayer> edges;
-  std::vector<int> endHolders;  // by entry of `edges`, both ends: the owner of the town or city there, or kNobody
+  SharedList<Vertex> vertices;
+  SharedList<Edge> edges;
   std::vector<PlayerId> players;  // by place
+  std::optional<EdgesByPlayer> byPlayer;
+  std::optional<BuildingCounts> buildings;
   struct Search {
-    std::size_t place;
     int above;
     int length;
   };
-  std::vector<Search> searches;
-  std::vector<std::optional<std::vector<int>>> cuts;  // by place
+  struct Kept {
+    std::vector<Search> searches;
+    std::optional<std::vector<int>> cut;
+  };
+  std::vector<Kept> kept;  // by place
 };
 
-// A town or city, read without a call for the text compare.
-bool holdsBuilding(const Vertex& vertex) {
-  if (!vertex.type || vertex.type->size() != 4) return false;
-  const char* type = vertex.type->data();
-  return std::memcmp(type, "town", 4) == 0 || std::memcmp(type, "city", 4) == 0;
-}
-
-// The kept answers, made to fit the state and its pieces (emptied when the
-// key changed); null while units stand on the board. Nothing the checks do
-// between two pieces moving changes the key, so one memo serves them all.
-RouteMemo* routeMemoFor(const GameState& state, const EdgesByPlayer& edges) {
+// The memo, made to fit the state (a player's answers dropped when that
+// player's sides changed, all of them when a corner or the seats did); null
+// while units stand on the board.
+RouteMemo* routeMemoFor(const GameState& state) {
   if (!state.units.empty()) return nullptr;
   thread_local RouteMemo memo;
-  thread_local std::vector<int> holders;
-  thread_local std::vector<PlayerId> players;
   const BoardIndex& index = state.boardIndex();
-  holders.clear();
-  for (std::size_t place = 0; place < edges.size(); ++place)
-    for (const int edge : edges[place])
-      for (const int end : index.edgeEnds[edge]) {
-        int holder = RouteMemo::kNobody;
-        if (end >= 0) {
-          const Vertex& vertex = state.vertices[end];
-          if (vertex.owner && holdsBuilding(vertex)) holder = *vertex.owner;
-        }
-        holders.push_back(holder);
-      }
-  players.clear();
-  for (const PlayerState& player : state.players) players.push_back(player.id);
-  if (&index == memo.board.get() && memo.edges && *memo.edges == edges && holders == memo.endHolders &&
-      players == memo.players)
+  const auto sameId = [](PlayerId id, const PlayerState& player) { return id == player.id; };
+  if (&index != memo.board.get() || !std::equal(memo.players.begin(), memo.players.end(), state.players.begin(), state.players.end(), sameId) ||
+      !(state.vertices == memo.vertices)) {
+    if (&index != memo.board.get()) memo.board = state.boardIndexHandle();
+    memo.players.clear();
+    for (const PlayerState& player : state.players) memo.players.push_back(player.id);
+    memo.vertices = state.vertices;
+    memo.edges = state.edges;
+    memo.byPlayer.emplace(state);
+    memo.buildings.reset();
+    memo.kept.assign(memo.players.size(), {});
     return &memo;
-  if (&index != memo.board.get()) memo.board = state.boardIndexHandle();
-  memo.edges = edges;
-  std::swap(holders, memo.endHolders);
-  std::swap(players, memo.players);
-  memo.searches.clear();
-  memo.cuts.assign(memo.players.size(), std::nullopt);
+  }
+  memo.vertices = state.vertices;
+  if (!(state.edges == memo.edges)) {
+    EdgesByPlayer now(state);
+    for (std::size_t place = 0; place < memo.kept.size(); ++place)
+      if (const auto was = (*memo.byPlayer)[place], is = now[place]; !std::equal(was.begin(), was.end(), is.begin(), is.end()))
+        memo.kept[place] = {};
+    memo.byPlayer = std::move(now);
+  }
+  memo.edges = state.edges;
   return &memo;
 }
+
+// The board's pieces as the checks read them: each player's sides, from the
+// memo when there is one.
+class RoutePieces {
+ public:
+  explicit RoutePieces(const GameState& state) : memo_(routeMemoFor(state)) {
+    if (!memo_) own_.emplace(state);
+  }
+  const EdgesByPlayer& edges() const { return memo_ ? *memo_->byPlayer : *own_; }
+  RouteMemo* memo() const { return memo_; }
+
+ private:
+  RouteMemo* memo_;
+  std::optional<EdgesByPlayer> own_;
+};
 
 // longestRouteOver(), answered from the memo when the same search was made
 // on the same pieces.
 int longestRouteOf(const GameState& state, RouteMemo* memo, std::size_t place, std::span<const int> edges, int above) {
   const PlayerId player = std::as_const(state).players[place].id;
   if (!memo) return longestRouteOver(state, player, edges, above);
-  for (const auto& search : memo->searches)
-    if (search.place == place && search.above == above) return search.length;
+  auto& searches = memo->kept[place].searches;
+  for (const auto& search : searches)
+    if (search.above == above) return search.length;
   const int length = longestRouteOver(state, player, edges, above);
-  memo->searches.push_back({place, above, length});
+  searches.push_back({above, length});
   return length;
 }
 
@@ -148,7 +169,7 @@ std::vector<int> cutOffEdgesOf(const GameState& state, RouteMemo* memo, std::siz
                                std::span<const int> edges) {
   const PlayerId player = std::as_const(state).players[place].id;
   if (!memo) return cutOffEdges(state, player, edges);
-  auto& kept = memo->cuts[place];
+  auto& kept = memo->kept[place].cut;
   if (!kept) kept = cutOffEdges(state, player, edges);
   return *kept;
 }
@@ -158,12 +179,20 @@ void settleLongestRoute(GameState& state, const EdgesByPlayer& edges, RouteMemo*
   // The holder first, then the players with the most pieces: a route is
   // never longer than its pieces, so the others are mostly not searched.
   const auto& players = std::as_const(state).players;
-  std::vector<std::size_t> places = inPlayerOrder(state);
   const auto holds = [&](std::size_t place) { return players[place].id == state.longestRoadOwner; };
-  std::stable_sort(places.begin(), places.end(), [&](std::size_t a, std::size_t b) {
+  const auto first = [&](std::size_t a, std::size_t b) {
     if (holds(a) != holds(b)) return holds(a);
     return edges[a].size() > edges[b].size();
-  });
+  };
+  // A stable insertion sort, on the stack for up to 16 seats.
+  std::array<std::size_t, 16> local;
+  std::vector<std::size_t> heap(players.size() > local.size() ? players.size() : 0);
+  const std::span<std::size_t> places(heap.empty() ? local.data() : heap.data(), players.size());
+  for (std::size_t place = 0; place < places.size(); ++place) {
+    std::size_t at = place;
+    for (; at > 0 && first(place, places[at - 1]); --at) places[at] = places[at - 1];
+    places[at] = place;
+  }
   updateAward(
       state, state.longestRoadOwner, 4,
       [&](std::size_t place, int above) { return longestRouteOf(state, memo, place, edges[place], above); },
@@ -226,11 +255,13 @@ void retireEliminatedWith(GameState& state, const BuildingCounts& buildings) {
 // same again unless a piece returns.
 void checkWinnerOver(GameState& state, const EdgesByPlayer& edges, bool routesSettled, RouteMemo* memo) {
   if (state.isOver()) return;  // final: nothing changes hands after the end
-  const BuildingCounts buildings(state);  // no check below changes a corner
+  // No check below changes a corner.
+  const BuildingCounts buildings =
+      !memo ? BuildingCounts(state) : memo->buildings ? *memo->buildings : *(memo->buildings = BuildingCounts(state));
   retireEliminatedWith(state, buildings);
   if (returnOrphanRoutes(state, edges, memo)) {
-    const EdgesByPlayer left(state);
-    settleLongestRoute(state, left, routeMemoFor(state, left));
+    const RoutePieces left(state);
+    settleLongestRoute(state, left.edges(), left.memo());
   } else if (!routesSettled) {
     settleLongestRoute(state, edges, memo);
   }
@@ -255,8 +286,8 @@ void checkWinnerOver(GameState& state, const EdgesByPlayer& edges, bool routesSe
 }  // namespace
 
 void updateLongestRoute(GameState& state) {
-  const EdgesByPlayer edges(state);
-  settleLongestRoute(state, edges, routeMemoFor(state, edges));
+  const RoutePieces pieces(state);
+  settleLongestRoute(state, pieces.edges(), pieces.memo());
 }
 
 void updateLargestForce(GameState& state) {
@@ -275,6 +306,7 @@ void updateHarborCrown(GameState& state) {
 }
 
 void dropDuplicateUnits(GameState& state) {
+  if (state.units.empty()) return;
   std::unordered_set<std::string> taken;
   std::vector<Unit> kept;
   kept.reserve(state.units.size());
@@ -296,42 +328,50 @@ void dropDuplicateUnits(GameState& state) {
 }
 
 void removeOrphanRoutes(GameState& state) {
-  const EdgesByPlayer edges(state);
-  returnOrphanRoutes(state, edges, routeMemoFor(state, edges));
+  const RoutePieces pieces(state);
+  returnOrphanRoutes(state, pieces.edges(), pieces.memo());
 }
 
 void retireEliminated(GameState& state) { retireEliminatedWith(state, BuildingCounts(state)); }
 
 void checkWinner(GameState& state) {
   if (state.isOver()) return;
-  const EdgesByPlayer edges(state);
-  checkWinnerOver(state, edges, false, routeMemoFor(state, edges));
+  const RoutePieces pieces(state);
+  checkWinnerOver(state, pieces.edges(), false, pieces.memo());
 }
 
 void updateLongestRouteThenCheckWinner(GameState& state) {
   // Settling the award moves no piece, so the pieces and the memo's key are
   // the ones checkWinner() would read again, and the award is settled.
-  const EdgesByPlayer edges(state);
-  RouteMemo* memo = routeMemoFor(state, edges);
+  const RoutePieces pieces(state);
+  const EdgesByPlayer& edges = pieces.edges();
+  RouteMemo* memo = pieces.memo();
   settleLongestRoute(state, edges, memo);
   checkWinnerOver(state, edges, true, memo);
 }
 
-GameState endTurnOp(GameState state) {
+void endTurnInPlace(GameState& state) {
   // Set-up is walked by its placements; ending a turn there would skip a seat.
-  if (state.isOver() || isSetupPhase(state)) return state;
-  const EdgesByPlayer edges(state);
-  RouteMemo* memo = routeMemoFor(state, edges);
+  if (state.isOver() || isSetupPhase(state)) return;
+  const RoutePieces pieces(state);
+  const EdgesByPlayer& edges = pieces.edges();
+  RouteMemo* memo = pieces.memo();
   settleLongestRoute(state, edges, memo);
   updateLargestForce(state);
   checkWinnerOver(state, edges, true, memo);
   if (state.winner || state.isOver()) {
     state.phase = std::string(phase::kGameOver);
-    return state;
+    return;
   }
-  if (endStalemate(state)) return state;
+  if (endStalemate(state)) return;
 
-  if (const PlayerState* found = state.findPlayer(state.currentPlayer); found && !found->retired) {
+  // The ending player's record is made this state's own only when it changes.
+  const auto settled = [](const PlayerState& player) {
+    return !player.devPlayedThisTurn && std::all_of(player.devCards.begin(), player.devCards.end(), [](const ActionCard& card) {
+             return card.canPlay == (card.type != "victory") && !card.isNew;
+           });
+  };
+  if (const PlayerState* found = state.findPlayer(state.currentPlayer); found && !found->retired && !settled(*found)) {
     PlayerState* ending = &state.players[found->id];
     for (auto& card : ending->devCards) {
       card.canPlay = card.type != "victory";
@@ -369,13 +409,18 @@ GameState endTurnOp(GameState state) {
   state.phase = std::string(phase::kRoll);
   state.rolled = false;
   state.message = nameOf(state, state.currentPlayer) + ", roll the dice";
+}
+
+GameState endTurnOp(GameState state) {
+  endTurnInPlace(state);
   return state;
 }
 
 GameState checkAfterOperation(const GameState& before, GameState after, bool routes) {
   if (after == before) return after;  // equal to the input: a refusal
-  const EdgesByPlayer edges(after);
-  RouteMemo* memo = routeMemoFor(after, edges);
+  const RoutePieces pieces(after);
+  const EdgesByPlayer& edges = pieces.edges();
+  RouteMemo* memo = pieces.memo();
   if (routes) settleLongestRoute(after, edges, memo);
   checkWinnerOver(after, edges, routes, memo);
   return after;

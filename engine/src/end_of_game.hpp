@@ -34,5 +34,7 @@ GameState checkAfterOperation(const GameState& before, GameState after, bool rou
 // Ends the current player's turn and prompts the next one to roll. A game
 // that is over, or still in set-up, is returned unchanged.
 GameState endTurnOp(GameState state);
+// The same, changing the caller's own state where it stands.
+void endTurnInPlace(GameState& state);
 
 }  // namespace brennix::engine

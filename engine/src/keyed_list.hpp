@@ -70,7 +70,8 @@ inline int countOf(const ResourceCounts& counts, std::string_view resource) {
   return counts.get(resource, 0);
 }
 inline void addCount(ResourceCounts& counts, std::string_view resource, int amount) {
-  counts.set(resource, counts.get(resource, 0) + amount);
+  if (int* count = counts.find(resource)) *count += amount;
+  else counts.appendNew(resource, amount);
 }
 
 }  // namespace brennix::engine

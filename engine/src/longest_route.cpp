@@ -1,5 +1,7 @@
 #include "longest_route.hpp"
 
+#include "state_helpers.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -39,7 +41,7 @@ class Scratch {
 constexpr std::size_t kEdges = 64;
 constexpr std::size_t kCorners = 1024;
 
-bool holdsBuilding(const Vertex& vertex) { return vertex.type == "town" || vertex.type == "city"; }
+bool holdsBuilding(const Vertex& vertex) { return buildingLevel(vertex) > 0; }
 
 // A depth-first walk over the player's own edges only: the corners they
 // touch are numbered in the order the edges first reach them, which is the

@@ -155,29 +155,33 @@ void advanceSetup(GameState& state) {
   state.message = currentName(state) + ", roll the dice";
 }
 
-GameState skipSetupStepOp(GameState state) {
+void skipSetupStepInPlace(GameState& state) {
   const PlayerState* player = state.findPlayer(state.currentPlayer);
-  if (!player) return state;
+  if (!player) return;
   if (state.phase == phase::kSetupTown) {
-    if (hasTownSpot(state, player->id)) return state;
+    if (hasTownSpot(state, player->id)) return;
     appendLog(state, player->name + " has no room for a town; set-up moves on");
     advanceSetup(state);
-    return state;
+    return;
   }
   if (state.phase == phase::kSetupRoad) {
-    if (state.setupLastTown && hasRouteSpot(state, player->id, *state.setupLastTown)) return state;
+    if (state.setupLastTown && hasRouteSpot(state, player->id, *state.setupLastTown)) return;
     appendLog(state, player->name + " has no room for a road; set-up moves on");
     advanceSetup(state);
-    return state;
+    return;
   }
+}
+
+GameState skipSetupStepOp(GameState state) {
+  skipSetupStepInPlace(state);
   return state;
 }
 
-GameState placeTownOp(GameState state, std::string_view vertexId) {
+void placeTownInPlace(GameState& state, std::string_view vertexId) {
   const bool setup = state.phase == phase::kSetupTown;
-  if (!setup && state.phase != phase::kBuild) return state;
+  if (!setup && state.phase != phase::kBuild) return;
   const int at = state.boardIndex().vertexAt(vertexId);
-  if (at < 0 || !canPlaceTownAt(state, state.currentPlayer, at, setup)) return state;
+  if (at < 0 || !canPlaceTownAt(state, state.currentPlayer, at, setup)) return;
 
   PlayerState& player = state.players[state.currentPlayer];
   Vertex& vertex = state.vertices[at];
@@ -197,7 +201,7 @@ GameState placeTownOp(GameState state, std::string_view vertexId) {
       appendLog(state, player.name + " has no room for a road; set-up moves on");
       advanceSetup(state);
     }
-    return state;
+    return;
   }
 
   payToBank(state, player.resources, prices().town);
@@ -207,16 +211,20 @@ GameState placeTownOp(GameState state, std::string_view vertexId) {
   checkWinner(state);
   if (!state.isOver()) state.message = currentName(state) + ": build or end turn";
   appendLog(state, currentName(state) + " placed a town");
+}
+
+GameState placeTownOp(GameState state, std::string_view vertexId) {
+  placeTownInPlace(state, vertexId);
   return state;
 }
 
-GameState placeRoadOp(GameState state, std::string_view edgeId) {
+void placeRoadInPlace(GameState& state, std::string_view edgeId) {
   const bool setup = state.phase == phase::kSetupRoad;
-  if (!setup && state.phase != phase::kBuild) return state;
-  if (setup && !state.setupLastTown) return state;
+  if (!setup && state.phase != phase::kBuild) return;
+  if (setup && !state.setupLastTown) return;
   const int at = state.boardIndex().edgeAt(edgeId);
   if (at < 0 || !canPlaceRoadAt(state, state.currentPlayer, at, setup ? state.setupLastTown : std::nullopt))
-    return state;
+    return;
 
   PlayerState& player = state.players[state.currentPlayer];
   Edge& edge = state.edges[at];
@@ -231,7 +239,7 @@ GameState placeRoadOp(GameState state, std::string_view edgeId) {
   if (setup) {
     appendLog(state, player.name + " placed a road");
     advanceSetup(state);
-    return state;
+    return;
   }
 
   if (!free) payToBank(state, player.resources, prices().road);
@@ -239,11 +247,15 @@ GameState placeRoadOp(GameState state, std::string_view edgeId) {
   if (player.isBot) addRoadPressure(state, player.id, edge.id);
   updateLongestRouteThenCheckWinner(state);
   if (state.freeRoads == 0 && !state.isOver()) state.phase = std::string(phase::kBuild);
+}
+
+GameState placeRoadOp(GameState state, std::string_view edgeId) {
+  placeRoadInPlace(state, edgeId);
   return state;
 }
 
-GameState upgradeCityOp(GameState state, std::string_view vertexId) {
-  if (state.phase != phase::kBuild || !canUpgradeCity(state, state.currentPlayer, vertexId)) return state;
+void upgradeCityInPlace(GameState& state, std::string_view vertexId) {
+  if (state.phase != phase::kBuild || !canUpgradeCity(state, state.currentPlayer, vertexId)) return;
   PlayerState& player = state.players[state.currentPlayer];
   payToBank(state, player.resources, prices().city);
   state.vertices[state.boardIndex().vertexAt(vertexId)].type = "city";
@@ -252,6 +264,10 @@ GameState upgradeCityOp(GameState state, std::string_view vertexId) {
   appendLog(state, player.name + " upgraded to a city");
   state.phase = std::string(phase::kBuild);
   checkWinner(state);
+}
+
+GameState upgradeCityOp(GameState state, std::string_view vertexId) {
+  upgradeCityInPlace(state, vertexId);
   return state;
 }
 

@@ -29,16 +29,24 @@ bool canPlaceRoadAt(const GameState& state, PlayerId player, int edge,
 // In "setup_town" a free town (the last round's towns earn their tiles); in
 // "build" a paid one. Refused in every other phase.
 GameState placeTownOp(GameState state, std::string_view vertexId);
+// The same, changing the caller's own state where it stands.
+void placeTownInPlace(GameState& state, std::string_view vertexId);
 // In "setup_road" the route beside the town just placed; in "build" a paid
 // road, or a free one while Trailblaze or a railroad allowance lasts.
 GameState placeRoadOp(GameState state, std::string_view edgeId);
+// The same, changing the caller's own state where it stands.
+void placeRoadInPlace(GameState& state, std::string_view edgeId);
 GameState upgradeCityOp(GameState state, std::string_view vertexId);
+// The same, changing the caller's own state where it stands.
+void upgradeCityInPlace(GameState& state, std::string_view vertexId);
 
 // A set-up seat with no legal place left for its town ("setup_town") or
 // its route ("setup_road") passes its turn in set-up, with a log line;
 // refused while a legal place exists. A bot's way on when set-up has
 // nothing for it.
 GameState skipSetupStepOp(GameState state);
+// The same, changing the caller's own state where it stands.
+void skipSetupStepInPlace(GameState& state);
 
 // Set-up moves on after a set-up route: the next seat of the set-up order
 // places a town, or the first player of the turn order rolls. A seat with no

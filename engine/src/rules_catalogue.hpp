@@ -97,6 +97,7 @@ bool hasSeaModule(const ExpansionFlags& flags);
 bool hasGoldModule(const ExpansionFlags& flags);
 std::string expansionLabel(const ExpansionFlags& flags);
 int defaultVpTarget(const ExpansionFlags& flags);
+// One of two fixed lists: it depends only on the flags.
 const std::vector<std::string>& activeResources(const ExpansionFlags& flags);
 inline const std::vector<std::string>& activeResources(const GameState& state) {
   return activeResources(state.expansions);

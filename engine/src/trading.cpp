@@ -12,7 +12,7 @@ namespace brennix::engine {
 namespace {
 
 bool isActive(const GameState& state, std::string_view resource) {
-  const auto resources = activeResources(state);
+  const auto& resources = activeResources(state);
   return std::find(resources.begin(), resources.end(), resource) != resources.end();
 }
 
@@ -56,11 +56,11 @@ int bankRate(const GameState& state, PlayerId player, std::string_view resource)
   return bankRates(state, player).of(resource);
 }
 
-GameState bankTradeOp(GameState state, std::string_view give, std::string_view get) {
+void bankTradeInPlace(GameState& state, std::string_view give, std::string_view get) {
   const PlayerState* trader = state.findPlayer(state.currentPlayer);
-  if (state.phase != phase::kBuild || !trader || !isActive(state, get)) return state;
+  if (state.phase != phase::kBuild || !trader || !isActive(state, get)) return;
   const int rate = bankRate(state, trader->id, give);
-  if (countOf(trader->resources, give) < rate) return state;
+  if (countOf(trader->resources, give) < rate) return;
 
   PlayerState& player = state.players[trader->id];
   payToBank(state, player.resources, ResourceCounts{{std::string(give), rate}});
@@ -69,44 +69,52 @@ GameState bankTradeOp(GameState state, std::string_view give, std::string_view g
   appendLog(state, player.name + " traded " + std::to_string(rate) + " " + std::string(give) + " for 1 " +
                        std::string(get));
   state.phase = std::string(phase::kBuild);
+}
+
+GameState bankTradeOp(GameState state, std::string_view give, std::string_view get) {
+  bankTradeInPlace(state, give, get);
   return state;
 }
 
-GameState proposeTradeOp(GameState state, const ResourceCounts& give, const ResourceCounts& get) {
+void proposeTradeInPlace(GameState& state, const ResourceCounts& give, const ResourceCounts& get) {
   const PlayerState* proposer = state.findPlayer(state.currentPlayer);
   // One offer at a time, so that an acceptance accepts the terms its responder saw.
-  if (state.phase != phase::kBuild || !proposer || state.pendingTrade) return state;
-  if (!validOffer(state, give) || !validOffer(state, get) || !canAfford(proposer->resources, give)) return state;
+  if (state.phase != phase::kBuild || !proposer || state.pendingTrade) return;
+  if (!validOffer(state, give) || !validOffer(state, get) || !canAfford(proposer->resources, give)) return;
   std::vector<PlayerId> responders;
   for (const auto& player : state.players)
     if (player.id != proposer->id && !player.retired) responders.push_back(player.id);
-  if (responders.empty()) return state;  // nobody to ask
+  if (responders.empty()) return;  // nobody to ask
 
   state.pendingTrade = PendingTrade{proposer->id, give, get, std::move(responders), 0, {}};
   state.tradeAttempted = true;
   appendLog(state, proposer->name + " proposed a trade");
+}
+
+GameState proposeTradeOp(GameState state, const ResourceCounts& give, const ResourceCounts& get) {
+  proposeTradeInPlace(state, give, get);
   return state;
 }
 
-GameState respondTradeOp(GameState state, bool accept) {
-  if (!state.pendingTrade || state.isOver()) return state;
+void respondTradeInPlace(GameState& state, bool accept) {
+  if (!state.pendingTrade || state.isOver()) return;
   const PendingTrade& trade = *state.pendingTrade;
   if (trade.currentResponder < 0 || trade.currentResponder >= static_cast<int>(trade.responders.size()))
-    return state;
+    return;
   const PlayerState* proposer = state.findPlayer(trade.proposer);
   const PlayerState* responder = state.findPlayer(trade.responders[trade.currentResponder]);
-  if (!proposer || !responder) return state;
+  if (!proposer || !responder) return;
   // The players' records may be copied below; the names stay as they are.
   const PlayerId from = proposer->id, to = responder->id;
   const std::string fromName = proposer->name, toName = responder->name;
 
   if (accept) {
-    if (!canAfford(proposer->resources, trade.give) || !canAfford(responder->resources, trade.get)) return state;
+    if (!canAfford(proposer->resources, trade.give) || !canAfford(responder->resources, trade.get)) return;
     move(state.players[from].resources, state.players[to].resources, trade.give);
     move(state.players[to].resources, state.players[from].resources, trade.get);
     appendLog(state, toName + " accepted " + fromName + "'s trade");
     state.pendingTrade.reset();
-    return state;
+    return;
   }
   appendLog(state, toName + " rejected the trade");
   PendingTrade& open = *state.pendingTrade;
@@ -114,6 +122,10 @@ GameState respondTradeOp(GameState state, bool accept) {
     appendLog(state, "Trade declined by everyone");
     state.pendingTrade.reset();
   }
+}
+
+GameState respondTradeOp(GameState state, bool accept) {
+  respondTradeInPlace(state, accept);
   return state;
 }
 

@@ -21,10 +21,16 @@ struct BankRates {
 BankRates bankRates(const GameState& state, PlayerId player);
 // The current player gives `rate` of one resource for 1 of an active one.
 GameState bankTradeOp(GameState state, std::string_view give, std::string_view get);
+// The same, changing the caller's own state where it stands.
+void bankTradeInPlace(GameState& state, std::string_view give, std::string_view get);
 // Opens an offer to every other player still in the game, when none is open.
 GameState proposeTradeOp(GameState state, const ResourceCounts& give, const ResourceCounts& get);
+// The same, changing the caller's own state where it stands.
+void proposeTradeInPlace(GameState& state, const ResourceCounts& give, const ResourceCounts& get);
 // The answer of the responder now asked.
 GameState respondTradeOp(GameState state, bool accept);
+// The same, changing the caller's own state where it stands.
+void respondTradeInPlace(GameState& state, bool accept);
 // A bot responder's answer: a random draw weighted by what the offer is worth to it.
 bool botAcceptsTrade(const GameState& state, const PendingTrade& trade, PlayerId responder, RandomSource& random);
 

@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "expansion_seam.hpp"
+#include "state_helpers.hpp"
 
 namespace brennix::engine {
 namespace {
 
-bool isBuilding(const Vertex& vertex) { return vertex.type == "town" || vertex.type == "city"; }
+bool isBuilding(const Vertex& vertex) { return buildingLevel(vertex) > 0; }
 
 // One line of the breakdown, counted: `count` × `each` points, or a bonus of
 // `each` held once. The totals add these up without writing any text.
@@ -28,8 +29,9 @@ constexpr std::size_t kVictoryCardsLine = 2;  // hidden from the other players
 
 // Counts a town or city of the corner into `count`.
 void countBuilding(const Vertex& vertex, BuildingCounts::Count& count) {
-  if (vertex.type == "town") ++count.towns;
-  else if (vertex.type == "city") ++count.cities;
+  const int level = buildingLevel(vertex);
+  if (level == 1) ++count.towns;
+  else if (level == 2) ++count.cities;
 }
 
 BuildingCounts::Count countBuildings(const GameState& state, PlayerId owner) {
@@ -72,6 +74,23 @@ Tally tally(const GameState& state, const PlayerState& p, PlayerId owner, Buildi
   return tally;
 }
 
+// total(tally(...)) without writing the lines out: the win checks ask it of
+// every player. The same lines in the same order as tally().
+int points(const GameState& state, const PlayerState& p, PlayerId owner, BuildingCounts::Count buildings) {
+  int victoryCards = 0;
+  for (const auto& card : p.devCards)
+    if (card.type == "victory") ++victoryCards;
+  const bool citiesGuards = state.expansions.citiesGuards;
+  const auto bonus = [](bool held) { return held ? 2 : 0; };
+  return std::max(buildings.towns, 0) + std::max(2 * buildings.cities, 0) + victoryCards +
+         bonus(state.longestRoadOwner == owner) + bonus(state.largestForceOwner == owner) +
+         bonus(citiesGuards && state.metroTrade == owner) + bonus(citiesGuards && state.metroPolitics == owner) +
+         bonus(citiesGuards && state.metroScience == owner) +
+         std::max(citiesGuards ? p.progressVP.value_or(0) : 0, 0) +
+         std::max(fishTradesEnabled(state.expansions) ? p.fishVP.value_or(0) : 0, 0) +
+         bonus(state.expansions.lakesMarkets && state.harbormasterOwner == owner);
+}
+
 // Only the lines worth something count.
 int total(const Tally& tally) {
   int sum = 0;
@@ -100,7 +119,7 @@ VpBreakdown vpBreakdown(const GameState& state, PlayerId player) {
 
 int victoryPoints(const GameState& state, PlayerId player) {
   const PlayerState* p = state.findPlayer(player);
-  return p ? total(tally(state, *p, player, countBuildings(state, player))) : 0;
+  return p ? points(state, *p, player, countBuildings(state, player)) : 0;
 }
 
 BuildingCounts::BuildingCounts(const GameState& state) : counts_(state.players.size()) {
@@ -115,7 +134,7 @@ BuildingCounts::Count BuildingCounts::of(const GameState& state, PlayerId player
 
 int victoryPoints(const GameState& state, PlayerId player, const BuildingCounts& buildings) {
   const PlayerState* p = state.findPlayer(player);
-  return p ? total(tally(state, *p, player, buildings.of(state, player))) : 0;
+  return p ? points(state, *p, player, buildings.of(state, player)) : 0;
 }
 
 int visibleVictoryPoints(const GameState& state, PlayerId player) {

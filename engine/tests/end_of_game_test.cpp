@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "longest_route.hpp"
 #include "support/fixtures.hpp"
 #include "victory_points.hpp"
@@ -111,6 +113,43 @@ TEST(Awards, LongestRouteTransfersAndTies) {
   updateLongestRoute(table.state);
   EXPECT_TRUE(table.logHas("Bob lost Longest Route"));
   EXPECT_TRUE(table.logHas("Ann took Longest Route"));
+}
+
+// The checks keep their searches from one state to the next: each step's
+// answer must be the one a fresh search gives, whether only one player's
+// sides changed since the check before or a corner did.
+TEST(Awards, LongestRouteFollowsEachChangeOfThePieces) {
+  Table table({6, 5, 0});
+  GameState& s = table.state;
+  const std::string cut = table.routes[1][3];
+  struct Step {
+    const char* name;
+    std::function<void(GameState&)> edit;
+    int bobsRoute;
+    std::optional<PlayerId> holder;
+  } steps[] = {
+      {"Ann's 6 beats Bob's 5", [](GameState&) {}, 5, 0},
+      {"only Bob's sides change: his 7 takes it",
+       [&](GameState& g) { layRoute(g, 1, table.routes[1].back(), 2); }, 7, 1},
+      {"a rival's town on Bob's route cuts it below Ann's", [&](GameState& g) { placeBuilding(g, cut, 2); }, 4, 0},
+      {"the town gone, Bob's 7 takes it back",
+       [&](GameState& g) {
+         Vertex* corner = g.findVertex(cut);
+         corner->owner.reset();
+         corner->type.reset();
+       },
+       7, 1},
+  };
+  for (const auto& step : steps) {
+    step.edit(s);
+    ASSERT_EQ(longestRoute(s, 1), step.bobsRoute) << step.name;
+    const GameState before = s;
+    updateLongestRoute(s);
+    EXPECT_EQ(s.longestRoadOwner, step.holder) << step.name;
+    checkWinner(s);
+    EXPECT_EQ(s.longestRoadOwner, step.holder) << step.name;
+    EXPECT_EQ(before.edges, s.edges) << step.name;  // no piece was cut off
+  }
 }
 
 TEST(Awards, HarborCrownIsReconsideredWhenHarboursAreLost) {
@@ -241,6 +280,54 @@ TEST(VictoryPoints, BreakdownLinesAndHiddenCards) {
   EXPECT_EQ(breakdown.lines[1].detail, "1 × 1");
   EXPECT_EQ(breakdown.lines[2].id, "fishVP");
   EXPECT_EQ(breakdown.total, 3);
+}
+
+// The win checks sum the points without writing the breakdown: each source
+// of points must count the same in both.
+TEST(VictoryPoints, TheTotalMatchesTheBreakdownForEachSource) {
+  struct Case {
+    const char* name;
+    std::function<void(GameState&)> give;
+    int points;  // Ann's, with her one town
+  } cases[] = {
+      {"a town", [](GameState&) {}, 1},
+      {"a city", [](GameState& g) { g.findVertex(g.vertices.front().id)->type = std::string("city"); }, 2},
+      {"a victory card", [](GameState& g) { g.players[0].devCards.push_back({"victory", false, true, {}}); }, 2},
+      {"Longest Route", [](GameState& g) { g.longestRoadOwner = 0; }, 3},
+      {"Largest Force", [](GameState& g) { g.largestForceOwner = 0; }, 3},
+      {"a metropolis without its expansion", [](GameState& g) { g.metroTrade = 0; }, 1},
+      {"two metropolises and progress points",
+       [](GameState& g) {
+         g.expansions.citiesGuards = true;
+         g.metroTrade = 0;
+         g.metroScience = 0;
+         g.players[0].progressVP = 2;
+       },
+       7},
+      {"negative progress points count nothing",
+       [](GameState& g) {
+         g.expansions.citiesGuards = true;
+         g.players[0].progressVP = -3;
+       },
+       1},
+      {"fish points with fish trades", [](GameState& g) {
+         g.expansions.waterSteam = true;
+         g.players[0].fishVP = 2;
+       }, 3},
+      {"Harbor Crown only with its expansion",
+       [](GameState& g) {
+         g.harbormasterOwner = 0;
+         g.expansions.lakesMarkets = true;
+       },
+       3},
+  };
+  for (const auto& c : cases) {
+    Table table;
+    c.give(table.state);
+    EXPECT_EQ(victoryPoints(table.state, 0), c.points) << c.name;
+    EXPECT_EQ(victoryPoints(table.state, 0, BuildingCounts(table.state)), c.points) << c.name;
+    EXPECT_EQ(vpBreakdown(table.state, 0).total, c.points) << c.name;
+  }
 }
 
 TEST(EndTurn, ClearsTheTurnAndReadiesCards) {
