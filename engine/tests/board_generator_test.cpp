@@ -198,7 +198,7 @@ TEST(GenerateBoard, EveryRadiusAndModeBuilds) {
         const int area = 3 * (radius + 1) * (radius + 2) + 1;
         const std::size_t expected = flags.voyagers ? area : 3 * radius * (radius + 1) + 1;
         EXPECT_EQ(board.hexes.size(), expected) << radius << mode;
-        EXPECT_EQ(board.hexVertexIds.size(), board.hexes.size());
+        EXPECT_EQ(board.hexVertexIds->size(), board.hexes.size());
       }
 }
 
