@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <boost/json/serializer.hpp>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -118,20 +117,6 @@ Step botMove(GameState& state, const SimOptions& options, RandomSource& random, 
   return step;
 }
 
-// The hash of the value's JSON text, read from the serializer piece by
-// piece: the same as hashing the whole text, without holding it.
-std::uint64_t hashJsonText(const boost::json::value& value) {
-  boost::json::serializer serializer;
-  serializer.reset(&value);
-  char buffer[4096];
-  std::uint64_t hash = hashText("");
-  while (!serializer.done()) {
-    const auto piece = serializer.read(buffer);
-    hash = hashText(std::string_view(piece.data(), piece.size()), hash);
-  }
-  return hash;
-}
-
 }  // namespace
 
 std::uint64_t hashText(std::string_view text, std::uint64_t hash) {
@@ -214,7 +199,10 @@ GameResult playGame(const SimOptions& options, int index) {
   }
   out.winner = state.winner;
   for (const auto& player : state.players) out.points.push_back(victoryPoints(state, player.id));
-  out.stateHash = hashJsonText(writeJson(state));
+  // The hash of the state's JSON text, written without building the document.
+  std::string text;
+  appendJsonText(state, text);
+  out.stateHash = hashText(text);
   return out;
 }
 
