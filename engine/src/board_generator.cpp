@@ -1,8 +1,8 @@
 #include "board_generator.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <unordered_map>
@@ -170,7 +170,7 @@ struct BoardShape {
   std::vector<double> angle;
 };
 
-bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool hasShape(const BoardShape& shape, const std::vector<Hex>& hexes) {
   const SharedList<Hex>& known = shape.state.hexes;
