@@ -120,10 +120,17 @@ Step botMove(GameState& state, const SimOptions& options, RandomSource& random, 
 }  // namespace
 
 std::uint64_t hashText(std::string_view text, std::uint64_t hash) {
-  for (unsigned char c : text) {
-    hash ^= c;
-    hash *= 0x100000001b3ull;
+  constexpr std::uint64_t kPrime = 0x100000001b3ull;
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t left = text.size();
+  // Four bytes a round: the same hash, a quarter of the loop's own steps.
+  for (; left >= 4; left -= 4, at += 4) {
+    hash = (hash ^ at[0]) * kPrime;
+    hash = (hash ^ at[1]) * kPrime;
+    hash = (hash ^ at[2]) * kPrime;
+    hash = (hash ^ at[3]) * kPrime;
   }
+  for (; left > 0; --left, ++at) hash = (hash ^ *at) * kPrime;
   return hash;
 }
 

@@ -432,7 +432,7 @@ class TextWriter {
 
     template <class T>
     void field(std::string_view key, const T& v) {
-      w.key(key, first);
+      w.name(key, first);
       if (keys) keys->push_back(key);
       w.value(v);
     }
@@ -472,6 +472,17 @@ class TextWriter {
     first = false;
     text(k);
     put(':');
+  }
+  // A member list's own name: letters only, nothing to escape.
+  void name(std::string_view k, bool& first) {
+    char* at = room(k.size() + 4);
+    if (!first) *at++ = ',';
+    else --at_;
+    first = false;
+    *at++ = '"';
+    for (char c : k) *at++ = c;
+    *at++ = '"';
+    *at = ':';
   }
 
   template <class R>
