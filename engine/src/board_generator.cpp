@@ -207,8 +207,8 @@ std::shared_ptr<const BoardShape> makeShape(const std::vector<Hex>& hexes) {
 }
 
 // The shapes this thread made last, the latest first. Per thread, so that
-// no count is shared between threads; a simulator thread or a page plays
-// one shape over and over.
+// no reference count is touched by two threads; a simulator thread or a
+// page makes one shape over and over.
 std::shared_ptr<const BoardShape> shapeOf(const std::vector<Hex>& hexes) {
   constexpr std::size_t kKept = 4;
   thread_local std::vector<std::shared_ptr<const BoardShape>> kept;
