@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <boost/json/serializer.hpp>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -118,27 +117,20 @@ Step botMove(GameState& state, const SimOptions& options, RandomSource& random, 
   return step;
 }
 
-// The hash of the value's JSON text, read from the serializer piece by
-// piece: the same as hashing the whole text, without holding it.
-std::uint64_t hashJsonText(const boost::json::value& value) {
-  boost::json::serializer serializer;
-  serializer.reset(&value);
-  char buffer[4096];
-  std::uint64_t hash = hashText("");
-  while (!serializer.done()) {
-    const auto piece = serializer.read(buffer);
-    hash = hashText(std::string_view(piece.data(), piece.size()), hash);
-  }
-  return hash;
-}
-
 }  // namespace
 
 std::uint64_t hashText(std::string_view text, std::uint64_t hash) {
-  for (unsigned char c : text) {
-    hash ^= c;
-    hash *= 0x100000001b3ull;
+  constexpr std::uint64_t kPrime = 0x100000001b3ull;
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t left = text.size();
+  // Four bytes a round: the same hash, a quarter of the loop's own steps.
+  for (; left >= 4; left -= 4, at += 4) {
+    hash = (hash ^ at[0]) * kPrime;
+    hash = (hash ^ at[1]) * kPrime;
+    hash = (hash ^ at[2]) * kPrime;
+    hash = (hash ^ at[3]) * kPrime;
   }
+  for (; left > 0; --left, ++at) hash = (hash ^ *at) * kPrime;
   return hash;
 }
 
@@ -214,7 +206,10 @@ GameResult playGame(const SimOptions& options, int index) {
   }
   out.winner = state.winner;
   for (const auto& player : state.players) out.points.push_back(victoryPoints(state, player.id));
-  out.stateHash = hashJsonText(writeJson(state));
+  // The hash of the state's JSON text, written without building the document.
+  std::string text;
+  appendJsonText(state, text);
+  out.stateHash = hashText(text);
   return out;
 }
 

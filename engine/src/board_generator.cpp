@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <unordered_map>
@@ -112,27 +113,27 @@ class HexLookup {
   bool hasSeaTile_ = false;
 };
 
-bool coastal(const Vertex& vertex, const HexLookup& lookup, bool hasSea,
+// `tiles` calls its argument with each tile of the list that the corner touches.
+template <class Tiles>
+bool coastal(const Vertex& vertex, const Tiles& tiles, bool hasSea, bool anySeaTile,
              const std::unordered_set<std::string>& openSea) {
   bool touchesLand = false;
   bool touchesOpenSea = false;
-  for (const auto& id : vertex.hexes) {
-    const Hex* hex = lookup.find(id);
-    if (!hex) continue;
-    if (isLandTerrain(hex->resource)) touchesLand = true;
-    if (isSeaHex(*hex) && openSea.count(hex->id)) touchesOpenSea = true;
-  }
-  if (!hasSea && !lookup.hasSeaTile()) return vertex.hexes.size() < 3 && touchesLand;
+  tiles([&](const Hex& hex) {
+    if (isLandTerrain(hex.resource)) touchesLand = true;
+    if (isSeaHex(hex) && openSea.count(hex.id)) touchesOpenSea = true;
+  });
+  if (!hasSea && !anySeaTile) return vertex.hexes.size() < 3 && touchesLand;
   return touchesLand && touchesOpenSea;
 }
 
-// Spreads `harbors` evenly around the corners sorted by angle.
-void spreadHarbors(std::vector<Vertex*> corners, std::size_t count, RandomSource& random) {
+// Spreads `count` harbours evenly around the corners at `corners`, sorted by
+// their angle about the centre.
+void spreadHarbors(std::vector<int> corners, std::size_t count, const std::vector<double>& angle,
+                   SharedList<Vertex>& vertices, RandomSource& random) {
   const std::size_t c = corners.size();
   if (c == 0 || count == 0) return;
-  std::stable_sort(corners.begin(), corners.end(), [](const Vertex* a, const Vertex* b) {
-    return std::atan2(a->y, a->x) < std::atan2(b->y, b->x);
-  });
+  std::stable_sort(corners.begin(), corners.end(), [&](int a, int b) { return angle[a] < angle[b]; });
   std::vector<Harbor> harbors;
   for (const auto& resource : baseResources()) harbors.push_back({2, resource, {}});
   while (harbors.size() < count) harbors.push_back({3, std::nullopt, {}});
@@ -144,8 +145,81 @@ void spreadHarbors(std::vector<Vertex*> corners, std::size_t count, RandomSource
     std::size_t at = static_cast<std::size_t>(std::floor(static_cast<double>(m) * step)) % c;
     for (std::size_t moves = 0; taken[at] && moves < c; ++moves) at = (at + 1) % c;
     taken[at] = true;
-    corners[at]->port = harbors[m];
+    vertices[static_cast<std::size_t>(corners[at])].port = harbors[m];
   }
+}
+
+// Harbours among the coast's corners when the board has sea, and around
+// the rim when it has none.
+std::size_t seaHarborCount(std::size_t corners, int radius) {
+  const std::size_t half = corners / 2 == 0 ? corners : corners / 2;
+  const std::size_t cap = static_cast<std::size_t>(9 + std::max(0, radius - 2) * 3);
+  return std::min(corners, std::max<std::size_t>(5, std::min(cap, half)));
+}
+std::size_t rimHarborCount(std::size_t corners, int radius) {
+  const long long wanted = std::max(5LL, 9LL + (radius - 2) * 6LL);
+  return std::min<std::size_t>(corners, static_cast<std::size_t>(wanted));
+}
+
+// What a board's tiles' ids and centres alone decide: a state holding the
+// tiles (ids and centres only), the corners without harbours, the sides
+// and the tables, with its index built; and each corner's angle about the
+// centre, the harbours' order.
+struct BoardShape {
+  GameState state;
+  std::vector<double> angle;
+};
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool hasShape(const BoardShape& shape, const std::vector<Hex>& hexes) {
+  const SharedList<Hex>& known = shape.state.hexes;
+  if (known.size() != hexes.size()) return false;
+  for (std::size_t i = 0; i < hexes.size(); ++i)
+    if (known[i].id != hexes[i].id || !sameBits(known[i].x, hexes[i].x) || !sameBits(known[i].y, hexes[i].y))
+      return false;
+  return true;
+}
+
+std::shared_ptr<const BoardShape> makeShape(const std::vector<Hex>& hexes) {
+  BoardGraph graph = buildBoardGraph(hexes);
+  auto shape = std::make_shared<BoardShape>();
+  shape->angle.reserve(graph.vertices.size());
+  for (const auto& vertex : graph.vertices) shape->angle.push_back(std::atan2(vertex.y, vertex.x));
+  std::vector<Hex> tiles;
+  tiles.reserve(hexes.size());
+  for (const auto& hex : hexes) {
+    Hex& tile = tiles.emplace_back();
+    tile.id = hex.id;
+    tile.q = hex.q;
+    tile.r = hex.r;
+    tile.x = hex.x;
+    tile.y = hex.y;
+  }
+  GameState& state = shape->state;
+  state.hexes = std::move(tiles);
+  state.vertices = std::move(graph.vertices);
+  state.edges = std::move(graph.edges);
+  state.vertexAdj = std::move(graph.vertexAdj);
+  state.hexVertexIds = std::move(graph.hexVertexIds);
+  state.boardIndex();
+  return shape;
+}
+
+// The shapes this thread made last, the latest first. Per thread, so that
+// no reference count is touched by two threads; a simulator thread or a
+// page makes one shape over and over.
+std::shared_ptr<const BoardShape> shapeOf(const std::vector<Hex>& hexes) {
+  constexpr std::size_t kKept = 4;
+  thread_local std::vector<std::shared_ptr<const BoardShape>> kept;
+  for (auto it = kept.begin(); it != kept.end(); ++it)
+    if (hasShape(**it, hexes)) {
+      std::rotate(kept.begin(), it, it + 1);
+      return kept.front();
+    }
+  if (kept.size() == kKept) kept.pop_back();
+  kept.insert(kept.begin(), makeShape(hexes));
+  return kept.front();
 }
 
 }  // namespace
@@ -415,61 +489,50 @@ std::unordered_set<std::string> openSeaHexes(const std::vector<Hex>& hexes) {
 bool isCoastalVertex(const Vertex& vertex, const std::vector<Hex>& hexes, bool hasSea,
                      const std::unordered_set<std::string>* openSea) {
   const HexLookup lookup(hexes);
-  if (openSea) return coastal(vertex, lookup, hasSea, *openSea);
-  return coastal(vertex, lookup, hasSea, openSeaHexes(hexes));
-}
-
-void applyCustomHarbors(std::vector<Vertex>& vertices, const std::vector<Hex>& hexes,
-                        const KeyedList<Harbor>& harbors, bool hasSea) {
-  const HexLookup lookup(hexes);
-  const auto open = openSeaHexes(hexes);
-  for (auto& vertex : vertices)
-    if (const Harbor* harbor = harbors.find(vertex.id); harbor && coastal(vertex, lookup, hasSea, open))
-      vertex.port = *harbor;
-}
-
-void placeHarbors(std::vector<Vertex*> coastalCorners, int radius, RandomSource& random) {
-  const std::size_t c = coastalCorners.size();
-  if (c == 0) return;
-  const std::size_t half = c / 2 == 0 ? c : c / 2;
-  const std::size_t cap = static_cast<std::size_t>(9 + std::max(0, radius - 2) * 3);
-  const std::size_t count = std::min(c, std::max<std::size_t>(5, std::min(cap, half)));
-  spreadHarbors(std::move(coastalCorners), count, random);
-}
-
-void placeOuterHarbors(std::vector<Vertex*> rim, int radius, RandomSource& random) {
-  const std::size_t c = rim.size();
-  if (c == 0) return;
-  const long long wanted = std::max(5LL, 9LL + (radius - 2) * 6LL);
-  spreadHarbors(std::move(rim), std::min<std::size_t>(c, static_cast<std::size_t>(wanted)), random);
+  const auto tiles = [&](auto&& visit) {
+    for (const auto& id : vertex.hexes)
+      if (const Hex* hex = lookup.find(id)) visit(*hex);
+  };
+  if (openSea) return coastal(vertex, tiles, hasSea, lookup.hasSeaTile(), *openSea);
+  return coastal(vertex, tiles, hasSea, lookup.hasSeaTile(), openSeaHexes(hexes));
 }
 
 Board assembleBoard(std::vector<Hex> hexes, int radius, const std::optional<KeyedList<Harbor>>& customPorts,
                     const ExpansionFlags& flags, RandomSource& random) {
-  BoardGraph graph = buildBoardGraph(hexes);
-  const HexLookup lookup(hexes);
-  if (customPorts) {
-    applyCustomHarbors(graph.vertices, hexes, *customPorts, lookup.hasSeaTile() || hasSeaModule(flags));
-  } else {
-    const bool sea = lookup.hasSeaTile();
-    const auto open = sea ? openSeaHexes(hexes) : std::unordered_set<std::string>{};
-    std::vector<Vertex*> corners;
-    for (auto& vertex : graph.vertices)
-      if (coastal(vertex, lookup, sea, open)) corners.push_back(&vertex);
-    if (sea) placeHarbors(std::move(corners), radius, random);
-    else placeOuterHarbors(std::move(corners), radius, random);
-  }
+  const std::shared_ptr<const BoardShape> shape = shapeOf(hexes);
+  const GameState& layout = shape->state;
+  const BoardIndex& index = layout.boardIndex();
   Board board;
+  board.vertices = layout.vertices;
+  board.edges = layout.edges;
+  board.vertexAdj = layout.vertexAdj;
+  board.hexVertexIds = layout.hexVertexIds;
+  board.shape = std::shared_ptr<const GameState>(shape, &layout);
+
+  const bool anySeaTile = std::any_of(hexes.begin(), hexes.end(), [](const Hex& h) { return isSeaHex(h); });
+  const bool hasSea = anySeaTile || (customPorts && hasSeaModule(flags));
+  const auto open = anySeaTile ? openSeaHexes(hexes) : std::unordered_set<std::string>{};
+  std::vector<int> corners;
+  for (std::size_t i = 0; i < layout.vertices.size(); ++i) {
+    const auto tiles = [&](auto&& visit) {
+      for (int at : index.hexesAtVertex[i]) visit(hexes[static_cast<std::size_t>(at)]);
+    };
+    if (coastal(layout.vertices[i], tiles, hasSea, anySeaTile, open)) corners.push_back(static_cast<int>(i));
+  }
+  if (customPorts) {
+    for (int at : corners)
+      if (const Harbor* harbor = customPorts->find(layout.vertices[static_cast<std::size_t>(at)].id))
+        board.vertices[static_cast<std::size_t>(at)].port = *harbor;
+  } else {
+    const std::size_t count = anySeaTile ? seaHarborCount(corners.size(), radius) : rimHarborCount(corners.size(), radius);
+    spreadHarbors(std::move(corners), count, shape->angle, board.vertices, random);
+  }
   for (const auto& hex : hexes)
     if (isDesert(hex)) {
       board.desertId = hex.id;
       break;
     }
   board.hexes = std::move(hexes);
-  board.vertices = std::move(graph.vertices);
-  board.edges = std::move(graph.edges);
-  board.vertexAdj = std::move(graph.vertexAdj);
-  board.hexVertexIds = std::move(graph.hexVertexIds);
   board.radius = radius;
   return board;
 }

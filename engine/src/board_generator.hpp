@@ -4,6 +4,7 @@
 // corners and sides that pieces stand on, the harbours, and the action deck.
 // Random choices come only from the given source; list orders are the
 // tie-breaks of every later rule, so they are part of the result.
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -23,14 +24,21 @@ struct BoardGraph {
   KeyedList<IdList> vertexAdj;
 };
 
+// The corners, sides and adjacency tables follow from the tiles' ids and
+// centres alone, so boards of one shape share them (and the index a game
+// reads them through) with the last boards of that shape this thread made;
+// only the harbour corners are a board's own.
 struct Board {
   std::vector<Hex> hexes;
-  std::vector<Vertex> vertices;
-  std::vector<Edge> edges;
-  KeyedList<IdList> vertexAdj;
-  KeyedList<IdList> hexVertexIds;
+  SharedList<Vertex> vertices;
+  SharedList<Edge> edges;
+  SharedValue<KeyedList<IdList>> vertexAdj;
+  SharedValue<KeyedList<IdList>> hexVertexIds;
   std::optional<std::string> desertId;
   int radius = 2;
+  // A state that holds this shape, its index built: a game starts from a
+  // copy of it, so that the index is not built again.
+  std::shared_ptr<const GameState> shape;
 };
 
 struct BoardRequest {
@@ -79,10 +87,6 @@ bool isLandTerrain(const std::optional<std::string>& terrainName);
 std::unordered_set<std::string> openSeaHexes(const std::vector<Hex>& hexes);
 bool isCoastalVertex(const Vertex& vertex, const std::vector<Hex>& hexes, bool hasSea,
                      const std::unordered_set<std::string>* openSea = nullptr);
-void applyCustomHarbors(std::vector<Vertex>& vertices, const std::vector<Hex>& hexes,
-                        const KeyedList<Harbor>& harbors, bool hasSea);
-void placeHarbors(std::vector<Vertex*> coastal, int radius, RandomSource& random);
-void placeOuterHarbors(std::vector<Vertex*> rim, int radius, RandomSource& random);
 
 std::vector<std::string> buildActionDeck(int players, RandomSource& random);
 

@@ -172,7 +172,9 @@ Result<GameState> createGame(const std::vector<PlayerEntry>& entries, const Game
   request.geography = options.mapGeography;
   Board board = generateBoard(request, random);
 
-  GameState state;
+  // The board's shape comes with its index built, shared with the other
+  // games of that shape.
+  GameState state = *board.shape;
   state.hexes = std::move(board.hexes);
   state.vertices = std::move(board.vertices);
   state.edges = std::move(board.edges);

@@ -81,6 +81,10 @@ class StateReader {
   std::unique_ptr<Document> last_;  // the last document read, null before the first
 };
 std::string printGameState(const GameState& state);
+// Appends the text printGameState gives, byte for byte, written straight
+// from the records without building the document first: for a reader of
+// the text alone (the simulator's signature).
+void appendJsonText(const GameState& state, std::string& out);
 
 // The changes that turn `from`'s document into `to`'s, so a holder of the
 // first builds the second without reading it whole. Each change is an object

@@ -6,6 +6,7 @@
 
 #include "board_geometry.hpp"
 #include "expansion_seam.hpp"
+#include "game_state_json.hpp"
 #include "rules_catalogue.hpp"
 
 namespace {
@@ -183,6 +184,77 @@ TEST(ActionDeck, GrowsPastFourPlayers) {
   }
 }
 
+// Boards of one shape share their corners, sides and tables; a board must
+// still be the one its own tiles and draws make, whatever was made before.
+TEST(GenerateBoard, ABoardOfAShapeMetBeforeIsTheOneMadeAfresh) {
+  ExpansionFlags sea;
+  sea.voyagers = true;
+  struct Case {
+    const char* name;
+    int radius;
+    const char* mode;
+    ExpansionFlags flags;
+    bool ports;
+  };
+  const std::vector<Case> cases{{"random", 2, "random", {}, false},
+                                {"classic", 3, "classic", {}, false},
+                                {"islands", 3, "random", sea, false},
+                                {"custom with harbours", 2, "custom", {}, true}};
+  const auto request = [](const Case& c) {
+    BoardRequest r;
+    r.radius = c.radius;
+    r.mode = c.mode;
+    r.flags = c.flags;
+    if (std::string_view(c.mode) == "custom") {
+      SeededRandom tiles(40);
+      r.customHexes = generateHexBoard(c.radius, false, NumberStyle::kUniform, tiles);
+      if (c.ports) r.customPorts = KeyedList<Harbor>{{emptyBoardTemplate(c.radius).outer.front(), {2, "ore", {}}}};
+    }
+    return r;
+  };
+  const auto text = [](const Board& b) {
+    return boost::json::serialize(boost::json::object{{"hexes", writeJson(b.hexes)},
+                                                      {"vertices", writeJson(b.vertices)},
+                                                      {"edges", writeJson(b.edges)},
+                                                      {"vertexAdj", writeJson(b.vertexAdj)},
+                                                      {"hexVertexIds", writeJson(b.hexVertexIds)}});
+  };
+  std::vector<std::string> first;
+  for (const auto& c : cases) {
+    SeededRandom random(1);
+    first.push_back(text(generateBoard(request(c), random)));
+  }
+  // Other shapes in between, more than are kept, then each case again and
+  // with other draws, each made twice in a row.
+  for (int radius : {4, 5, 6, 7, 8}) {
+    SeededRandom random(2);
+    BoardRequest other;
+    other.radius = radius;
+    generateBoard(other, random);
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SeededRandom again(1);
+    EXPECT_EQ(text(generateBoard(request(cases[i]), again)), first[i]) << cases[i].name;
+    for (std::uint64_t seed : {2, 3}) {
+      SeededRandom random(seed);
+      const Board board = generateBoard(request(cases[i]), random);
+      BoardGraph fresh = buildBoardGraph(board.hexes);
+      std::size_t harbours = 0;
+      for (std::size_t v = 0; v < fresh.vertices.size(); ++v) {
+        ASSERT_LT(v, board.vertices.size());
+        Vertex corner = board.vertices[v];
+        harbours += corner.port.has_value();
+        corner.port.reset();
+        EXPECT_EQ(corner, fresh.vertices[v]) << cases[i].name << " seed " << seed;
+      }
+      EXPECT_GT(harbours, 0u) << cases[i].name;
+      EXPECT_EQ(board.edges.toVector(), fresh.edges) << cases[i].name;
+      EXPECT_EQ(*board.vertexAdj, fresh.vertexAdj) << cases[i].name;
+      EXPECT_EQ(*board.hexVertexIds, fresh.hexVertexIds) << cases[i].name;
+    }
+  }
+}
+
 TEST(GenerateBoard, EveryRadiusAndModeBuilds) {
   ExpansionFlags seaAndLakes;
   seaAndLakes.voyagers = seaAndLakes.lakesMarkets = true;
@@ -198,7 +270,7 @@ TEST(GenerateBoard, EveryRadiusAndModeBuilds) {
         const int area = 3 * (radius + 1) * (radius + 2) + 1;
         const std::size_t expected = flags.voyagers ? area : 3 * radius * (radius + 1) + 1;
         EXPECT_EQ(board.hexes.size(), expected) << radius << mode;
-        EXPECT_EQ(board.hexVertexIds.size(), board.hexes.size());
+        EXPECT_EQ(board.hexVertexIds->size(), board.hexes.size());
       }
 }
 

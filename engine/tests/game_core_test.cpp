@@ -157,6 +157,30 @@ TEST(CreateGame, SmallestBoardsStillSeatEveryone) {
   EXPECT_EQ(state.value().setupOrder.size(), 2u);
 }
 
+// A new game reads its board through the index kept with the board's
+// shape; it must be the index this game's own lists give.
+TEST(CreateGame, TheSharedBoardIndexIsTheOneTheBoardGives) {
+  for (const char* optionsJson : {R"({"radius": 2})", R"({"radius": 3, "expansions": {"voyagers": true}})"})
+    for (std::uint64_t seed : {5, 6}) {
+      const auto options = parseGameOptions(json::parse(optionsJson)).value();
+      SeededRandom random(seed);
+      const GameState state = createGame(namedPlayers({"A", "B", "C"}), options, random).value();
+      const GameState read = parseGameState(printGameState(state)).value();
+      const BoardIndex& kept = state.boardIndex();
+      const BoardIndex& built = read.boardIndex();
+      ASSERT_NE(&kept, &built);
+      EXPECT_EQ(kept.hexById, built.hexById) << optionsJson << seed;
+      EXPECT_EQ(kept.vertexById, built.vertexById) << optionsJson << seed;
+      EXPECT_EQ(kept.edgeById, built.edgeById) << optionsJson << seed;
+      EXPECT_EQ(kept.edgeEnds, built.edgeEnds) << optionsJson << seed;
+      EXPECT_EQ(kept.edgesAtVertex, built.edgesAtVertex) << optionsJson << seed;
+      EXPECT_EQ(kept.hexesAtVertex, built.hexesAtVertex) << optionsJson << seed;
+      EXPECT_EQ(kept.vertexNeighbours, built.vertexNeighbours) << optionsJson << seed;
+      EXPECT_EQ(kept.hexCorners, built.hexCorners) << optionsJson << seed;
+      EXPECT_EQ(kept.edgeHexes, built.edgeHexes) << optionsJson << seed;
+    }
+}
+
 TEST(StateHelpers, LogKeepsTheLastFortyAndTheNewLine) {
   GameState state;
   for (int i = 0; i < 40; ++i) appendLog(state, std::to_string(i));

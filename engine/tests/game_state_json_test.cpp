@@ -4,6 +4,7 @@
 
 #include <boost/json.hpp>
 #include <functional>
+#include <limits>
 
 #include "json_io.hpp"
 #include "support/fixtures.hpp"
@@ -35,6 +36,48 @@ TEST(GameStateJson, PrintParsePrintIsTheIdentity) {
     ASSERT_TRUE(parsed.ok()) << parsed.error();
     EXPECT_EQ(parsed.value(), state);
     EXPECT_EQ(printGameState(parsed.value()), text);
+  }
+}
+
+// The text written straight from the records is the printed document's,
+// byte for byte: the board, each expansion's members, fog, units, and the
+// awkward cases of texts, numbers, repeated keys and unknown members.
+TEST(GameStateJson, TextWrittenDirectlyIsThePrintedText) {
+  std::vector<std::pair<std::string, GameState>> states;
+  states.emplace_back("base", gameWith([](ExpansionFlags&) {}));
+  states.emplace_back("every expansion", gameWith([](ExpansionFlags& f) {
+                        f.voyagers = f.citiesGuards = f.lakesMarkets = f.empires = f.empiresMaritime = f.waterSteam = true;
+                      }));
+  {
+    GameOptions options;
+    options.expansions.empires = true;
+    options.fogOfWar = json::parse(R"({"enabled": true, "fogTiles": true, "fogEnemy": true, "fogPorts": true})");
+    SeededRandom random(22);
+    states.emplace_back("fog", createGame(fixtures::namedPlayers({"Ann", "Bob"}), options, random).value());
+  }
+  GameState odd = fixtures::playingGame();
+  fixtures::placeBuilding(odd, odd.vertices[3].id, 1, "city");
+  odd.units.push_back({"u-1", 1, "army", odd.vertices[3].id, std::nullopt, false, {}});
+  odd.units.push_back({"u-2", 0, "fleet", std::nullopt, odd.edges[5].id, true, {}});
+  odd.message = std::string("quote \" back \\ tab \t nl \n cr \r ff \f bs \b nul ") + '\0' + "\x01\x1f\x7f é → end";
+  odd.vertices[0].x = 0.1;
+  odd.vertices[1].x = -0.0;
+  odd.vertices[1].y = 1e300;
+  odd.vertices[2].x = std::numeric_limits<double>::infinity();
+  odd.vertices[2].y = std::numeric_limits<double>::quiet_NaN();
+  odd.vertices[4].x = 9007199254740992.0;
+  odd.vertices[4].y = -1.5e-7;
+  odd.bank = ResourceCounts{{"wood", 1}, {"brick", 2}, {"wood", 3}};
+  odd.hexes[0].extra = json::object{{"id", "shadow"}, {"overlay", nullptr}, {"note", {{"deep", json::array{1, 2.5, "x"}}}}};
+  odd.extra = json::object{{"phase", "shadow"}, {"brennixMatchId", 7}, {"later", true}};
+  odd.lastBattle = json::value(json::object{{"attacker", 1}, {"rolls", json::array{3, 6}}, {"big", 18446744073709551615ull}});
+  odd.brennixSaveName = json::value("name \"quoted\"");
+  states.emplace_back("odd", odd);
+
+  for (const auto& [name, state] : states) {
+    std::string text = "kept:";
+    appendJsonText(state, text);
+    EXPECT_EQ(text, "kept:" + printGameState(state)) << name;
   }
 }
 

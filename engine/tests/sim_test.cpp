@@ -23,6 +23,17 @@ TEST(Simulator, SeededGamesFinishAndRepeatExactly) {
   EXPECT_NE(runBatch(options).signature, first.signature);
 }
 
+// The signature's hash is 64-bit FNV-1a: the published values, for lengths
+// on and off the loop's four-byte rounds, and a hash carried on.
+TEST(Simulator, TextHashIsFnv1a) {
+  using brennix::sim::hashText;
+  const std::vector<std::pair<std::string, std::uint64_t>> cases{
+      {"", 0xcbf29ce484222325ull},   {"a", 0xaf63dc4c8601ec8cull},     {"foo", 0xdcb27518fed9d577ull},
+      {"foob", 0xdd120e790c2512afull}, {"fooba", 0xcac165afa2fef40aull}, {"foobar", 0x85944171f73967e8ull}};
+  for (const auto& [text, hash] : cases) EXPECT_EQ(hashText(text), hash) << text;
+  EXPECT_EQ(hashText("bar", hashText("foo")), hashText("foobar"));
+}
+
 TEST(Simulator, EveryLevelAndTableShapeRunsToTheEnd) {
   struct Case {
     int players, radius, difficulty;
