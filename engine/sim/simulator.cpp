@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "bot_player.hpp"
+#include "command_check.hpp"
 #include "expansion_seam.hpp"
 #include "game_core.hpp"
 #include "game_state_json.hpp"
@@ -54,6 +55,7 @@ struct Step {
   bool decided = false;
   bool fallback = false;
   bool rolled = false;
+  bool unsure = false;  // whether the command changed anything is not known (CommandCheck)
 };
 
 Step stalled(std::string why) {
@@ -82,8 +84,8 @@ Step pickGold(GameState& state) {
   return {};
 }
 
-Step botMove(GameState& state, const SimOptions& options, RandomSource& random, engine::Clock& clock,
-             double& decisionSeconds) {
+Step botMove(GameState& state, const SimOptions& options, CheckMode mode, RandomSource& random,
+             engine::Clock& clock, double& decisionSeconds) {
   // Every bot reads the game's one difficulty; a seat of its own level is
   // played by setting it for that seat's decision only.
   const std::optional<int> tableLevel = state.botDifficulty;
@@ -100,20 +102,15 @@ Step botMove(GameState& state, const SimOptions& options, RandomSource& random, 
   }
   step.fallback = decision.fallback;
   step.rolled = decision.command->type == "roll";
-  // Kept to see whether the command changed anything; the copy shares the
-  // board and the players with the state. The log is left out of it, so that
-  // the command's first line does not copy the log's list of lines: lines
-  // are only appended (and the oldest dropped), so the log is unchanged
-  // exactly when it holds as many lines and the same last one.
-  GameState before = state;
-  before.log.clear();
-  const std::size_t logLines = state.log.size();
-  const auto lastLine = state.log.backHandle();
+  const CommandCheck check(state, mode);
   applyBotCommandInPlace(state, *decision.command, random, clock);
-  SharedList<std::string> log = std::move(state.log);
-  const bool unchanged = log.size() == logLines && log.backHandle() == lastLine && state == before;
-  state.log = std::move(log);
-  if (unchanged) step.stall = decision.command->type + " changed nothing in phase " + state.phase;
+  switch (check.after(state)) {
+    case Verdict::Changed: break;
+    case Verdict::Unchanged:
+      step.stall = decision.command->type + " changed nothing in phase " + state.phase;
+      break;
+    case Verdict::Unsure: step.unsure = true; break;
+  }
   return step;
 }
 
@@ -159,7 +156,11 @@ std::optional<std::string> validate(const SimOptions& o) {
   return std::nullopt;
 }
 
-GameResult playGame(const SimOptions& options, int index) {
+namespace {
+
+// The game played with the given check of each bot command; nullopt when a
+// quick check could not tell whether a command changed anything.
+std::optional<GameResult> playChecked(const SimOptions& options, int index, CheckMode mode) {
   GameResult out;
   out.index = index;
   out.seed = options.seed + static_cast<std::uint64_t>(index);
@@ -186,7 +187,8 @@ GameResult playGame(const SimOptions& options, int index) {
     Step step;
     if (state.pendingTrade) step = answerTrade(state, random);
     else if (state.phase == phase::kChooseGold) step = pickGold(state);
-    else step = botMove(state, options, random, clock, out.decisionSeconds);
+    else step = botMove(state, options, mode, random, clock, out.decisionSeconds);
+    if (step.unsure) return std::nullopt;
     if (step.decided) ++out.decisions;
     if (!step.stall.empty()) {
       out.result = "stalled";
@@ -211,6 +213,15 @@ GameResult playGame(const SimOptions& options, int index) {
   appendJsonText(state, text);
   out.stateHash = hashText(text);
   return out;
+}
+
+}  // namespace
+
+GameResult playGame(const SimOptions& options, int index) {
+  // The game is seeded and its clock stands still, so playing it again with
+  // full checks gives the same commands up to the one a quick check missed.
+  if (auto quick = playChecked(options, index, CheckMode::Quick)) return *std::move(quick);
+  return *playChecked(options, index, CheckMode::Full);
 }
 
 BatchResult runBatch(const SimOptions& options, const std::function<void(int)>& progress) {
