@@ -46,7 +46,9 @@ build_release() {
     -DBRENNIX_WEB_DIST="$out/web-dist" >/dev/null
   cmake --build "$out/native" -j "$JOBS"
   # Older commits build their benchmarks by default and have no such target.
-  if ninja -C "$out/native" -t targets all | grep -q '^benchmarks:'; then
+  # grep reads the whole list: with -q it would stop at the match and, under
+  # pipefail, ninja's broken pipe would fail the test.
+  if ninja -C "$out/native" -t targets all | grep '^benchmarks:' >/dev/null; then
     cmake --build "$out/native" -j "$JOBS" --target benchmarks
   fi
 }
