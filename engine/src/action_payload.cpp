@@ -29,7 +29,7 @@ PayloadField<int> readIndex(const boost::json::value& value) {
 PayloadField<ResourceCounts> readCounts(const boost::json::value& value, const GameState& state) {
   if (value.is_null()) return {};
   const auto* object = value.if_object();
-  const auto resources = activeResources(state);
+  const auto& resources = activeResources(state);
   if (!object || object->size() > resources.size()) return PayloadField<ResourceCounts>::bad();
   ResourceCounts counts;
   for (const auto& member : *object) {

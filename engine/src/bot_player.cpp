@@ -14,7 +14,7 @@ BotDecision wayOn() { return {bot_command::simple("endTurn"), true}; }
 std::string chooseActionPick(const GameState& state) {
   const PlayerId me = state.currentPlayer;
   if (state.pendingPick && state.pendingPick->kind == "levy") {
-    const auto resources = activeResources(state);
+    const auto& resources = activeResources(state);
     std::string best = resources.front();
     int most = -1;
     for (const auto& resource : resources) {

@@ -306,7 +306,7 @@ std::vector<PlayerId> goldProduction(const GameState& state, int sum) {
 
 std::string leastHeldResource(const GameState& state, PlayerId player) {
   const PlayerState* p = state.findPlayer(player);
-  const auto resources = activeResources(state);
+  const auto& resources = activeResources(state);
   std::string least = resources.front();
   int fewest = p ? countOf(p->resources, least) : 0;
   for (const auto& resource : resources) {
@@ -323,7 +323,7 @@ GameState resolveGoldChoiceOp(GameState state, PlayerId player, std::string_view
   if (state.phase != phase::kChooseGold || !state.pendingGoldChoice || state.pendingGoldChoice->queue.empty() ||
       state.pendingGoldChoice->queue.front() != player || !state.findPlayer(player))
     return state;
-  const auto resources = activeResources(state);
+  const auto& resources = activeResources(state);
   if (std::find(resources.begin(), resources.end(), resource) == resources.end()) return state;
   addCount(state.players[player].resources, resource, 1);
   auto& queue = state.pendingGoldChoice->queue;

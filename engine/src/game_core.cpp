@@ -38,7 +38,7 @@ bool touchesLand(const GameState& state, const Vertex& vertex) {
 std::vector<PlayerState> seatPlayers(const std::vector<PlayerEntry>& entries, const GameOptions& options,
                                      const ExpansionFlags& flags) {
   const PieceLimits& limits = options.pieceLimits;
-  const auto resources = activeResources(flags);
+  const auto& resources = activeResources(flags);
   const auto& palette = playerPalette();
   std::vector<PlayerState> players;
   players.reserve(entries.size());
