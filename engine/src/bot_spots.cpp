@@ -6,6 +6,7 @@
 
 #include "board_queries.hpp"
 #include "expansion_seam.hpp"
+#include "json_io.hpp"
 #include "placement.hpp"
 #include "rules_catalogue.hpp"
 #include "state_helpers.hpp"
@@ -39,13 +40,6 @@ IdList edgesWhere(const GameState& state, Legal legal) {
 // yield; bare (desert, sea), which yields only through an overlay; or
 // other, which adds nothing.
 constexpr int kLakeKind = 5, kGoldKind = 6, kBare = -1, kOther = -2;
-
-bool sameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
 
 int terrainKind(std::string_view name) {
   static const std::vector<std::pair<std::string_view, int>> kinds = [] {

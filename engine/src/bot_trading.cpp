@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "json_io.hpp"
 #include "rules_catalogue.hpp"
 #include "stalemate.hpp"
 #include "trading.hpp"
@@ -34,13 +35,6 @@ const std::array<NeedList, 4>& wantedPrices() {
     return lists;
   }();
   return wanted;
-}
-
-bool sameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
 }
 
 // The one kind the hand lacks for the price; none when it lacks no kind or
