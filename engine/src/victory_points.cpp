@@ -74,23 +74,6 @@ Tally tally(const GameState& state, const PlayerState& p, PlayerId owner, Buildi
   return tally;
 }
 
-// total(tally(...)) without writing the lines out: the win checks ask it of
-// every player. The same lines in the same order as tally().
-int points(const GameState& state, const PlayerState& p, PlayerId owner, BuildingCounts::Count buildings) {
-  int victoryCards = 0;
-  for (const auto& card : p.devCards)
-    if (card.type == "victory") ++victoryCards;
-  const bool citiesGuards = state.expansions.citiesGuards;
-  const auto bonus = [](bool held) { return held ? 2 : 0; };
-  return std::max(buildings.towns, 0) + std::max(2 * buildings.cities, 0) + victoryCards +
-         bonus(state.longestRoadOwner == owner) + bonus(state.largestForceOwner == owner) +
-         bonus(citiesGuards && state.metroTrade == owner) + bonus(citiesGuards && state.metroPolitics == owner) +
-         bonus(citiesGuards && state.metroScience == owner) +
-         std::max(citiesGuards ? p.progressVP.value_or(0) : 0, 0) +
-         std::max(fishTradesEnabled(state.expansions) ? p.fishVP.value_or(0) : 0, 0) +
-         bonus(state.expansions.lakesMarkets && state.harbormasterOwner == owner);
-}
-
 // Only the lines worth something count.
 int total(const Tally& tally) {
   int sum = 0;
@@ -119,7 +102,7 @@ VpBreakdown vpBreakdown(const GameState& state, PlayerId player) {
 
 int victoryPoints(const GameState& state, PlayerId player) {
   const PlayerState* p = state.findPlayer(player);
-  return p ? points(state, *p, player, countBuildings(state, player)) : 0;
+  return p ? total(tally(state, *p, player, countBuildings(state, player))) : 0;
 }
 
 BuildingCounts::BuildingCounts(const GameState& state) : counts_(state.players.size()) {
@@ -134,7 +117,7 @@ BuildingCounts::Count BuildingCounts::of(const GameState& state, PlayerId player
 
 int victoryPoints(const GameState& state, PlayerId player, const BuildingCounts& buildings) {
   const PlayerState* p = state.findPlayer(player);
-  return p ? points(state, *p, player, buildings.of(state, player)) : 0;
+  return p ? total(tally(state, *p, player, buildings.of(state, player))) : 0;
 }
 
 int visibleVictoryPoints(const GameState& state, PlayerId player) {

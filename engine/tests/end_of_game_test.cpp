@@ -282,8 +282,8 @@ TEST(VictoryPoints, BreakdownLinesAndHiddenCards) {
   EXPECT_EQ(breakdown.total, 3);
 }
 
-// The win checks sum the points without writing the breakdown: each source
-// of points must count the same in both.
+// The win checks read the total, the screen the breakdown's lines: each
+// source of points must count the same in both.
 TEST(VictoryPoints, TheTotalMatchesTheBreakdownForEachSource) {
   struct Case {
     const char* name;
