@@ -530,8 +530,7 @@ class TextWriter {
   void scalar(bool v) { put(v ? std::string_view("true") : std::string_view("false")); }
   void scalar(double v) {
     // As writeJson(double): whole numbers as integers, no infinities.
-    constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
-    if (std::floor(v) == v && std::fabs(v) < kExactIntegers) return integer(static_cast<std::int64_t>(v));
+    if (writtenAsInteger(v)) return integer(static_cast<std::int64_t>(v));
     if (!std::isfinite(v)) return put("null");
     constexpr std::size_t kMost = boost::json::detail::max_number_chars;
     char* at = room(kMost);

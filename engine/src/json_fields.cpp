@@ -67,10 +67,7 @@ void readJson(const boost::json::value& in, boost::json::array& out, ReadContext
 boost::json::value writeJson(int value) { return static_cast<std::int64_t>(value); }
 
 boost::json::value writeJson(double value) {
-  // JSON has one number type; the frontend writes 45 for 45.0, and so do we.
-  constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
-  if (std::floor(value) == value && std::fabs(value) < kExactIntegers)
-    return static_cast<std::int64_t>(value);
+  if (writtenAsInteger(value)) return static_cast<std::int64_t>(value);
   if (!std::isfinite(value)) return nullptr;  // what JSON.stringify writes
   return value;
 }

@@ -4,6 +4,7 @@
 // trip) and report the first malformed field with its path, as a value.
 #include <array>
 #include <boost/json.hpp>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,7 +46,13 @@ void readJson(const boost::json::value& in, boost::json::object& out, ReadContex
 void readJson(const boost::json::value& in, boost::json::array& out, ReadContext& ctx);
 
 boost::json::value writeJson(int value);
-boost::json::value writeJson(double value);  // integral values are written as integers
+// JSON has one number type; the frontend writes 45 for 45.0, and so do we:
+// a whole number this exact as a double is written as an integer.
+inline bool writtenAsInteger(double value) {
+  constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
+  return std::floor(value) == value && std::fabs(value) < kExactIntegers;
+}
+boost::json::value writeJson(double value);  // writtenAsInteger values as integers, infinities as null
 boost::json::value writeJson(bool value);
 boost::json::value writeJson(const std::string& value);
 boost::json::value writeJson(const boost::json::value& value);
