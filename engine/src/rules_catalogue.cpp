@@ -373,4 +373,8 @@ std::vector<int> overlayNumbers(int count, RandomSource& random) {
   return tokens;
 }
 
+bool terrainIsOneOf(const Hex& hex, std::initializer_list<std::string_view> terrains) {
+  return hex.resource && std::find(terrains.begin(), terrains.end(), *hex.resource) != terrains.end();
+}
+
 }  // namespace brennix::engine

@@ -171,6 +171,8 @@ std::vector<T> shuffle(std::vector<T> list, RandomSource& random) {
 
 bool isSeaHex(const std::optional<std::string>& terrainName);
 inline bool isSeaHex(const Hex& hex) { return isSeaHex(hex.resource); }
+// The tile's terrain is set and is one of those named.
+bool terrainIsOneOf(const Hex& hex, std::initializer_list<std::string_view> terrains);
 bool isWaterTownSpot(const GameState& state, std::string_view vertexId);
 std::vector<int> overlayNumbers(int count, RandomSource& random);
 
