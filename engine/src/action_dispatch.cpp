@@ -90,11 +90,11 @@ const std::vector<ActionRule>& rules() {
          return withText(s, p, "vertexId", [&](const std::string& v) { return activateGuardOp(std::move(s), v); });
        }},
       {"placeUnit", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource& r, Clock& c) {
          return withText(s, p, "kind", [&](const std::string& kind) {
            return withOptionalText(s, p, "vertexId", [&](const std::optional<std::string>& v) {
              return withOptionalText(s, p, "edgeId",
-                                     [&](const std::optional<std::string>& e) { return deployUnit(std::move(s), kind, v, e); });
+                                     [&](const std::optional<std::string>& e) { return deployUnit(std::move(s), kind, v, e, r, c); });
            });
          });
        }},
@@ -108,8 +108,8 @@ const std::vector<ActionRule>& rules() {
          });
        }},
       {"placeBalloon", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
-         return withText(s, p, "vertexId", [&](const std::string& v) { return placeBalloonOp(std::move(s), v); });
+       [](GameState&& s, const ActionPayload& p, RandomSource& r, Clock& c) {
+         return withText(s, p, "vertexId", [&](const std::string& v) { return placeBalloonOp(std::move(s), v, r, c); });
        }},
       {"moveBalloon", Offered::InPhases, build,
        [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
@@ -120,17 +120,17 @@ const std::vector<ActionRule>& rules() {
       {"buyRailroad", Offered::InPhases, build,
        [](GameState&& s, const ActionPayload&, RandomSource&, Clock&) { return buyRailroadOp(std::move(s)); }},
       {"attackStructure", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource& r, Clock&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource& r, Clock& c) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withText(s, p, "vertexId",
-                           [&](const std::string& v) { return checkAfterOperation(s, assaultStructure(s, unit, v, r), false); });
+                           [&](const std::string& v) { return checkAfterOperation(s, assaultStructure(s, unit, v, r, c), false); });
          });
        }},
       {"attackUnit", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource& r, Clock&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource& r, Clock& c) {
          return withText(s, p, "unitId", [&](const std::string& unit) {
            return withText(s, p, "targetUnitId",
-                           [&](const std::string& t) { return checkAfterOperation(s, fightUnit(s, unit, t, r), true); });
+                           [&](const std::string& t) { return checkAfterOperation(s, fightUnit(s, unit, t, r, c), true); });
          });
        }},
       {"clearRubble", Offered::InPhases, build,
@@ -240,9 +240,9 @@ const std::vector<ActionRule>& rules() {
          return withText(s, p, "trackId", [&](const std::string& t) { return checkAfterOperation(s, improveTrack(s, t), false); });
        }},
       {"tradeFish", Offered::InPhases, build,
-       [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {
+       [](GameState&& s, const ActionPayload& p, RandomSource& r, Clock&) {
          return withText(s, p, "benefitType",
-                         [&](const std::string& b) { return checkAfterOperation(s, spendFish(s, b), false); });
+                         [&](const std::string& b) { return checkAfterOperation(s, spendFish(s, b, r), false); });
        }},
       {"tradeFishForResource", Offered::InPhases, build,
        [](GameState&& s, const ActionPayload& p, RandomSource&, Clock&) {

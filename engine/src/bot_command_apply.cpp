@@ -46,8 +46,8 @@ void movePirate(GameState& s, const std::string& hexId, RandomSource& r) {
   if (!(moved == entered)) s = std::move(moved);
 }
 
-void placeUnit(GameState& s, const BotCommand& c, std::string_view kind) {
-  if (c.vertexId || c.edgeId) s = deployUnit(std::move(s), kind, c.vertexId, c.edgeId);
+void placeUnit(GameState& s, const BotCommand& c, std::string_view kind, RandomSource& r, Clock& k) {
+  if (c.vertexId || c.edgeId) s = deployUnit(std::move(s), kind, c.vertexId, c.edgeId, r, k);
 }
 
 // The most frequent commands first: the table is searched in order.
@@ -101,16 +101,16 @@ const std::vector<std::pair<std::string_view, Apply>>& mapping() {
       {"tradeFishResource",
        [](S& s, const C& c, R&, K&) { with(c.resource, [&](auto& res) { s = tradeFishForResourceOp(std::move(s), res); }); }},
       {"tradeFish",
-       [](S& s, const C& c, R&, K&) { with(c.benefitType, [&](auto& b) { s = checkAfterOperation(s, spendFish(s, b), false); }); }},
-      {"placeArmy", [](S& s, const C& c, R&, K&) { placeUnit(s, c, "army"); }},
-      {"placeFleet", [](S& s, const C& c, R&, K&) { placeUnit(s, c, "fleet"); }},
+       [](S& s, const C& c, R& r, K&) { with(c.benefitType, [&](auto& b) { s = checkAfterOperation(s, spendFish(s, b, r), false); }); }},
+      {"placeArmy", [](S& s, const C& c, R& r, K& k) { placeUnit(s, c, "army", r, k); }},
+      {"placeFleet", [](S& s, const C& c, R& r, K& k) { placeUnit(s, c, "fleet", r, k); }},
       {"moveUnit",
        [](S& s, const C& c, R&, K&) {
          with(c.unitId, [&](auto& u) { s = relocateUnit(std::move(s), u, c.vertexId, c.edgeId); });
        }},
       {"attackStructure",
-       [](S& s, const C& c, R& r, K&) {
-         if (c.unitId && c.vertexId) s = checkAfterOperation(s, assaultStructure(s, *c.unitId, *c.vertexId, r), false);
+       [](S& s, const C& c, R& r, K& k) {
+         if (c.unitId && c.vertexId) s = checkAfterOperation(s, assaultStructure(s, *c.unitId, *c.vertexId, r, k), false);
        }},
       {"destroyMidway",
        [](S& s, const C& c, R& r, K&) {
@@ -121,8 +121,8 @@ const std::vector<std::pair<std::string_view, Apply>>& mapping() {
          if (c.unitId && c.edgeId) s = checkAfterOperation(s, conquerMidwayAttack(s, *c.unitId, *c.edgeId, r), true);
        }},
       {"attackUnit",
-       [](S& s, const C& c, R& r, K&) {
-         if (c.unitId && c.targetUnitId) s = checkAfterOperation(s, fightUnit(s, *c.unitId, *c.targetUnitId, r), true);
+       [](S& s, const C& c, R& r, K& k) {
+         if (c.unitId && c.targetUnitId) s = checkAfterOperation(s, fightUnit(s, *c.unitId, *c.targetUnitId, r, k), true);
        }},
   };
   return table;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "clock.hpp"
 #include "game_state.hpp"
 #include "random_source.hpp"
 
@@ -139,23 +140,34 @@ GameState upgradeGuardOp(GameState state, std::string_view vertexId);
 GameState activateGuardOp(GameState state, std::string_view vertexId);
 GameState resolveProgressCard(GameState state, int cardIndex, RandomSource& random);
 GameState improveTrack(GameState state, std::string_view trackId);
+// New units and battles take their ids from the clock and the random source.
 GameState deployUnit(GameState state, std::string_view kind, const std::optional<std::string>& vertexId,
-                     const std::optional<std::string>& edgeId);
+                     const std::optional<std::string>& edgeId, RandomSource& random, Clock& clock);
 GameState relocateUnit(GameState state, std::string_view unitId, const std::optional<std::string>& vertexId,
                        const std::optional<std::string>& edgeId);
-GameState placeBalloonOp(GameState state, std::string_view vertexId);
+GameState placeBalloonOp(GameState state, std::string_view vertexId, RandomSource& random, Clock& clock);
 GameState moveBalloonOp(GameState state, std::string_view unitId, std::string_view vertexId);
 GameState buyRailroadOp(GameState state);
 GameState assaultStructure(GameState state, std::string_view unitId, std::string_view vertexId,
-                           RandomSource& random);
+                           RandomSource& random, Clock& clock);
 GameState fightUnit(GameState state, std::string_view unitId, std::string_view targetUnitId,
-                    RandomSource& random);
+                    RandomSource& random, Clock& clock);
 GameState removeRubble(GameState state, std::string_view unitId, std::string_view vertexId);
 GameState conquerMidwayAttack(GameState state, std::string_view unitId, std::string_view edgeId,
                               RandomSource& random);
 GameState destroyMidwayAttack(GameState state, std::string_view unitId, std::string_view edgeId,
                               RandomSource& random);
-GameState spendFish(GameState state, std::string_view benefitType);
+// "resource" draws the resource from the random source.
+GameState spendFish(GameState state, std::string_view benefitType, RandomSource& random);
 GameState tradeFishForResourceOp(GameState state, std::string_view resource);
 
 }  // namespace brennix::engine
+
+// What else an expansion answers for the board, the bots and the module: the
+// whole legal sets and the predicates its screens ask. The core includes only
+// this header.
+#include "cities_guards/cities_guards_seam.hpp"
+#include "empires/empires_seam.hpp"
+#include "lakes_markets/lakes_markets_seam.hpp"
+#include "voyagers/voyagers_seam.hpp"
+#include "water_steam/water_steam_seam.hpp"

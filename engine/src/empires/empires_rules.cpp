@@ -57,7 +57,7 @@ bool isOnOwnNetwork(const GameState& state, PlayerId player, const std::optional
 }
 
 GameState deployUnit(GameState state, std::string_view, const std::optional<std::string>&,
-                     const std::optional<std::string>&) {
+                     const std::optional<std::string>&, RandomSource&, Clock&) {
   return state;
 }
 GameState relocateUnit(GameState state, std::string_view, const std::optional<std::string>&,
@@ -65,10 +65,10 @@ GameState relocateUnit(GameState state, std::string_view, const std::optional<st
   return state;
 }
 
-GameState assaultStructure(GameState state, std::string_view, std::string_view, RandomSource&) {
+GameState assaultStructure(GameState state, std::string_view, std::string_view, RandomSource&, Clock&) {
   return state;
 }
-GameState fightUnit(GameState state, std::string_view, std::string_view, RandomSource&) { return state; }
+GameState fightUnit(GameState state, std::string_view, std::string_view, RandomSource&, Clock&) { return state; }
 GameState removeRubble(GameState state, std::string_view, std::string_view) { return state; }
 GameState conquerMidwayAttack(GameState state, std::string_view, std::string_view, RandomSource&) {
   return state;

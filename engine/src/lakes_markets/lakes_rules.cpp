@@ -23,7 +23,7 @@ void initFishPlayers(SharedList<PlayerState>& players) {
   for (auto& player : players.editAll()) player.fish = 0;
 }
 
-GameState spendFish(GameState state, std::string_view) { return state; }
+GameState spendFish(GameState state, std::string_view, RandomSource&) { return state; }
 GameState tradeFishForResourceOp(GameState state, std::string_view) { return state; }
 
 }  // namespace brennix::engine

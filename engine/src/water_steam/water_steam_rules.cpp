@@ -104,7 +104,7 @@ bool hidesEnemyPieces(const GameState& state) { return state.fogOfWar->enabled &
 bool canLaunchBalloonAt(const GameState&, PlayerId, std::string_view) { return false; }
 bool canMoveBalloon(const GameState&, std::string_view, std::string_view) { return false; }
 
-GameState placeBalloonOp(GameState state, std::string_view) { return state; }
+GameState placeBalloonOp(GameState state, std::string_view, RandomSource&, Clock&) { return state; }
 GameState moveBalloonOp(GameState state, std::string_view, std::string_view) { return state; }
 GameState buyRailroadOp(GameState state) { return state; }
 
