@@ -127,6 +127,18 @@ bool canPlaceRoadAt(const GameState& state, PlayerId player, int position,
   return endLinks(state, player, a, position) || endLinks(state, player, b, position);
 }
 
+bool hasFreePlacementSpot(const GameState& state, PlayerId player) {
+  const PlayerState* p = state.findPlayer(player);
+  if (!p || (p->pieces.roads <= 0 && p->pieces.maritime <= 0)) return false;
+  // The rules read the price off `freeRoads`; the probe shares every list.
+  GameState probe = state;
+  probe.freeRoads = std::max(1, probe.freeRoads);
+  for (int at = 0; at < static_cast<int>(probe.edges.size()); ++at)
+    if (canPlaceRoadAt(probe, player, at) || canPlaceMaritime(probe, player, probe.edges[at].id, std::nullopt))
+      return true;
+  return false;
+}
+
 bool canUpgradeCity(const GameState& state, PlayerId player, std::string_view vertexId) {
   const PlayerState* p = state.findPlayer(player);
   const Vertex* vertex = state.findVertex(vertexId);

@@ -25,6 +25,11 @@ bool canUpgradeCity(const GameState& state, PlayerId player, std::string_view ve
 bool canPlaceTownAt(const GameState& state, PlayerId player, int vertex, bool setup = false);
 bool canPlaceRoadAt(const GameState& state, PlayerId player, int edge,
                     const std::optional<std::string>& setupTown = std::nullopt);
+// A free road or maritime placement would have somewhere to go: a piece of
+// that kind left and a side it may take, the price aside. What grants free
+// placements (a railroad, a fish road, a card) asks this before taking any
+// payment, so that nothing is paid for a placement that could not be made.
+bool hasFreePlacementSpot(const GameState& state, PlayerId player);
 
 // In "setup_town" a free town (the last round's towns earn their tiles); in
 // "build" a paid one. Refused in every other phase.
