@@ -12,4 +12,9 @@ list(APPEND BRENNIX_ENGINE_SOURCES
   src/cities_guards/science_cards.cpp
   src/cities_guards/bot_step.cpp)
 list(APPEND BRENNIX_ENGINE_TEST_SOURCES
-  )
+  tests/cities_guards/decks_and_drawing_test.cpp
+  tests/cities_guards/improvement_tracks_test.cpp
+  tests/cities_guards/guards_test.cpp
+  tests/cities_guards/roll_test.cpp
+  tests/cities_guards/progress_cards_test.cpp
+  tests/cities_guards/bot_step_test.cpp)
