@@ -116,14 +116,25 @@ TEST(Raiders, TheSeventhSevenAttacksWithTheRealDecks) {
   }
 }
 
-TEST(Raiders, WithNoCityAndNoGuardTheyAreRepelledAndNobodyDraws) {
-  GameState state = citiesGame();
-  state.phase = "roll";
-  state.barbarianPosition = 6;
-  const GameState after = rollWith(state, 3, 4, kBarbarian);
-  EXPECT_EQ(after.log.back(), "Raiders repelled!");
-  for (const auto& player : after.players) EXPECT_TRUE(player.progressCards->empty());
-  EXPECT_EQ(after.progressDeckPolitics->size(), 18u);
+TEST(Raiders, RepelledWithNothingToDrawNobodyIsSaidToEarnACard) {
+  const std::pair<const char*, bool> cases[] = {
+      {"no city and no guard", false},
+      {"Ann's guard holds them, the politics deck is empty", true},
+  };
+  for (const auto& [name, emptyDeck] : cases) {
+    GameState state = citiesGame();
+    state.phase = "roll";
+    state.barbarianPosition = 6;
+    if (emptyDeck) {
+      state.progressDeckPolitics = boost::json::array{};
+      state.findVertex(cornerOf(state, "0,0", 0))->guard = guardRecord(0, 1, true);
+    }
+    const GameState after = rollWith(state, 3, 4, kBarbarian);
+    std::vector<std::string> lines = addedLog(state, after);
+    lines.erase(lines.begin());  // the roll
+    EXPECT_EQ(lines, std::vector<std::string>{"Raiders repelled!"}) << name;
+    for (const auto& player : after.players) EXPECT_TRUE(player.progressCards->empty()) << name;
+  }
 }
 
 }  // namespace
