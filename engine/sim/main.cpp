@@ -65,7 +65,7 @@ struct ExpansionSwitch {
 const std::vector<ExpansionSwitch>& expansionSwitches() {
   using F = brennix::engine::ExpansionFlags;
   static const std::vector<ExpansionSwitch> table{
-      {"voyagers", false, &F::voyagers},       {"citiesGuards", false, &F::citiesGuards},
+      {"voyagers", false, &F::voyagers},       {"citiesGuards", true, &F::citiesGuards},
       {"lakesMarkets", false, &F::lakesMarkets}, {"empires", false, &F::empires},
       {"waterSteam", false, &F::waterSteam},
   };

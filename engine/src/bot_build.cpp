@@ -4,6 +4,7 @@
 
 #include "action_cards.hpp"
 #include "bot_spots.hpp"
+#include "expansion_seam.hpp"
 #include "placement.hpp"
 #include "rules_catalogue.hpp"
 #include "state_helpers.hpp"
@@ -38,10 +39,14 @@ int heldByOthers(const GameState& state, PlayerId player, const std::string& res
   return total;
 }
 
-// Expansions add their own build steps ahead of the general ones: Empires'
-// army moves, Cities & Guards' improvements and guards, Lakes & Markets'
-// fish. None of those bots is part of this engine yet.
-std::optional<BotCommand> expansionStep(const GameState&, RandomSource&) { return std::nullopt; }
+// Expansions add their own build steps ahead of the general ones, in this
+// order: Empires' army moves, Cities & Guards' cards, improvements and
+// guards, Lakes & Markets' fish.
+std::optional<BotCommand> expansionStep(const GameState& state, RandomSource&) {
+  if (state.expansions.citiesGuards)
+    if (auto step = citiesGuardsBotStep(state)) return step;
+  return std::nullopt;
+}
 
 std::optional<BotCommand> maritimeStep(const GameState& state, RandomSource& random) {
   if (!hasSeaModule(state.expansions)) return std::nullopt;

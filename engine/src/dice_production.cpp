@@ -129,7 +129,8 @@ void raidersStep(GameState& state) {
     return;
   }
   const auto strongest = static_cast<PlayerId>(std::max_element(strength.begin(), strength.end()) - strength.begin());
-  if (strength[strongest] > 0) {
+  // An empty deck gives nothing, and the log must not claim a card.
+  if (strength[strongest] > 0 && !state.progressDeckPolitics->empty()) {
     drawProgressCard(state, "politics", strongest);
     appendLog(state, std::as_const(state).players[strongest].name + " earned a progress card for holding the raiders");
   }

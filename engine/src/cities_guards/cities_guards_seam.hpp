@@ -1,6 +1,31 @@
 #pragma once
 // What the Cities & Guards rules answer beyond the seam's own calls (expansion_seam.hpp),
 // for the board, the bots and the module.
+#include <optional>
+#include <string_view>
+
+#include "bot_command.hpp"
 #include "game_state.hpp"
 
-namespace brennix::engine {}  // namespace brennix::engine
+namespace brennix::engine {
+
+// The current player may raise the track one level: a known track below
+// level 5 and one more of its commodity than the level now.
+bool canImproveTrack(const GameState& state, std::string_view trackId);
+// The corner's guard is the current player's, below level 3 (to upgrade) or
+// inactive (to activate), and the price is in hand.
+bool canUpgradeGuard(const GameState& state, std::string_view vertexId);
+bool canActivateGuard(const GameState& state, std::string_view vertexId);
+// The current player holds a card at that place, the phase is "build", and
+// playing it would do something: a Survey needs somewhere for its free road
+// or maritime route, a Muster an inactive guard. A card that would do
+// nothing stays in the hand.
+bool canPlayProgressCard(const GameState& state, int cardIndex);
+
+// The general bot's Cities & Guards step for the current player: its oldest
+// playable progress card, then an improvement, a guard placed, a guard
+// activated; none when nothing fits. Commands "playProgress",
+// "buyImprovement", "placeGuard" and "activateGuard".
+std::optional<BotCommand> citiesGuardsBotStep(const GameState& state);
+
+}  // namespace brennix::engine

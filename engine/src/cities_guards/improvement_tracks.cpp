@@ -1,0 +1,54 @@
+// The three improvement tracks: each level costs one more of the track's
+// commodity than the level before, and the first player to reach level 5
+// holds the track's metropolis for good.
+#include "cities_guards_rules.hpp"
+#include "expansion_seam.hpp"
+
+namespace brennix::engine {
+namespace cities_guards {
+
+constexpr int kTopLevel = 5;
+
+const std::vector<Track>& improvementTrackList() {
+  static const std::vector<Track> tracks{{"trade", "coin"}, {"politics", "cloth"}, {"science", "paper"}};
+  return tracks;
+}
+
+const Track* findTrack(std::string_view id) {
+  for (const auto& track : improvementTrackList())
+    if (track.id == id) return &track;
+  return nullptr;
+}
+
+std::optional<PlayerId>* metropolisOf(GameState& state, std::string_view track) {
+  if (track == "trade") return &state.metroTrade;
+  if (track == "politics") return &state.metroPolitics;
+  if (track == "science") return &state.metroScience;
+  return nullptr;
+}
+
+}  // namespace cities_guards
+
+bool canImproveTrack(const GameState& state, std::string_view trackId) {
+  const cities_guards::Track* track = cities_guards::findTrack(trackId);
+  const PlayerState* player = state.findPlayer(state.currentPlayer);
+  if (!track || !player || !player->improvements) return false;
+  const int level = player->improvements->get(track->id, 0);
+  const int held = player->commodities ? countOf(*player->commodities, track->commodity) : 0;
+  return level < cities_guards::kTopLevel && held >= level + 1;
+}
+
+GameState improveTrack(GameState state, std::string_view trackId) {
+  if (!canImproveTrack(state, trackId)) return state;
+  const cities_guards::Track& track = *cities_guards::findTrack(trackId);
+  PlayerState& player = state.players[state.currentPlayer];
+  const int level = player.improvements->get(track.id, 0) + 1;
+  // Commodities are spent, not paid to the bank: the bank holds none.
+  addCount(*player.commodities, track.commodity, -level);
+  player.improvements->set(track.id, level);
+  std::optional<PlayerId>& metropolis = *cities_guards::metropolisOf(state, track.id);
+  if (level == cities_guards::kTopLevel && !metropolis) metropolis = player.id;
+  return state;
+}
+
+}  // namespace brennix::engine
