@@ -12,6 +12,8 @@
 // lives in its folder.
 namespace brennix::engine {
 
+bool expansionsCanStillScore(const GameState& state) { return citiesGuardsCanStillScore(state); }
+
 int clampAggression(const boost::json::value& value) {
   const double number = readAsNumber(value);
   if (!std::isfinite(number)) return 0;

@@ -45,7 +45,7 @@ int citiesStillBuildable(const GameState& rich, PlayerId player) {
 
 bool canStillBeWon(const GameState& state) {
   // Victory cards and Guards (Largest Force) come from the deck.
-  if (!state.devDeck.empty()) return true;
+  if (!state.devDeck.empty() || expansionsCanStillScore(state)) return true;
   const auto inGame = [](const PlayerState& p) { return !p.retired; };
   const bool guardInHand = std::any_of(state.players.begin(), state.players.end(), [&](const PlayerState& p) {
     return inGame(p) && std::any_of(p.devCards.begin(), p.devCards.end(),

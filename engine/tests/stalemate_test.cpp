@@ -40,6 +40,13 @@ TEST(Stalemate, AGameNobodyCanWinEndsWithTheLeader) {
   GameState short_ = stuckTable();
   short_.players[0].pieces.cities = 4;
   EXPECT_EQ(endTurnOp(short_).endReason, "stalemate");
+
+  // Cities & Guards with every metropolis held and no Scholar left gives no point either.
+  GameState claimed = stuckTable();
+  claimed.expansions.citiesGuards = true;
+  claimed.metroTrade = claimed.metroPolitics = claimed.metroScience = 2;
+  claimed.progressDeckScience.edit() = boost::json::array{boost::json::object{{"type", "survey"}}};
+  EXPECT_EQ(endTurnOp(claimed).endReason, "stalemate");
 }
 
 TEST(Stalemate, AWayToTheTargetKeepsTheGameGoing) {
@@ -57,6 +64,23 @@ TEST(Stalemate, AWayToTheTargetKeepsTheGameGoing) {
        }},
       {"a route left to build", [](GameState& s) { s.players[2].pieces.roads = 1; }},
       {"points switched off", [](GameState& s) { s.deathmatch = true; }},
+      {"a metropolis nobody holds",
+       [](GameState& s) {
+         s.expansions.citiesGuards = true;
+         s.metroTrade = s.metroPolitics = 0;
+       }},
+      {"a Scholar left in the science deck",
+       [](GameState& s) {
+         s.expansions.citiesGuards = true;
+         s.metroTrade = s.metroPolitics = s.metroScience = 0;
+         s.progressDeckScience.edit() = boost::json::array{boost::json::object{{"type", "scholar"}}};
+       }},
+      {"a Scholar in a hand",
+       [](GameState& s) {
+         s.expansions.citiesGuards = true;
+         s.metroTrade = s.metroPolitics = s.metroScience = 0;
+         s.players[1].progressCards = boost::json::array{boost::json::object{{"type", "scholar"}}};
+       }},
   };
   for (const auto& c : cases) {
     GameState state = stuckTable();

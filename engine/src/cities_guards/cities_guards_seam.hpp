@@ -22,6 +22,10 @@ bool canActivateGuard(const GameState& state, std::string_view vertexId);
 // nothing stays in the hand.
 bool canPlayProgressCard(const GameState& state, int cardIndex);
 
+// A metropolis is still unclaimed, or a Scholar card is still in the science
+// deck or in the hand of a player still in the game.
+bool citiesGuardsCanStillScore(const GameState& state);
+
 // The general bot's Cities & Guards step for the current player: its oldest
 // playable progress card, then an improvement, a guard placed, a guard
 // activated; none when nothing fits. Commands "playProgress",

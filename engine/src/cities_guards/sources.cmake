@@ -10,7 +10,8 @@ list(APPEND BRENNIX_ENGINE_SOURCES
   src/cities_guards/trade_cards.cpp
   src/cities_guards/politics_cards.cpp
   src/cities_guards/science_cards.cpp
-  src/cities_guards/bot_step.cpp)
+  src/cities_guards/bot_step.cpp
+  src/cities_guards/points_left.cpp)
 list(APPEND BRENNIX_ENGINE_TEST_SOURCES
   tests/cities_guards/decks_and_drawing_test.cpp
   tests/cities_guards/improvement_tracks_test.cpp
