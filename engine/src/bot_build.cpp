@@ -4,6 +4,7 @@
 
 #include "action_cards.hpp"
 #include "bot_spots.hpp"
+#include "expansion_seam.hpp"
 #include "placement.hpp"
 #include "rules_catalogue.hpp"
 #include "state_helpers.hpp"
@@ -210,6 +211,9 @@ BotCommand buildStepCommand(const GameState& state, RandomSource& random) {
   if (upgradeWins(state, *me, hand))
     if (auto city = cityUpgradeSpot(state, *me, hand, random)) return bot_command::atVertex("upgradeCity", *city);
   if (auto step = expansionStep(state, random)) return *step;
+  // Lakes & Markets' fish come last of the expansions' steps.
+  if (state.expansions.lakesMarkets)
+    if (auto fish = fishBotStep(state)) return *fish;
   if (auto maritime = maritimeStep(state, random)) return *maritime;
   if (auto choice = buildAction(state, *me, hand, random, state.expansions.empires)) return toCommand(*choice);
   return bot_command::simple("endTurn");
