@@ -16,8 +16,16 @@ CommandCheck::CommandCheck(const GameState& before, CheckMode mode)
 }
 
 CommandCheck::Glance CommandCheck::glance(const GameState& state) {
-  return {state.phase,  state.currentPlayer, state.banditHex, state.setupIndex,
-          state.rolled, state.dice,         state.pendingPick ? std::optional<int>(state.pendingPick->remaining) : std::nullopt};
+  const engine::PlayerState* mover = state.findPlayer(state.currentPlayer);
+  return {state.phase,
+          state.currentPlayer,
+          state.banditHex,
+          state.setupIndex,
+          state.rolled,
+          state.dice,
+          state.pendingPick ? std::optional<int>(state.pendingPick->remaining) : std::nullopt,
+          mover ? mover->pieces.maritime : 0,
+          mover ? mover->fish.value_or(0) : 0};
 }
 
 Verdict CommandCheck::after(const GameState& state) const {

@@ -36,6 +36,10 @@ class CommandCheck {
     bool rolled = false;
     std::array<int, 2> dice{};
     std::optional<int> picksLeft;
+    // Maritime routes and fish trades write no log line: the mover's pieces
+    // and fish show them.
+    int maritimeLeft = 0;
+    int fish = 0;
     bool operator==(const Glance&) const = default;
   };
   static Glance glance(const engine::GameState& state);

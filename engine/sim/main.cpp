@@ -65,8 +65,8 @@ struct ExpansionSwitch {
 const std::vector<ExpansionSwitch>& expansionSwitches() {
   using F = brennix::engine::ExpansionFlags;
   static const std::vector<ExpansionSwitch> table{
-      {"voyagers", false, &F::voyagers},       {"citiesGuards", true, &F::citiesGuards},
-      {"lakesMarkets", false, &F::lakesMarkets}, {"empires", false, &F::empires},
+      {"voyagers", true, &F::voyagers},        {"citiesGuards", true, &F::citiesGuards},
+      {"lakesMarkets", true, &F::lakesMarkets}, {"empires", false, &F::empires},
       {"waterSteam", false, &F::waterSteam},
   };
   return table;

@@ -45,6 +45,8 @@ int heldByOthers(const GameState& state, PlayerId player, const std::string& res
 std::optional<BotCommand> expansionStep(const GameState& state, RandomSource&) {
   if (state.expansions.citiesGuards)
     if (auto step = citiesGuardsBotStep(state)) return step;
+  if (state.expansions.lakesMarkets)
+    if (auto fish = fishBotStep(state)) return fish;
   return std::nullopt;
 }
 

@@ -12,7 +12,9 @@
 // lives in its folder.
 namespace brennix::engine {
 
-bool expansionsCanStillScore(const GameState& state) { return citiesGuardsCanStillScore(state); }
+bool expansionsCanStillScore(const GameState& state) {
+  return citiesGuardsCanStillScore(state) || fishCanStillScore(state);
+}
 
 int clampAggression(const boost::json::value& value) {
   const double number = readAsNumber(value);

@@ -75,7 +75,8 @@ bool isEdgeBlockedByUnits(const GameState& state, PlayerId player, std::string_v
 // "all" is false when they share none.
 bool edgeTouchesSea(const GameState& state, const Edge& edge);
 bool edgeAllSea(const GameState& state, const Edge& edge);
-// Maritime routes. Base: never legal, and placing one changes nothing.
+// Maritime routes: on sides that touch the sea, with a sea module. The
+// placement leaves the route award and the win check to its caller.
 bool canPlaceMaritime(const GameState& state, PlayerId player, std::string_view edgeId,
                       const std::optional<std::string>& setupTown);
 GameState placeMaritimeRoute(GameState state, std::string_view edgeId);

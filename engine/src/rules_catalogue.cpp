@@ -136,6 +136,16 @@ const Prices& prices() {
   return table;
 }
 
+const std::vector<FishBenefit>& fishBenefits() {
+  static const std::vector<FishBenefit> benefits{
+      {"resource", 2, "1 Resource", "🔄"},
+      {"road", 3, "1 Road", "🛣️"},
+      {"moveBandit", 5, "Move Bandit", "🏴"},
+      {"vp", 7, "1 VP", "⭐"},
+  };
+  return benefits;
+}
+
 const std::vector<DifficultyLevel>& difficultyLevels() {
   static const std::vector<DifficultyLevel> levels{
       {1, "Novice", "Often picks weak options — easy to beat"},

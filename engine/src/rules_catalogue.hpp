@@ -78,6 +78,14 @@ struct DifficultyLevel {
 };
 const std::vector<DifficultyLevel>& difficultyLevels();
 
+// What fish buy, in the order the screens list them.
+struct FishBenefit {
+  std::string_view type;
+  int cost;
+  std::string_view label, icon;
+};
+const std::vector<FishBenefit>& fishBenefits();
+
 // Every table above as one JSON object, for the frontend.
 boost::json::value catalogueJson();
 

@@ -40,6 +40,10 @@ boost::json::value catalogueJson() {
   json::array levels;
   for (const auto& level : difficultyLevels())
     levels.push_back({{"value", level.value}, {"name", text(level.name)}, {"hint", text(level.hint)}});
+  json::array benefits;
+  for (const auto& benefit : fishBenefits())
+    benefits.push_back(
+        {{"cost", benefit.cost}, {"type", text(benefit.type)}, {"label", text(benefit.label)}, {"icon", text(benefit.icon)}});
 
   return json::object{
       {"expansionCatalogue", std::move(expansions)},
@@ -74,11 +78,7 @@ boost::json::value catalogueJson() {
            {{"id", "politics"}, {"name", "Politics"}, {"color", "#3b82f6"}, {"commodity", "cloth"}, {"icon", "🏛️"}},
            {{"id", "science"}, {"name", "Science"}, {"color", "#22c55e"}, {"commodity", "paper"}, {"icon", "🔬"}}}},
       {"eventDieFaces", json::array{"coin", "cloth", "paper", "barbarian", "barbarian", "barbarian"}},
-      {"fishBenefits",
-       json::array{{{"cost", 2}, {"type", "resource"}, {"label", "1 Resource"}, {"icon", "🔄"}},
-                   {{"cost", 3}, {"type", "road"}, {"label", "1 Road"}, {"icon", "🛣️"}},
-                   {{"cost", 5}, {"type", "moveBandit"}, {"label", "Move Bandit"}, {"icon", "🏴"}},
-                   {{"cost", 7}, {"type", "vp"}, {"label", "1 VP"}, {"icon", "⭐"}}}},
+      {"fishBenefits", std::move(benefits)},
       {"combatDieFaces", json::array{"sword", "sword", "shield", "shield", "skull", "skull"}},
       {"difficultyLevels", std::move(levels)},
   };

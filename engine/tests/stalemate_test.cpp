@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "end_of_game.hpp"
@@ -47,6 +48,12 @@ TEST(Stalemate, AGameNobodyCanWinEndsWithTheLeader) {
   claimed.metroTrade = claimed.metroPolitics = claimed.metroScience = 2;
   claimed.progressDeckScience.edit() = boost::json::array{boost::json::object{{"type", "survey"}}};
   EXPECT_EQ(endTurnOp(claimed).endReason, "stalemate");
+
+  // Fish short of a point, and no building on a lake, give none.
+  GameState dry = stuckTable();
+  dry.expansions.lakesMarkets = true;
+  dry.players[0].fish = 6;
+  EXPECT_EQ(endTurnOp(dry).endReason, "stalemate");
 }
 
 TEST(Stalemate, AWayToTheTargetKeepsTheGameGoing) {
@@ -74,6 +81,21 @@ TEST(Stalemate, AWayToTheTargetKeepsTheGameGoing) {
          s.expansions.citiesGuards = true;
          s.metroTrade = s.metroPolitics = s.metroScience = 0;
          s.progressDeckScience.edit() = boost::json::array{boost::json::object{{"type", "scholar"}}};
+       }},
+      {"fish enough for a point",
+       [](GameState& s) {
+         s.expansions.lakesMarkets = true;
+         s.players[2].fish = 7;
+       }},
+      {"a town on a lake that produces",
+       [](GameState& s) {
+         s.expansions.lakesMarkets = true;
+         for (auto& hex : s.hexes.editAll())
+           if (std::find(s.vertices[0].hexes.begin(), s.vertices[0].hexes.end(), hex.id) != s.vertices[0].hexes.end()) {
+             hex.resource = "fish";
+             hex.number = 6;
+             break;
+           }
        }},
       {"a Scholar in a hand",
        [](GameState& s) {

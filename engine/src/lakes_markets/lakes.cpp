@@ -1,10 +1,7 @@
-// Lakes, fish tokens and what fish buy.
+// Lake tiles and the fish tokens every player starts with.
 #include "expansion_seam.hpp"
 
-#include <algorithm>
-
 #include "rules_catalogue.hpp"
-#include "state_helpers.hpp"
 
 namespace brennix::engine {
 
@@ -22,8 +19,5 @@ IdList pickLakeHexes(const std::vector<Hex>& hexes, int count, RandomSource& ran
 void initFishPlayers(SharedList<PlayerState>& players) {
   for (auto& player : players.editAll()) player.fish = 0;
 }
-
-GameState spendFish(GameState state, std::string_view, RandomSource&) { return state; }
-GameState tradeFishForResourceOp(GameState state, std::string_view) { return state; }
 
 }  // namespace brennix::engine
