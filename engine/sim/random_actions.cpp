@@ -49,9 +49,9 @@ const std::vector<std::string>& actionCardTypes() {
 
 // Every phase, for moves drawn for a phase the game is not in.
 constexpr std::array<std::string_view, 12> kAllPhases{
-    phase::kSetupTown, phase::kSetupRoad, phase::kRoll,        phase::kBuild,
-    phase::kDiscard,   phase::kChooseBanditPirate, phase::kBandit, phase::kPirate,
-    phase::kBanditSteal, phase::kChooseGold, phase::kPickResource, phase::kGameOver};
+    phase::kSetupTown,   phase::kSetupRoad,          phase::kRoll,         phase::kBuild,
+    phase::kDiscard,     phase::kChooseBanditPirate, phase::kBandit,       phase::kPirate,
+    phase::kBanditSteal, phase::kChooseGold,         phase::kPickResource, phase::kGameOver};
 
 // What a move may send in place of a good value.
 json::value badValue(std::size_t which) {
@@ -227,7 +227,8 @@ class Drawer {
 
   Move phaseMove(std::string_view p) {
     const auto town = s_.setupLastTown;
-    if (p == phase::kSetupTown) return {"placeTown", json::object{{"vertexId", oneOf(legalTownSpots(s_, me_, true), anyVertex())}}};
+    if (p == phase::kSetupTown)
+      return {"placeTown", json::object{{"vertexId", oneOf(legalTownSpots(s_, me_, true), anyVertex())}}};
     if (p == phase::kSetupRoad) {
       if (hasSeaModule(s_.expansions) && chance(0.3))
         return {"placeMaritime", json::object{{"edgeId", oneOf(legalMaritimeEdges(s_, me_, town), anyEdge())}}};
@@ -241,7 +242,8 @@ class Drawer {
     if (p == phase::kDiscard) {
       const PlayerId who = s_.discardQueue.empty() ? me_ : s_.discardQueue.front();
       const int owed = s_.discardAmounts ? s_.discardAmounts->get(std::to_string(who)) : 1;
-      return {"discardCards", json::object{{"playerId", who}, {"resources", hand(who, chance(0.85) ? owed : owed + 1)}}};
+      return {"discardCards",
+              json::object{{"playerId", who}, {"resources", hand(who, chance(0.85) ? owed : owed + 1)}}};
     }
     if (p == phase::kChooseBanditPirate) return {chance(0.5) ? "chooseBandit" : "choosePirate", json::object{}};
     if (p == phase::kBandit) {
@@ -254,12 +256,14 @@ class Drawer {
     }
     if (p == phase::kBanditSteal) {
       const auto* targets = s_.pendingBanditTargets ? &*s_.pendingBanditTargets : nullptr;
-      if (!targets || targets->empty() || chance(0.2)) return {"chooseBanditTarget", json::object{{"targetId", "skip"}}};
+      if (!targets || targets->empty() || chance(0.2))
+        return {"chooseBanditTarget", json::object{{"targetId", "skip"}}};
       return {"chooseBanditTarget", json::object{{"targetId", pick(*targets)}}};
     }
     if (p == phase::kChooseGold) {
       const auto& queue = s_.pendingGoldChoice ? s_.pendingGoldChoice->queue : std::vector<PlayerId>{};
-      return {"resolveGoldChoice", json::object{{"playerId", queue.empty() ? me_ : queue.front()}, {"resource", resource()}}};
+      return {"resolveGoldChoice",
+              json::object{{"playerId", queue.empty() ? me_ : queue.front()}, {"resource", resource()}}};
     }
     if (p == phase::kPickResource) return {"resolveActionPick", json::object{{"resource", resource()}}};
     return buildMove();
@@ -277,8 +281,8 @@ class Drawer {
 
   // The types the build phase offers with these expansions on.
   std::vector<std::string_view> buildTypes() const {
-    std::vector<std::string_view> types{"placeTown", "placeRoad",     "upgradeCity", "buyDevCard", "playActionCard",
-                                        "playGuard", "bankTrade",     "proposeTrade"};
+    std::vector<std::string_view> types{"placeTown",      "placeRoad", "upgradeCity", "buyDevCard",
+                                        "playActionCard", "playGuard", "bankTrade",   "proposeTrade"};
     const ExpansionFlags& f = s_.expansions;
     if (hasSeaModule(f)) types.push_back("placeMaritime");
     if (f.citiesGuards)
@@ -311,10 +315,12 @@ class Drawer {
     }
     if (type == "bankTrade") return {t, json::object{{"give", mostHeld()}, {"get", resource()}}};
     if (type == "proposeTrade")
-      return {t, json::object{{"give", hand(me_, 1 + static_cast<int>(below(2)))}, {"get", json::object{{resource(), 1}}}}};
+      return {
+          t, json::object{{"give", hand(me_, 1 + static_cast<int>(below(2)))}, {"get", json::object{{resource(), 1}}}}};
     if (type == "placeGuard") {
       const IdList mine = myBuildings();
-      return {t, json::object{{"vertexId", pickWhere(mine, [&](const std::string& v) { return canPlaceGuard(s_, me_, v); })}}};
+      return {t, json::object{
+                     {"vertexId", pickWhere(mine, [&](const std::string& v) { return canPlaceGuard(s_, me_, v); })}}};
     }
     if (type == "upgradeGuard" || type == "activateGuard") {
       const IdList guarded = myGuards();
@@ -332,30 +338,37 @@ class Drawer {
     if (type == "moveUnit") return moveUnit();
     if (type == "attackStructure") {
       const IdList targets = rivalBuildings();
-      return unitAgainst(t, "vertexId", targets, [&](const std::string& u, const std::string& v) { return canAttackStructure(s_, u, v); });
+      return unitAgainst(t, "vertexId", targets,
+                         [&](const std::string& u, const std::string& v) { return canAttackStructure(s_, u, v); });
     }
     if (type == "attackUnit") {
       IdList targets;
       for (const Unit* u : units(false, false)) targets.push_back(u->id);
-      return unitAgainst(t, "targetUnitId", targets, [&](const std::string& u, const std::string& v) { return canAttackUnit(s_, u, v); });
+      return unitAgainst(t, "targetUnitId", targets,
+                         [&](const std::string& u, const std::string& v) { return canAttackUnit(s_, u, v); });
     }
     if (type == "clearRubble")
       return unitAgainst(t, "vertexId", *s_.rubble, [](const std::string&, const std::string&) { return true; });
     if (type == "conquerEnemyMidway" || type == "destroyEnemyMidway") {
       const IdList targets = routes(false);
-      return unitAgainst(t, "edgeId", targets, [&](const std::string& u, const std::string& e) { return canAttackMidway(s_, u, e); });
+      return unitAgainst(t, "edgeId", targets,
+                         [&](const std::string& u, const std::string& e) { return canAttackMidway(s_, u, e); });
     }
     if (type == "placeBalloon") {
       IdList spots = myNodes();
       for (int i = 0; i < 4; ++i) spots.push_back(pick(s_.vertices).id);
-      return {t, json::object{{"vertexId", pickWhere(spots, [&](const std::string& v) { return canLaunchBalloonAt(s_, me_, v); })}}};
+      return {t, json::object{{"vertexId", pickWhere(spots, [&](const std::string& v) {
+                                 return canLaunchBalloonAt(s_, me_, v);
+                               })}}};
     }
     if (type == "moveBalloon") {
       const auto balloons = units(true, true);
       const Unit* balloon = balloons.empty() ? nullptr : pick(balloons);
       const std::string id = balloon ? balloon->id : "u-none";
       const IdList spots = balloon && balloon->vertexId ? nearby(*balloon->vertexId, 4) : IdList{};
-      return {t, json::object{{"unitId", id}, {"vertexId", pickWhere(spots, [&](const std::string& v) { return canMoveBalloon(s_, id, v); })}}};
+      return {t, json::object{{"unitId", id}, {"vertexId", pickWhere(spots, [&](const std::string& v) {
+                                                 return canMoveBalloon(s_, id, v);
+                                               })}}};
     }
     return {t, json::object{}};  // buyDevCard, playGuard, buyRailroad
   }
@@ -365,38 +378,38 @@ class Drawer {
   template <class Legal>
   json::value pickWhere(const IdList& ids, Legal legal) {
     if (ids.empty()) return anyVertex();
-    return json::string(firstLegal(8, [&] { return pick(ids); }, legal));
+    return json::string(firstLegal(
+        8, [&] { return pick(ids); }, legal));
   }
 
+  // A node or a midway for a unit: one of the given, else any corner.
+  using Spot = std::pair<std::optional<std::string>, std::optional<std::string>>;
+  Spot spotAmong(const IdList& nodes, const IdList& midways) {
+    if (!midways.empty() && (nodes.empty() || chance(0.5))) return {std::nullopt, pick(midways)};
+    if (!nodes.empty()) return {pick(nodes), std::nullopt};
+    return {pick(s_.vertices).id, std::nullopt};
+  }
+
+  // Armies on the player's buildings and roads, fleets on its buildings and
+  // maritime routes.
   Move placeUnit(const std::string& kind) {
-    const bool fleet = kind == "fleet";
-    IdList nodes = myBuildings();
-    const IdList midways = routes(true, fleet);
-    using Spot = std::pair<std::optional<std::string>, std::optional<std::string>>;
-    const auto gen = [&]() -> Spot {
-      if (!midways.empty() && (nodes.empty() || chance(0.5))) return {std::nullopt, pick(midways)};
-      if (!nodes.empty()) return {pick(nodes), std::nullopt};
-      return {pick(s_.vertices).id, std::nullopt};
-    };
-    const auto [vertex, edge] = firstLegal(6, gen, [&](const Spot& spot) {
-      return isStackingAllowed(s_, kind, spot.first, spot.second, std::nullopt) &&
-             isOnOwnNetwork(s_, me_, spot.first, spot.second);
-    });
+    const IdList nodes = myBuildings(), midways = routes(true, kind == "fleet");
+    const auto [vertex, edge] = firstLegal(
+        6, [&] { return spotAmong(nodes, midways); },
+        [&](const Spot& spot) {
+          return isStackingAllowed(s_, kind, spot.first, spot.second, std::nullopt) &&
+                 isOnOwnNetwork(s_, me_, spot.first, spot.second);
+        });
     return {"placeUnit", unitSpot(json::object{{"kind", kind}}, vertex, edge)};
   }
 
+  // A unit moves along its owner's routes: the targets are on them.
   Move moveUnit() {
-    const auto mine = units(true, false);
-    const std::string id = unitIdOf(mine);
+    const std::string id = unitIdOf(units(true, false));
     const IdList nodes = myNodes(), midways = routes(true);
-    using Spot = std::pair<std::optional<std::string>, std::optional<std::string>>;
-    const auto gen = [&]() -> Spot {
-      if (!midways.empty() && (nodes.empty() || chance(0.5))) return {std::nullopt, pick(midways)};
-      if (!nodes.empty()) return {pick(nodes), std::nullopt};
-      return {pick(s_.vertices).id, std::nullopt};
-    };
-    const auto [vertex, edge] =
-        firstLegal(10, gen, [&](const Spot& spot) { return canMoveUnit(s_, id, spot.first, spot.second); });
+    const auto [vertex, edge] = firstLegal(
+        10, [&] { return spotAmong(nodes, midways); },
+        [&](const Spot& spot) { return canMoveUnit(s_, id, spot.first, spot.second); });
     return {"moveUnit", unitSpot(json::object{{"unitId", id}}, vertex, edge)};
   }
 
@@ -413,9 +426,7 @@ class Drawer {
   Move unitAgainst(const std::string& type, const char* field, const IdList& targets, Legal legal) {
     const auto mine = units(true, false);
     using Pair = std::pair<std::string, std::string>;
-    const auto gen = [&]() -> Pair {
-      return {unitIdOf(mine), targets.empty() ? pick(s_.vertices).id : pick(targets)};
-    };
+    const auto gen = [&]() -> Pair { return {unitIdOf(mine), targets.empty() ? pick(s_.vertices).id : pick(targets)}; };
     const auto [unit, target] = firstLegal(12, gen, [&](const Pair& p) { return legal(p.first, p.second); });
     return {type, json::object{{"unitId", unit}, {field, target}}};
   }
@@ -428,22 +439,24 @@ class Drawer {
       case 2: {
         // A move of another phase, or of the build menu whatever the phase.
         const auto p = pick(kAllPhases);
-        return action(RandomAction::Source::nonsense, p == phase::kBuild ? buildMove(pick(buildTypes())) : phaseMove(p));
+        return action(RandomAction::Source::nonsense,
+                      p == phase::kBuild ? buildMove(pick(buildTypes())) : phaseMove(p));
       }
       case 3: return action(RandomAction::Source::nonsense, wrongKind());
       case 4: return fromElsewhere();
       case 5: {
         // An expansion's action whatever the expansions, in any phase.
         static const std::vector<std::string_view> kExpansionTypes{
-            "placeMaritime", "placeGuard",    "upgradeGuard",       "activateGuard",      "playProgressCard",
-            "buyImprovement", "placeUnit",    "moveUnit",           "attackStructure",    "attackUnit",
-            "clearRubble",   "conquerEnemyMidway", "destroyEnemyMidway", "placeBalloon", "moveBalloon",
-            "buyRailroad",   "tradeFish",     "tradeFishForResource"};
+            "placeMaritime",      "placeGuard",          "upgradeGuard", "activateGuard",
+            "playProgressCard",   "buyImprovement",      "placeUnit",    "moveUnit",
+            "attackStructure",    "attackUnit",          "clearRubble",  "conquerEnemyMidway",
+            "destroyEnemyMidway", "placeBalloon",        "moveBalloon",  "buyRailroad",
+            "tradeFish",          "tradeFishForResource"};
         return action(RandomAction::Source::nonsense, buildMove(pick(kExpansionTypes)));
       }
       default: {
-        static const std::vector<std::string> kNames{"roll", "", "placeTown ", "PlaceTown", "wizard", "placeArmy",
-                                                     "playProgress", "moveUnit\n"};
+        static const std::vector<std::string> kNames{"roll",   "",          "placeTown ",   "PlaceTown",
+                                                     "wizard", "placeArmy", "playProgress", "moveUnit\n"};
         if (chance(0.5)) return action(RandomAction::Source::nonsense, {pick(kNames), json::object{}});
         return action(RandomAction::Source::nonsense, {legal().first, badValue(below(9))});
       }
@@ -485,7 +498,8 @@ class Drawer {
     if (chance(0.5)) return hand(me_, 1 + static_cast<int>(below(3)));
     json::object c;
     for (const auto& name : activeResources(s_))
-      if (chance(0.4)) c[name] = chance(0.2) ? -static_cast<int>(below(5)) - 1 : chance(0.1) ? 2147483647 : static_cast<int>(below(4));
+      if (chance(0.4))
+        c[name] = chance(0.2) ? -static_cast<int>(below(5)) - 1 : chance(0.1) ? 2147483647 : static_cast<int>(below(4));
     if (chance(0.1)) c[pick(std::vector<std::string>{"gold", "oil", "coin", "fish", ""})] = 1;
     return c;
   }
@@ -494,14 +508,13 @@ class Drawer {
   // nothing or has the wrong type, a field dropped, or a second spot given.
   Move broken(Move move) {
     auto* payload = move.second.if_object();
-    if (!payload || payload->empty()) return {move.first, json::object{{"vertexId", anyVertex()}, {"edgeId", anyEdge()}}};
+    if (!payload || payload->empty())
+      return {move.first, json::object{{"vertexId", anyVertex()}, {"edgeId", anyEdge()}}};
     auto it = payload->begin() + static_cast<std::ptrdiff_t>(below(payload->size()));
     switch (below(3)) {
       case 0: it->value() = badValue(below(9)); break;
       case 1: payload->erase(it); break;
-      default:
-        (*payload)["vertexId"] = anyVertex();
-        (*payload)["edgeId"] = anyEdge();
+      default: (*payload)["vertexId"] = anyVertex(); (*payload)["edgeId"] = anyEdge();
     }
     return move;
   }
@@ -528,7 +541,8 @@ class Drawer {
         const auto balloons = units(true, true);
         return {chance(0.5) ? "attackUnit" : "attackStructure",
                 json::object{{"unitId", unitIdOf(balloons)},
-                             {"targetUnitId", s_.units.empty() ? json::value("u-none") : json::value(json::string(pick(s_.units).id))},
+                             {"targetUnitId",
+                              s_.units.empty() ? json::value("u-none") : json::value(json::string(pick(s_.units).id))},
                              {"vertexId", anyVertex()}}};
       }
     }
@@ -627,7 +641,8 @@ GameSetup randomGameSetup(int mask, int radius, bool fog, int mostSeats, RandomS
   o.expansions = normalizeExpansions(flags);
   if (hasSeaModule(o.expansions)) o.mapGeography = chance(0.6) ? "islands" : "ring";
   o.boardMode = chance(0.2) ? "classic" : "random";
-  o.fogOfWar = json::object{{"enabled", fog}, {"fogTiles", chance(0.5)}, {"fogEnemy", chance(0.7)}, {"fogPorts", chance(0.5)}};
+  o.fogOfWar =
+      json::object{{"enabled", fog}, {"fogTiles", chance(0.5)}, {"fogEnemy", chance(0.7)}, {"fogPorts", chance(0.5)}};
   o.sevenMode = std::vector<std::string>{"normal", "normal", "tax_only", "off"}[static_cast<std::size_t>(below(4))];
   o.startingTowns = radius >= 3 && chance(0.15) ? 3 : chance(0.15) ? 1 : 2;
   o.unlimitedBank = chance(0.2);
@@ -635,7 +650,8 @@ GameSetup randomGameSetup(int mask, int radius, bool fog, int mostSeats, RandomS
   if (chance(0.15)) o.pieceLimits.resourceCards = 9;
   const int seats = 2 + below(static_cast<std::size_t>(std::max(1, mostSeats - 1)));
   for (int i = 0; i < seats; ++i)
-    setup.seats.push_back({"P" + std::to_string(i), std::nullopt, !chance(i == 0 ? 0.6 : 0.25), nullptr, nullptr, nullptr});
+    setup.seats.push_back(
+        {"P" + std::to_string(i), std::nullopt, !chance(i == 0 ? 0.6 : 0.25), nullptr, nullptr, nullptr});
   return setup;
 }
 
@@ -660,8 +676,10 @@ std::string GameSetup::describe() const {
     option(f.empiresRubbleClear, "rubbleClear");
     option(f.empiresShoreChoice, "shoreChoice");
     option(options.deathmatch, "deathmatch");
-    if (text.back() == '(') text.pop_back();
-    else text += ")";
+    if (text.back() == '(')
+      text.pop_back();
+    else
+      text += ")";
   }
   const auto* fog = options.fogOfWar.if_object();
   if (fog && fog->at("enabled").as_bool()) text += ", fog";
