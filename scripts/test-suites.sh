@@ -15,10 +15,10 @@ if [[ ${BRENNIX_SANITIZE_TESTS:-1} != 0 ]]; then
   # bad vptr); the simulator's signature runs, whose fingerprint the run above
   # has checked and whose games the simulator and property tests play here
   # too; the fuzz corpora, which the fuzz step below replays; and the whole
-  # random-action property test, whose seeds run here as shards.
+  # random-action property tests, whose seeds run here as shards.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$BUILD/sanitize" --output-on-failure -j "$(nproc)" -LE fuzz \
-    -E '^(StartUp.AFailedAcceptPausesAndTheServerGoesOn|brennix_sim_signature.*|GameProperty.RandomActionsKeepTheDocumentSound)$'
+    -E '^(StartUp.AFailedAcceptPausesAndTheServerGoesOn|brennix_sim_signature.*|GameProperty.RandomActions(KeepTheDocumentSound|InEveryExpansionSetKeepTheDocumentSound))$'
 
   echo "== fuzz targets, a few seconds each"
   bash scripts/fuzz-run.sh "${BRENNIX_FUZZ_SECONDS:-3}"

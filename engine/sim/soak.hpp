@@ -1,9 +1,10 @@
 #pragma once
-// The soak: random actions applied to seeded games of every board size the
-// set-up screen offers and every expansion set, with the document's
-// invariants checked after each one. The actions mix the bots' commands and
-// moves drawn from the engine's own legal sets with nonsense (unknown types,
-// ids that name nothing, players out of range, counts below zero).
+// The soak: random actions (random_actions.hpp, as the property test draws
+// them) applied to seeded games of every board size the set-up screen offers
+// and every combination of the expansions, with fog of war, Empires' options,
+// Deathmatch and the sea's geography drawn per game; the document's
+// invariants are checked after each action, and the state read back from
+// its JSON now and then.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,7 +15,9 @@ struct SoakOptions {
   long actions = 100000;
   std::uint64_t seed = 1;
   int threads = 1;
-  int actionsPerGame = 2000;  // a game still running then makes way for the next table
+  // A game still running then makes way for the next, so that a soak of some
+  // 20,000 actions meets every combination of the expansions.
+  int actionsPerGame = 600;
 };
 
 struct SoakResult {

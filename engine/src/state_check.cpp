@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "board_queries.hpp"
+#include "rules_catalogue.hpp"
 #include "victory_points.hpp"
 
 namespace brennix::engine {
@@ -59,6 +62,7 @@ class Checker {
     players();
     order();
     references();
+    units();
     pending();
     counts();
     if (breach_.empty()) return std::nullopt;
@@ -147,7 +151,7 @@ class Checker {
       hexes(where.field("hexes"), v.hexes);
       player(where.field("owner"), v.owner);
       building(where, v);
-      guard(where.field("guard"), v.guard);
+      guard(where.field("guard"), v);
     }
     const Path edgesPath("edges");
     for (std::size_t i = 0; i < s_.edges.size() && !broken(); ++i) {
@@ -197,17 +201,21 @@ class Checker {
     }
   }
 
-  // A guard piece is opaque to the core rules but for its owner and level.
-  void guard(const Path& where, const std::optional<boost::json::value>& value) {
-    const auto* piece = value ? value->if_object() : nullptr;
-    if (!piece) return;
-    if (const auto* owner = piece->if_contains("owner"); owner && owner->is_number()) {
-      const auto id = owner->is_int64() ? owner->get_int64() : -1;
-      if (id < 0 || !s_.findPlayer(static_cast<PlayerId>(std::min<std::int64_t>(id, kMaxCount))))
-        fail(where.text() + ".owner names no player");
-    }
-    if (const auto* level = piece->if_contains("level"); level && level->is_number())
-      range(where.field("level"), level->is_int64() ? level->get_int64() : 0, 1, 3);
+  // A guard piece is opaque to the core rules but for its owner and level;
+  // it stands on a town or city of its owner (a settlement that falls loses it).
+  void guard(const Path& where, const Vertex& v) {
+    if (!v.guard) return;
+    const auto* piece = v.guard->if_object();
+    if (!piece) return fail(where.text() + " is not a guard piece");
+    const auto* owner = piece->if_contains("owner");
+    if (!owner || !owner->is_int64() || owner->get_int64() < 0 || owner->get_int64() > kMaxCount ||
+        !s_.findPlayer(static_cast<PlayerId>(owner->get_int64())))
+      return fail(where.field("owner").text() + " names no player");
+    const auto* level = piece->if_contains("level");
+    if (!level || !level->is_int64()) return fail(where.field("level").text() + " is not a whole number");
+    range(where.field("level"), level->get_int64(), 1, 3);
+    if (!isBuilding(v) || v.owner != static_cast<PlayerId>(owner->get_int64()))
+      fail(where.text() + " stands on no town or city of its owner");
   }
 
   // --- the seats: each id its index ---
@@ -262,15 +270,51 @@ class Checker {
     hexes("lastPirateHexes", *s_.lastPirateHexes);
     vertex("setupLastTown", s_.setupLastTown);
     vertices("rubble", *s_.rubble);
-    for (std::size_t i = 0; i < s_.units.size() && !broken(); ++i) {
-      const Unit& u = s_.units[i];
-      player(Path("units")[i].field("owner"), u.owner);
-      vertex(Path("units")[i].field("vertexId"), u.vertexId);
-      edge(Path("units")[i].field("edgeId"), u.edgeId);
-    }
     playerKeys("banditPressure", s_.banditPressure);
     for (const auto& [key, value] : s_.banditPressure)
       if (!std::isfinite(value) || value < 0) fail("banditPressure." + key + " is not a number of at least 0");
+  }
+
+  // --- units: each on one existing spot, alone there but for an army and a
+  // fleet sharing a water town ---
+  void units() {
+    const Path unitsPath("units");
+    std::unordered_map<std::string_view, std::size_t> ids;
+    // The units seen so far on each node and each midway, by position in `units`.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> onNode, onMidway;
+    for (std::size_t i = 0; i < s_.units.size() && !broken(); ++i) {
+      const Unit& u = s_.units[i];
+      const Path where = unitsPath[i];
+      if (!ids.emplace(u.id, i).second) return fail(where.field("id").text() + " " + quoted(u.id) + " is used twice");
+      player(where.field("owner"), u.owner);
+      if (u.kind != "army" && u.kind != "fleet" && u.kind != "balloon")
+        return fail(where.field("kind").text() + " is " + quoted(u.kind) + ", not army, fleet or balloon");
+      if (u.vertexId.has_value() == u.edgeId.has_value())
+        return fail(where.text() + (u.vertexId ? " stands on both a node and a midway" : " stands nowhere"));
+      if (u.kind == "balloon" && !u.vertexId) return fail(where.text() + " is a balloon off a node");
+      vertex(where.field("vertexId"), u.vertexId);
+      edge(where.field("edgeId"), u.edgeId);
+      if (broken()) return;
+      auto& there = u.vertexId ? onNode[*u.vertexId] : onMidway[*u.edgeId];
+      if (!there.empty() && !mayShare(u, there)) {
+        const std::string spot = u.vertexId ? "node " + quoted(*u.vertexId) : "midway " + quoted(*u.edgeId);
+        return fail(where.text() + " shares the " + spot + " with " + unitsPath[there.front()].text());
+      }
+      there.push_back(i);
+    }
+  }
+
+  // Whether `unit` may join the units already on its node: only an army and
+  // a fleet together, on a node whose tiles are all sea.
+  bool mayShare(const Unit& unit, const std::vector<std::size_t>& there) const {
+    if (!unit.vertexId || there.size() != 1 || unit.kind == "balloon") return false;
+    const std::string& other = s_.units[there.front()].kind;
+    if (other == unit.kind || other == "balloon") return false;
+    const Vertex* node = s_.findVertex(*unit.vertexId);
+    return node && !node->hexes.empty() && std::all_of(node->hexes.begin(), node->hexes.end(), [&](const std::string& id) {
+             const Hex* hex = s_.findHex(id);
+             return hex && isSeaHex(*hex);
+           });
   }
 
   void pending() {
@@ -289,7 +333,8 @@ class Checker {
       counts("pendingTrade.get", trade->get);
     }
     if (s_.pendingGoldChoice) players("pendingGoldChoice.queue", s_.pendingGoldChoice->queue);
-    if (s_.pendingPick) count("pendingPick.remaining", s_.pendingPick->remaining);
+    // A pick that is owed nothing more is cleared, never left at 0.
+    if (s_.pendingPick) range("pendingPick.remaining", s_.pendingPick->remaining, 1, kMaxCount);
   }
 
   // --- counts that are never negative, and the dice and tracks ---
@@ -300,11 +345,14 @@ class Checker {
       const Path where = playersPath[i];
       counts(where.field("resources"), p.resources);
       count(where.field("guardsUsed"), p.guardsUsed);
-      // Stocks alone may go below 0: a city lost to raiders returns as a town even with none in stock.
-      const std::pair<std::string_view, int> stock[]{{"roads", p.pieces.roads},       {"towns", p.pieces.towns},
-                                                     {"cities", p.pieces.cities},     {"maritime", p.pieces.maritime},
+      // The town stock alone may go below 0: a city lost to raiders returns as
+      // a town even with none in stock. Every other piece is placed only from stock.
+      range(where.field("pieces").field("towns"), p.pieces.towns, -kMaxCount, kMaxCount);
+      const std::pair<std::string_view, int> stock[]{{"roads", p.pieces.roads},
+                                                     {"cities", p.pieces.cities},
+                                                     {"maritime", p.pieces.maritime},
                                                      {"guards", p.pieces.guards}};
-      for (const auto& [kind, left] : stock) range(where.field("pieces").field(kind), left, -kMaxCount, kMaxCount);
+      for (const auto& [kind, left] : stock) count(where.field("pieces").field(kind), left);
       if (p.commodities) counts(where.field("commodities"), *p.commodities);
       if (p.improvements)
         for (const auto& [track, level] : *p.improvements) range(where.field("improvements").field(track), level, 0, 5);

@@ -15,8 +15,10 @@
 #include "bot_player.hpp"
 #include "game_state_json.hpp"
 #include "placement.hpp"
+#include "random_actions.hpp"
 #include "rules_catalogue.hpp"
 #include "support/play_fixtures.hpp"
+#include "victory_points.hpp"
 
 namespace {
 
@@ -121,6 +123,16 @@ GameState deepCopy(const GameState& state) {
   copy.devDeck.editAll();
   copy.vertexAdj.edit();
   copy.hexVertexIds.edit();
+  copy.boardBounds.edit();
+  copy.progressDeckTrade.edit();
+  copy.progressDeckPolitics.edit();
+  copy.progressDeckScience.edit();
+  copy.fishHexes.edit();
+  copy.fogOfWar.edit();
+  copy.lastBattle.edit();
+  copy.rubble.edit();
+  copy.lastBanditHexes.edit();
+  copy.lastPirateHexes.edit();
   return copy;
 }
 
@@ -228,6 +240,60 @@ TEST(GameProperty, RandomActionsKeepTheDocumentSound) {
   EXPECT_GT(builds, 10);
   // Every action type of the dispatcher was tried on an input kept whole.
   for (auto type : gameActionTypes()) EXPECT_TRUE(reached.count(std::string(type))) << type;
+}
+
+// Every combination of the five expansions, each once without fog of war
+// and once with it, driven by the soak's actions: the bots' commands, moves
+// drawn from the legal sets and the expansions' predicates, and nonsense.
+// Empires' options, Deathmatch, the sea's geography and the rest are drawn
+// per game; every seventh board is a large one.
+TEST(GameProperty, RandomActionsInEveryExpansionSetKeepTheDocumentSound) {
+  const SeedShard shard = seedShard();
+  std::set<std::string> legalTypes;
+  int games = 0, pastSetUp = 0;
+  for (std::uint64_t seed = 1; seed <= 2 * brennix::sim::kExpansionCombinations; ++seed) {
+    if (!shard.plays(seed)) continue;
+    SeededRandom random(1000 + seed);
+    const int mask = static_cast<int>((seed - 1) % brennix::sim::kExpansionCombinations);
+    const bool fog = seed > brennix::sim::kExpansionCombinations;
+    const int radius = seed % 7 == 0 ? 6 : 2 + static_cast<int>(seed % 3);
+    const auto setup = brennix::sim::randomGameSetup(mask, radius, fog, 5, random);
+    const std::string game = setup.describe() + ", seed " + std::to_string(seed);
+    Result<GameState> created = createGame(setup.seats, setup.options, random);
+    ASSERT_TRUE(created.ok()) << game << ": " << created.error();
+    GameState state = std::move(created).value();
+    // Each state is read back against the one before, as the module reads
+    // them; the first and the last whole.
+    StateReader reader;
+    ASSERT_EQ(brennix::sim::findReadBackBreach(state, &reader), std::nullopt) << game;
+    ++games;
+    bool leftSetUp = false;
+    for (int step = 0; step < (radius > 4 ? 300 : 600); ++step) {
+      const auto action = brennix::sim::drawRandomAction(state, random);
+      const GameState unshared = deepCopy(state);
+      SeededRandom sameRandom = random;
+      GameState after = brennix::sim::applyRandomAction(state, action, random, fixtures::stillClock());
+      const std::string what = game + ", step " + std::to_string(step) + ", " + action.describe();
+      // The input is unchanged (against a copy that shares nothing with it),
+      // the result keeps every invariant and reads back as it was written.
+      ASSERT_EQ(brennix::sim::findActionBreach(state, unshared, after, action), std::nullopt) << what;
+      const bool changed = !(after == state);
+      if (changed) ASSERT_EQ(brennix::sim::findReadBackBreach(after, &reader), std::nullopt) << what;
+      // A caller that hands its state over gets the same answer.
+      ASSERT_EQ(brennix::sim::applyRandomAction(GameState(state), action, sameRandom, fixtures::stillClock()), after)
+          << what;
+      if (action.source == brennix::sim::RandomAction::Source::legal) legalTypes.insert(action.type);
+      leftSetUp = leftSetUp || !isSetupPhase(after);
+      state = std::move(after);
+    }
+    ASSERT_EQ(brennix::sim::findReadBackBreach(state), std::nullopt) << game;
+    if (leftSetUp) ++pastSetUp;
+  }
+  if (!shard.whole()) return;
+  // Every game got past its set-up.
+  EXPECT_EQ(pastSetUp, games);
+  // Every action type of the dispatcher was drawn as a move that fits the game.
+  for (auto type : gameActionTypes()) EXPECT_TRUE(legalTypes.count(std::string(type))) << type;
 }
 
 TEST(GameProperty, BotCommandsNeverChangeTheStateTheyWereGiven) {
