@@ -38,7 +38,7 @@ std::string waterNode(const GameState& state) {
 }
 
 // A board ringed by sea, in set-up.
-GameState seaGame() {
+GameState ringedBoardInSetup() {
   SeededRandom random(3);
   GameOptions options;
   options.expansions.voyagers = true;
@@ -59,7 +59,7 @@ TEST(StateCheck, AFreshAndAPlayedStateKeepEveryInvariant) {
 // Units each on a spot of their own, guards on their owners' buildings: and
 // the one sharing the rules allow, an army with a fleet on a water town.
 TEST(StateCheck, UnitsAndGuardsWhereTheRulesPutThem) {
-  GameState state = seaGame();
+  GameState state = ringedBoardInSetup();
   const std::string water = waterNode(state);
   ASSERT_FALSE(water.empty());
   fixtures::placeBuilding(state, water, 1);
@@ -74,7 +74,7 @@ TEST(StateCheck, UnitsAndGuardsWhereTheRulesPutThem) {
 }
 
 TEST(StateCheck, EachMisplacedUnitIsNamed) {
-  const GameState sea = seaGame();
+  const GameState sea = ringedBoardInSetup();
   const std::string water = waterNode(sea);
   const std::string land = sea.vertices[3].id, other = sea.vertices[4].id, edge = sea.edges[0].id;
   ASSERT_FALSE(water.empty());
