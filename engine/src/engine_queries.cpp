@@ -95,6 +95,7 @@ json::value answer(int n) { return n; }
 json::value answer(const std::optional<int>& n) { return n ? json::value(*n) : json::value(nullptr); }
 json::value answer(const std::string& text) { return json::string(text); }
 json::value answer(const IdList& ids) { return writeJson(ids); }
+json::value answer(const std::optional<IdList>& ids) { return ids ? writeJson(*ids) : json::value(nullptr); }
 json::value answer(json::value value) { return value; }
 
 template <class T>
@@ -192,8 +193,11 @@ std::vector<Entry> buildTable() {
       entry<MaybePlayer, Text>("isHexVisible", [](S s, int viewer, V hex) { return isHexVisible(s, viewer, hex); }),
       entry<MaybePlayer, Text>("isVertexVisible", [](S s, int viewer, V v) { return isVertexVisible(s, viewer, v); }),
       entry<MaybePlayer, Text>("isEdgeVisible", [](S s, int viewer, V e) { return isEdgeVisible(s, viewer, e); }),
+      entry<MaybePlayer>("visibleHexes", [](S s, int viewer) { return visibleHexes(s, viewer); }),
       // guards, balloons and units
       entry<Player, Text>("canPlaceGuard", [](S s, int p, V v) { return canPlaceGuard(s, p, v); }),
+      entry<>("canBuyBalloon", [](S s) { return canBuyBalloon(s); }),
+      entry<>("canBuyRailroad", [](S s) { return canBuyRailroad(s); }),
       entry<Player, Text>("canLaunchBalloonAt", [](S s, int p, V v) { return canLaunchBalloonAt(s, p, v); }),
       entry<Text, Text>("canMoveBalloon", [](S s, V unit, V v) { return canMoveBalloon(s, unit, v); }),
       entry<Text, MaybeText, MaybeText>("canMoveUnit",
