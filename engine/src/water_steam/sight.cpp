@@ -66,31 +66,27 @@ Sight::Sight(const GameState& state, PlayerId viewer) : index_(state.boardIndexH
   }
 }
 
-bool Sight::seesHex(std::string_view hexId) const {
-  if (everything_) return true;
-  const int hex = index_->hexAt(hexId);
-  return hex >= 0 && seesHexAt(hex);
-}
+bool Sight::seesHex(std::string_view hexId) const { return everything_ || seesHexAt(index_->hexAt(hexId)); }
 
 bool Sight::seesVertexAt(int vertex) const {
   if (everything_) return true;
+  if (vertex < 0) return false;
   const auto& hexes = index_->hexesAtVertex[static_cast<std::size_t>(vertex)];
-  return std::any_of(hexes.begin(), hexes.end(), [&](int hex) { return seesHexAt(hex); });
+  return std::any_of(hexes.begin(), hexes.end(), [&](int hex) { return seen_[static_cast<std::size_t>(hex)]; });
 }
 
 bool Sight::seesVertex(std::string_view vertexId) const {
-  if (everything_) return true;
-  const int vertex = index_->vertexAt(vertexId);
-  return vertex >= 0 && seesVertexAt(vertex);
+  return everything_ || seesVertexAt(index_->vertexAt(vertexId));
 }
 
-bool Sight::seesEdge(std::string_view edgeId) const {
-  const int edge = index_->edgeAt(edgeId);
+bool Sight::seesEdgeAt(int edge) const {
   if (edge < 0) return false;
   if (everything_) return true;
   const auto ends = index_->edgeEnds[static_cast<std::size_t>(edge)];
-  return std::any_of(ends.begin(), ends.end(), [&](int end) { return end >= 0 && seesVertexAt(end); });
+  return seesVertexAt(ends[0]) || seesVertexAt(ends[1]);
 }
+
+bool Sight::seesEdge(std::string_view edgeId) const { return seesEdgeAt(index_->edgeAt(edgeId)); }
 
 std::optional<IdList> Sight::hexIds(const GameState& state) const {
   if (everything_) return std::nullopt;

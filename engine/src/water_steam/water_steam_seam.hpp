@@ -26,12 +26,15 @@ class Sight {
   bool seesVertex(std::string_view vertexId) const;
   // An unknown side is never visible.
   bool seesEdge(std::string_view edgeId) const;
+  // The same by position in `hexes`, `vertices` and `edges` (-1 for an id
+  // the board does not hold).
+  bool seesHexAt(int hex) const { return everything_ || (hex >= 0 && seen_[static_cast<std::size_t>(hex)]); }
+  bool seesVertexAt(int vertex) const;
+  bool seesEdgeAt(int edge) const;
   // The ids of the visible tiles in board order, or none when all are.
   std::optional<IdList> hexIds(const GameState& state) const;
 
  private:
-  bool seesHexAt(int hex) const { return everything_ || seen_[static_cast<std::size_t>(hex)]; }
-  bool seesVertexAt(int vertex) const;
 
   std::shared_ptr<const BoardIndex> index_;
   bool everything_ = true;
