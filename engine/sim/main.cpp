@@ -67,7 +67,7 @@ const std::vector<ExpansionSwitch>& expansionSwitches() {
   static const std::vector<ExpansionSwitch> table{
       {"voyagers", false, &F::voyagers},       {"citiesGuards", false, &F::citiesGuards},
       {"lakesMarkets", false, &F::lakesMarkets}, {"empires", false, &F::empires},
-      {"waterSteam", false, &F::waterSteam},
+      {"waterSteam", true, &F::waterSteam},
   };
   return table;
 }

@@ -30,7 +30,8 @@ bool unitStandsOn(const GameState& state, std::string_view vertexId) {
 }
 
 const Unit* findUnit(const GameState& state, std::string_view unitId) {
-  const auto found = std::find_if(state.units.begin(), state.units.end(), [&](const Unit& u) { return u.id == unitId; });
+  const auto found =
+      std::find_if(state.units.begin(), state.units.end(), [&](const Unit& u) { return u.id == unitId; });
   return found == state.units.end() ? nullptr : &*found;
 }
 
@@ -115,7 +116,8 @@ bool canMoveBalloon(const GameState& state, std::string_view unitId, std::string
 
 GameState moveBalloonOp(GameState state, std::string_view unitId, std::string_view vertexId) {
   if (!canMoveBalloon(state, unitId, vertexId)) return state;
-  const auto balloon = std::find_if(state.units.begin(), state.units.end(), [&](const Unit& u) { return u.id == unitId; });
+  const auto balloon =
+      std::find_if(state.units.begin(), state.units.end(), [&](const Unit& u) { return u.id == unitId; });
   balloon->vertexId = std::string(vertexId);
   balloon->edgeId.reset();
   balloon->movedThisTurn = true;

@@ -37,14 +37,13 @@ IdList layOverlay(std::vector<Hex>& hexes, std::vector<std::size_t> candidates, 
 }  // namespace water_steam
 
 void addOilToDeserts(std::vector<Hex>& hexes, bool force, std::optional<int> count, RandomSource& random) {
-  const bool hasOil = std::any_of(hexes.begin(), hexes.end(), [](const Hex& h) {
-    return h.resource == terrain::kDesert && h.overlay == "oil";
-  });
+  const bool hasOil = std::any_of(hexes.begin(), hexes.end(),
+                                  [](const Hex& h) { return h.resource == terrain::kDesert && h.overlay == "oil"; });
   if (hasOil && !force) return;
   auto candidates = water_steam::bareTiles(hexes, terrain::kDesert);
   if (candidates.empty()) return;
-  const std::size_t n = count ? static_cast<std::size_t>(std::max(0, *count))
-                              : std::max<std::size_t>(1, (candidates.size() + 1) / 2);
+  const std::size_t n =
+      count ? static_cast<std::size_t>(std::max(0, *count)) : std::max<std::size_t>(1, (candidates.size() + 1) / 2);
   water_steam::layOverlay(hexes, std::move(candidates), n, "oil", random);
 }
 

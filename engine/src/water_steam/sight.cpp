@@ -10,13 +10,12 @@ namespace brennix::engine {
 namespace water_steam {
 namespace {
 
-bool fogHidesNothing(const GameState& state) {
-  return !state.fogOfWar->enabled || state.phase.rfind("setup", 0) == 0;
-}
+bool fogHidesNothing(const GameState& state) { return !state.fogOfWar->enabled || state.phase.rfind("setup", 0) == 0; }
 
 void seeCorner(const BoardIndex& index, int vertex, std::vector<bool>& seen) {
   if (vertex < 0) return;
-  for (const int hex : index.hexesAtVertex[static_cast<std::size_t>(vertex)]) seen[static_cast<std::size_t>(hex)] = true;
+  for (const int hex : index.hexesAtVertex[static_cast<std::size_t>(vertex)])
+    seen[static_cast<std::size_t>(hex)] = true;
 }
 
 void seeSide(const BoardIndex& index, int edge, std::vector<bool>& seen) {

@@ -8,4 +8,7 @@ list(APPEND BRENNIX_ENGINE_SOURCES
   src/water_steam/balloons.cpp
   src/water_steam/railroad.cpp)
 list(APPEND BRENNIX_ENGINE_TEST_SOURCES
-  )
+  tests/water_steam/players_test.cpp
+  tests/water_steam/sight_test.cpp
+  tests/water_steam/balloons_test.cpp
+  tests/water_steam/railroad_test.cpp)

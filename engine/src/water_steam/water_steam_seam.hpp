@@ -35,7 +35,6 @@ class Sight {
   std::optional<IdList> hexIds(const GameState& state) const;
 
  private:
-
   std::shared_ptr<const BoardIndex> index_;
   bool everything_ = true;
   std::vector<bool> seen_;  // by position in `hexes`
