@@ -27,7 +27,7 @@ struct Launch : SteamBoard {
   std::string faraway() const { return cornerOf(state, "3,-3", 0); }
 };
 
-json::value at(const std::string& vertex) { return json::object{{"vertexId", vertex}}; }
+json::value atCorner(const std::string& vertex) { return json::object{{"vertexId", vertex}}; }
 
 TEST(Balloons, BuyingNeedsTheExpansionTheBuildPhaseAndThePrice) {
   struct Case {
@@ -90,7 +90,7 @@ TEST(Balloons, LaunchedOnlyWithinReachOnAFreeCorner) {
 TEST(Balloons, ALaunchPaysTheBankAndAddsABalloon) {
   Launch launch;
   const int bankOil = launch.state.bank.get("oil");
-  const GameState after = act(launch.state, "placeBalloon", at(launch.far));
+  const GameState after = act(launch.state, "placeBalloon", atCorner(launch.far));
   ASSERT_EQ(after.units.size(), 1u);
   const Unit& balloon = after.units.front();
   EXPECT_TRUE(
@@ -141,14 +141,10 @@ TEST(Balloons, RefusedLaunchesChangeNothing) {
   for (const auto& c : cases) {
     Launch launch;
     c.change(launch);
-    EXPECT_EQ(act(launch.state, "placeBalloon", at(c.corner(launch))), launch.state) << c.what;
+    EXPECT_EQ(act(launch.state, "placeBalloon", atCorner(c.corner(launch))), launch.state) << c.what;
     ScriptedRandom random;
     EXPECT_EQ(placeBalloonOp(launch.state, c.corner(launch), random, stillClock()), launch.state) << c.what;
   }
-}
-
-int steps(const Hex& a, const Hex& b) {
-  return (std::abs(a.q - b.q) + std::abs(a.r - b.r) + std::abs(a.q + a.r - b.q - b.r)) / 2;
 }
 
 // Ann's balloon "b" at the far end of her road.
@@ -168,7 +164,7 @@ struct Flight : Launch {
       int nearest = 1000;
       for (const auto& a : vertex.hexes)
         for (const auto& b : state.findVertex(far)->hexes)
-          nearest = std::min(nearest, steps(*state.findHex(a), *state.findHex(b)));
+          nearest = std::min(nearest, tileSteps(*state.findHex(a), *state.findHex(b)));
       if (nearest == gap) return vertex.id;
     }
     ADD_FAILURE() << "no corner at " << gap;
@@ -212,7 +208,11 @@ TEST(Balloons, AMoveGoesOneStepToAFreeCornerOncePerTurn) {
     const std::string target = c.target(flight);
     EXPECT_EQ(canMoveBalloon(flight.state, c.unit, target), c.can) << c.what;
     const GameState after = act(flight.state, "moveBalloon", json::object{{"unitId", c.unit}, {"vertexId", target}});
-    if (!c.can) EXPECT_EQ(after, flight.state) << c.what;
+    if (c.can) {
+      EXPECT_EQ(after.units[0].vertexId, target) << c.what;
+    } else {
+      EXPECT_EQ(after, flight.state) << c.what;
+    }
   }
 }
 

@@ -62,7 +62,11 @@ TEST(Railroad, BuyingNeedsTwoRoadsThePriceAndSomewhereToLayThem) {
     EXPECT_EQ(canBuyRailroad(rails.state), c.can) << c.what;
     EXPECT_EQ(askQuery(rails.state, "canBuyRailroad", {}), json::value(c.can)) << c.what;  // as the board asks it
     const GameState after = act(rails.state, "buyRailroad");
-    if (!c.can) EXPECT_EQ(after, rails.state) << c.what;  // nothing paid, nothing said
+    if (c.can) {
+      EXPECT_TRUE(after.freeRoadsAreRail) << c.what;
+    } else {
+      EXPECT_EQ(after, rails.state) << c.what;  // nothing paid, nothing said
+    }
   }
 }
 

@@ -18,16 +18,12 @@ std::set<std::string> asSet(const std::optional<IdList>& ids) {
   return ids ? std::set<std::string>(ids->begin(), ids->end()) : std::set<std::string>{};
 }
 
-int steps(const Hex& a, const Hex& b) {
-  return (std::abs(a.q - b.q) + std::abs(a.r - b.r) + std::abs(a.q + a.r - b.q - b.r)) / 2;
-}
-
 // Every tile within two steps of a tile of the corner.
 std::set<std::string> balloonView(const GameState& state, const std::string& corner) {
   std::set<std::string> seen;
   for (const auto& below : state.findVertex(corner)->hexes)
     for (const auto& hex : state.hexes)
-      if (steps(hex, *state.findHex(below)) <= 2) seen.insert(hex.id);
+      if (tileSteps(hex, *state.findHex(below)) <= 2) seen.insert(hex.id);
   return seen;
 }
 

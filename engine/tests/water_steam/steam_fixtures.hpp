@@ -58,6 +58,11 @@ inline Unit unitAt(std::string id, PlayerId owner, std::string kind, std::option
   return Unit{std::move(id), owner, std::move(kind), std::move(vertexId), std::move(edgeId), false, {}};
 }
 
+// Steps between two tiles.
+inline int tileSteps(const Hex& a, const Hex& b) {
+  return (std::abs(a.q - b.q) + std::abs(a.r - b.r) + std::abs(a.q + a.r - b.q - b.r)) / 2;
+}
+
 // The tile ids of the corners, each once.
 inline std::set<std::string> tilesOf(const GameState& state, std::initializer_list<std::string> corners) {
   std::set<std::string> tiles;
