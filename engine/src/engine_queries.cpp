@@ -155,9 +155,10 @@ class CallMemo {
   const GameState& state() const { return state_; }
   // A redraw asks the fog of every tile, corner and side for one viewer.
   const Sight& sightOf(PlayerId viewer) {
-    for (const auto& [who, sight] : sights_)
-      if (who == viewer) return sight;
-    return sights_.emplace_back(viewer, Sight(state_, viewer)).second;
+    if (last_ && last_->first == viewer) return last_->second;
+    for (const auto& known : sights_)
+      if (known.first == viewer) return (last_ = &known)->second;
+    return (last_ = &sights_.emplace_back(viewer, Sight(state_, viewer)))->second;
   }
   // Positions by id (-1 for none). A redraw asks of the tiles, corners and
   // sides in board order, so the place after the last one found is tried
@@ -172,7 +173,7 @@ class CallMemo {
     const std::size_t guess = static_cast<std::size_t>(last + 1);
     // With two records of one id the index holds the first; only ids that
     // are all different can be matched by place.
-    if (guess < list.size() && byId.size() == list.size() && list[guess].id == id)
+    if (guess < list.size() && byId.size() == list.size() && sameText(list[guess].id, id))
       return last = static_cast<int>(guess);
     const auto found = byId.find(id);
     if (found == byId.end()) return -1;
@@ -181,7 +182,8 @@ class CallMemo {
 
   const GameState& state_;
   const BoardIndex& index_;
-  std::deque<std::pair<PlayerId, Sight>> sights_;
+  std::deque<std::pair<PlayerId, Sight>> sights_;  // keeps each in place
+  const std::pair<PlayerId, Sight>* last_ = nullptr;
   int lastHex_ = -1, lastVertex_ = -1, lastEdge_ = -1;
 };
 
@@ -477,12 +479,31 @@ class QueryText {
   bool failed_ = false;
 };
 
-void appendAnswer(std::string& out, const Answer& answer) {
-  if (!answer || answer->is_null()) out.append("null", 4);
-  else if (answer->is_bool()) answer->get_bool() ? out.append("true", 4) : out.append("false", 5);
-  else if (answer->is_int64()) out += std::to_string(answer->get_int64());
-  else out += json::serialize(*answer);
-}
+// The answers' text, written into room made ahead: the module's string
+// appends are calls of their own, several for each answer.
+class AnswerText {
+ public:
+  explicit AnswerText(std::size_t expected) { text_.resize(expected); }
+  [[gnu::always_inline]] void put(std::string_view part) {
+    if (size_ + part.size() > text_.size()) text_.resize(std::max(2 * text_.size(), size_ + part.size()));
+    __builtin_memcpy(text_.data() + size_, part.data(), part.size());
+    size_ += part.size();
+  }
+  void putAnswer(const Answer& answer) {
+    if (!answer || answer->is_null()) put("null");
+    else if (answer->is_bool()) put(answer->get_bool() ? "true" : "false");
+    else if (answer->is_int64()) put(std::to_string(answer->get_int64()));
+    else put(json::serialize(*answer));
+  }
+  std::string take() && {
+    text_.resize(size_);
+    return std::move(text_);
+  }
+
+ private:
+  std::string text_;
+  std::size_t size_ = 0;
+};
 
 }  // namespace
 
@@ -511,8 +532,8 @@ std::optional<std::string> askAllText(const GameState& state, std::string_view q
   QueryText text(queriesJson);
   if (!text.take('[')) return std::nullopt;
   CallMemo memo(state);
-  std::string out = "[";
-  out.reserve(queriesJson.size() / 8);
+  AnswerText out(queriesJson.size() / 8 + 16);
+  out.put("[");
   std::vector<Arg> parts;
   std::deque<json::value> nested;
   // A redraw asks the same question of one tile after another.
@@ -520,13 +541,13 @@ std::optional<std::string> askAllText(const GameState& state, std::string_view q
   const Entry* lastEntry = nullptr;
   for (bool first = true; !text.take(']'); first = false) {
     if (!first && !text.take(',')) return std::nullopt;
-    if (!first) out.push_back(',');
+    if (!first) out.put(",");
     parts.clear();
     if (!nested.empty()) nested.clear();
     if (!text.next('[')) {
       text.value(1, nested);
       if (text.failed()) return std::nullopt;
-      out += "null";
+      out.put("null");
       continue;
     }
     text.take('[');
@@ -536,19 +557,19 @@ std::optional<std::string> askAllText(const GameState& state, std::string_view q
       if (text.failed()) return std::nullopt;
     }
     if (parts.empty() || parts.front().kind != Arg::Kind::text) {
-      out += "null";
+      out.put("null");
       continue;
     }
     const std::string_view name = parts.front().text;
-    if (!lastEntry || name != lastName) {
+    if (!lastEntry || !sameText(name, lastName)) {
       lastEntry = table().find(name);
       lastName = lastEntry ? lastEntry->info.name : std::string_view{};
     }
-    appendAnswer(out, ask(lastEntry, state, Args(parts.data() + 1, parts.size() - 1), memo));
+    out.putAnswer(ask(lastEntry, state, Args(parts.data() + 1, parts.size() - 1), memo));
   }
   if (!text.atEnd()) return std::nullopt;
-  out += ']';
-  return out;
+  out.put("]");
+  return std::move(out).take();
 }
 
 }  // namespace brennix::engine
