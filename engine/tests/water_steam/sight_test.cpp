@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "bandit_pirate.hpp"
 #include "engine_api.hpp"
 #include "expansion_seam.hpp"
+#include "json_fields.hpp"
 #include "steam_fixtures.hpp"
 
 namespace {
@@ -153,6 +155,23 @@ TEST(Sight, CornersAndSidesAreSeenThroughTheirTiles) {
     EXPECT_EQ(isEdgeVisible(state, 0, edge.id),
               isVertexVisible(state, 0, edge.v1) || isVertexVisible(state, 0, edge.v2))
         << edge.id;
+}
+
+// The mover of the bandit may send it to a land tile out of its sight.
+TEST(Sight, TheBanditGoesIntoTheFogOnlyWhereTheMoverCannotSee) {
+  SteamBoard board;
+  GameState& state = board.state;
+  state.phase = "bandit";
+  state.banditHex = "0,0";
+  const auto seen = asSet(visibleHexes(state, 0));
+  std::set<std::string> expected;
+  for (const auto& hex : state.hexes)
+    if (hex.resource != "sea" && hex.id != "0,0" && !seen.count(hex.id)) expected.insert(hex.id);
+  ASSERT_FALSE(expected.empty());
+  const IdList targets = banditFogTargets(state);
+  EXPECT_EQ(std::set<std::string>(targets.begin(), targets.end()), expected);
+  state.fogOfWar.edit().enabled = false;
+  EXPECT_TRUE(banditFogTargets(state).empty());
 }
 
 // The board asks every tile, corner and side in one call, in board order or
