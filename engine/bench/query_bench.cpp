@@ -71,4 +71,41 @@ void AskAllLegalSets(benchmark::State& bench) {
 }
 BENCHMARK(AskAllLegalSets)->Arg(10)->Unit(benchmark::kMicrosecond);
 
+// A radius-10 Water & Steam game with fog on, in the build phase: towns with
+// short roads for three players and three of Ann's balloons.
+GameState foggyBoard() {
+  GameOptions options;
+  options.expansions.waterSteam = true;
+  GameState state = fixtures::playingGame(10, fixtures::namedPlayers({"Ann", "Bob", "Cy"}), options);
+  const std::size_t step = state.vertices.size() / 15;
+  std::size_t at = step;
+  for (int town = 0; town < 4; ++town)
+    for (PlayerId owner = 0; owner < 3; ++owner, at += step) {
+      fixtures::placeBuilding(state, state.vertices[at].id, owner, town == 0 ? "city" : "town");
+      fixtures::layRoute(state, owner, state.vertices[at].id, 2);
+    }
+  for (int i = 0; i < 3; ++i)
+    state.units.push_back({"u-0-bal-1-b" + std::to_string(i), 0, "balloon", state.vertices[at + i * step].id,
+                           std::nullopt, false, {}});
+  state.currentPlayer = 0;
+  return state;
+}
+
+// The fog of every tile, corner and side in one bulk call, as a redraw asks it.
+void AskAllFog(benchmark::State& bench) {
+  SeededRandom random(5);
+  EngineApi api(random, fixtures::stillClock());
+  const GameState state = foggyBoard();
+  const auto handle = api.states().keep(state);
+  json::array queries{{"fogViewerId", nullptr}, {"hidesEnemyPieces"}};
+  for (const auto& h : state.hexes) queries.push_back({"isHexVisible", 0, h.id});
+  for (const auto& v : state.vertices) queries.push_back({"isVertexVisible", 0, v.id});
+  for (const auto& e : state.edges) queries.push_back({"isEdgeVisible", 0, e.id});
+  const std::string text = json::serialize(queries);
+  for (auto _ : bench) benchmark::DoNotOptimize(api.askAllAt(handle, text));
+  bench.counters["queries"] = static_cast<double>(queries.size());
+  if (api.askAllAt(handle, text).find("false") == std::string::npos) bench.SkipWithError("nothing fogged");
+}
+BENCHMARK(AskAllFog)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -67,7 +67,7 @@ const std::vector<ExpansionSwitch>& expansionSwitches() {
   static const std::vector<ExpansionSwitch> table{
       {"voyagers", true, &F::voyagers},        {"citiesGuards", true, &F::citiesGuards},
       {"lakesMarkets", true, &F::lakesMarkets}, {"empires", false, &F::empires},
-      {"waterSteam", false, &F::waterSteam},
+      {"waterSteam", true, &F::waterSteam},
   };
   return table;
 }

@@ -63,8 +63,9 @@ template <class Legal>
 IdList fogTargets(const GameState& state, std::string_view inPhase, Legal legal) {
   IdList targets;
   if (state.phase != inPhase || !fogTilesOn(state)) return targets;
+  const Sight sight(state, state.currentPlayer);  // one sight for every tile
   for (const auto& hex : state.hexes)
-    if (legal(hex) && !isHexVisible(state, state.currentPlayer, hex.id)) targets.push_back(hex.id);
+    if (legal(hex) && !sight.seesHex(hex.id)) targets.push_back(hex.id);
   return targets;
 }
 

@@ -23,6 +23,7 @@ Result<json::array> arrayOf(std::string_view text, std::string_view what) {
 }
 
 Result<std::string> askAllOn(const GameState& state, std::string_view queriesJson) {
+  if (auto answers = askAllText(state, queriesJson)) return std::move(*answers);
   auto queries = arrayOf(queriesJson, "The queries");
   if (!queries.ok()) return Result<std::string>::failure(queries.error());
   return json::serialize(askAll(state, queries.value()));

@@ -6,6 +6,7 @@
 #include <boost/json/array.hpp>
 #include <boost/json/value.hpp>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,5 +35,10 @@ std::optional<boost::json::value> askQuery(const GameState& state, std::string_v
 // One answer per query [name, ...args], in order; null where askQuery has none
 // or the query is not such a list.
 boost::json::array askAll(const GameState& state, const boost::json::array& queries);
+// The same on the queries' JSON text, answered as JSON text, read in one
+// pass without building the queries as a document; none for a text it does
+// not read (not JSON, not a list, or a form it leaves to the JSON parser),
+// which the caller then parses whole.
+std::optional<std::string> askAllText(const GameState& state, std::string_view queriesJson);
 
 }  // namespace brennix::engine

@@ -88,9 +88,10 @@ void addRoadPressure(GameState& state, PlayerId bot, std::string_view edgeId);
 // Units that keep the bandit or the pirate off a tile. Base: none.
 bool isHexArmyProtected(const GameState& state, std::string_view hexId);
 bool isHexFleetProtected(const GameState& state, std::string_view hexId);
-// What the fog of war hides from a player. Base: every tile is visible.
+// What the fog of war hides from a player (Water & Steam; its `Sight`
+// answers many questions at once). An unknown tile is visible only when
+// everything is; an unknown corner likewise; an unknown edge never.
 bool isHexVisible(const GameState& state, PlayerId viewer, std::string_view hexId);
-// Base: every corner is visible, and every edge of the board.
 bool isVertexVisible(const GameState& state, PlayerId viewer, std::string_view vertexId);
 bool isEdgeVisible(const GameState& state, PlayerId viewer, std::string_view edgeId);
 // The player whose sight a screen shows: the preferred id when it names a

@@ -190,6 +190,38 @@ TEST_F(EngineQueriesTest, BadQueriesGiveNullEntriesAndChangeNothing) {
   EXPECT_EQ(api.askOneAt(handle, "noSuchQuestion", "[]"), "null");
 }
 
+// The queries' text is read in one pass where it is plain and parsed as JSON
+// otherwise: either way each text gets the answers of its parsed queries, or
+// the error of a text that is no list of JSON.
+TEST_F(EngineQueriesTest, EveryQueryTextAnswersAsItsParsedQueries) {
+  const std::string end = board.roadEnd, town = board.annTown;
+  const std::vector<std::string> texts = {
+      R"([["canPlaceTown",0,")" + end + R"(",false],["isVertexVisible",null,")" + town + R"("]])",
+      " [ [ \"canPlaceTown\" ,\t0 ,\n\"" + end + "\" , false ] ] \r\n",
+      R"([["canPlace\u0054own",0,")" + end + R"(",false]])",          // an escape
+      R"([["canPlaceTown",0,")" + end + "\xc3\xa9" + R"(",false]])",  // a byte past ASCII
+      R"([["victoryPoints",0.0],["victoryPoints",1e0],["victoryPoints",-0],["victoryPoints",1234567890123456]])",
+      R"([["canActorSendAction","placeTown",{"vertexId":")" + end + R"("},0],["canPlayGuard"]])",
+      R"([["isStackingAllowed","army",null,null,null],[],[7],"canPlayGuard",{"a":[1]},[["x"]]])",
+      R"([["hidesEnemyPieces"],["fogViewerId",-3],["visibleHexes",0],["canBuyBalloon"],["canBuyRailroad"]])",
+      "[]",
+      R"([["canPlayGuard"],])",
+      R"([["canPlayGuard"])",
+      R"([["canPlayGuard"]] x)",
+      R"([["victoryPoints",00]])",
+      R"([["canPlaceTown",0,"a)" "\x01" R"(b",false]])",
+  };
+  for (const auto& text : texts) {
+    boost::system::error_code error;
+    const json::value parsed = json::parse(text, error);
+    const json::value answer = json::parse(api.askAllAt(handle, text));
+    if (error || !parsed.is_array())
+      EXPECT_TRUE(answer.is_object() && answer.as_object().contains("error")) << text;
+    else
+      EXPECT_EQ(answer, json::value(brennix::engine::askAll(board.state, parsed.as_array()))) << text;
+  }
+}
+
 // The viewer a shared screen's fog follows, from the seats' kinds.
 TEST(FogViewer, FollowsTheHumanWhoseTurnItIs) {
   GameState state = fixtures::playingGame(2, fixtures::namedPlayers({"Ann", "Bob", "Cy", "Dee"}));
