@@ -66,7 +66,7 @@ const std::vector<ExpansionSwitch>& expansionSwitches() {
   using F = brennix::engine::ExpansionFlags;
   static const std::vector<ExpansionSwitch> table{
       {"voyagers", false, &F::voyagers},       {"citiesGuards", false, &F::citiesGuards},
-      {"lakesMarkets", false, &F::lakesMarkets}, {"empires", false, &F::empires},
+      {"lakesMarkets", false, &F::lakesMarkets}, {"empires", true, &F::empires},
       {"waterSteam", false, &F::waterSteam},
   };
   return table;

@@ -18,4 +18,5 @@ list(APPEND BRENNIX_ENGINE_SOURCES
   src/empires/rubble.cpp
   src/empires/attack_targets.cpp)
 list(APPEND BRENNIX_ENGINE_TEST_SOURCES
-  )
+  tests/empires/units_test.cpp
+  tests/empires/combat_test.cpp)
