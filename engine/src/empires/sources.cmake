@@ -19,4 +19,5 @@ list(APPEND BRENNIX_ENGINE_SOURCES
   src/empires/attack_targets.cpp)
 list(APPEND BRENNIX_ENGINE_TEST_SOURCES
   tests/empires/units_test.cpp
-  tests/empires/combat_test.cpp)
+  tests/empires/combat_test.cpp
+  tests/empires/actions_test.cpp)
