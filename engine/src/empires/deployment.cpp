@@ -15,12 +15,14 @@ const ResourceCounts& priceOf(std::string_view kind) { return kind == kFleet ? p
 
 // Every test deployUnit makes of a unit of the kind at the place, except the
 // own network, which callers that ask of many places spread once.
-bool deployableBeforeNetwork(const GameState& state, std::string_view kind, const Place& place) {
+bool deployableBeforeNetwork(const GameState& state, std::string_view kind, const Place& place,
+                             const std::vector<Place>* places = nullptr) {
   const PlayerState* me = currentPlayerRecord(state);
   if (!state.expansions.empires || state.phase != phase::kBuild || !me || !isForceKind(kind)) return false;
   if (kind == kFleet && !state.expansions.empiresMaritime) return false;
   if (me->forces.value_or(0) <= 0 || !canAfford(me->resources, priceOf(kind))) return false;
-  if (!place.onBoard() || kindStandsAt(state, kind, place, nullptr) || !stackingAllowedAt(state, kind, place, nullptr))
+  if (!place.onBoard() || kindStandsAt(state, kind, place, nullptr, places) ||
+      !stackingAllowedAt(state, kind, place, nullptr, places))
     return false;
   // A fleet goes on a maritime route, an army on any other route.
   if (place.edge >= 0 && isMaritimeRoute(state.edges[place.edge]) != (kind == kFleet)) return false;
@@ -57,9 +59,10 @@ SpotSet legalDeploySpots(const GameState& state, std::string_view kind) {
   if (kind == empires::kArmy ? !canBuildArmy(state) : kind == empires::kFleet ? !canBuildFleet(state) : true)
     return spots;
   const empires::Reach reach = empires::ownNetwork(state, state.currentPlayer);
+  const std::vector<empires::Place> places = empires::unitPlaces(state);
   const auto consider = [&](const empires::Place& place, const std::string& id, IdList& into) {
     if (empires::onReach(reach, place) && empires::offeredSpot(state, kind, place) &&
-        empires::deployableBeforeNetwork(state, kind, place))
+        empires::deployableBeforeNetwork(state, kind, place, &places))
       into.push_back(id);
   };
   for (std::size_t at = 0; at < state.vertices.size(); ++at)

@@ -20,9 +20,11 @@ const Unit* movableUnit(const GameState& state, std::string_view unitId) {
 // Whether the unit may end its move on the target, its network aside: a
 // fleet on a maritime route or a corner touching sea; an army anywhere but
 // on a side fully at sea or a corner with no land that is no water town.
-bool mayEndAt(const GameState& state, const Unit& unit, const Place& from, const Place& target) {
+bool mayEndAt(const GameState& state, const Unit& unit, const Place& from, const Place& target,
+              const std::vector<Place>* places = nullptr) {
   if (!target.onBoard() || (target.vertex == from.vertex && target.edge == from.edge)) return false;
-  if (kindStandsAt(state, unit.kind, target, &unit) || !stackingAllowedAt(state, unit.kind, target, &unit))
+  if (kindStandsAt(state, unit.kind, target, &unit, places) ||
+      !stackingAllowedAt(state, unit.kind, target, &unit, places))
     return false;
   if (unit.kind == kFleet)
     return target.edge >= 0 ? isMaritimeRoute(state.edges[target.edge]) : nodeTouchesSea(state, target.vertex);
@@ -49,11 +51,13 @@ SpotSet legalUnitMoves(const GameState& state, std::string_view unitId) {
   if (!unit) return spots;
   const empires::Place from = empires::placeOf(state, *unit);
   const empires::Reach reach = empires::movementNetwork(state, *unit);
+  const std::vector<empires::Place> places = empires::unitPlaces(state);
   for (std::size_t at = 0; at < reach.nodes.size(); ++at)
-    if (reach.nodes[at] && empires::mayEndAt(state, *unit, from, empires::nodePlace(static_cast<int>(at))))
+    if (reach.nodes[at] && empires::mayEndAt(state, *unit, from, empires::nodePlace(static_cast<int>(at)), &places))
       spots.vertices.push_back(state.vertices[at].id);
   for (std::size_t at = 0; at < reach.midways.size(); ++at)
-    if (reach.midways[at] && empires::mayEndAt(state, *unit, from, empires::midwayPlace(state, static_cast<int>(at))))
+    if (reach.midways[at] &&
+        empires::mayEndAt(state, *unit, from, empires::midwayPlace(state, static_cast<int>(at)), &places))
       spots.edges.push_back(state.edges[at].id);
   return spots;
 }

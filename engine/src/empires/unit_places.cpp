@@ -157,6 +157,13 @@ Reach movementNetwork(const GameState& state, const Unit& unit) {
   return reach;
 }
 
+std::vector<Place> unitPlaces(const GameState& state) {
+  std::vector<Place> places;
+  places.reserve(state.units.size());
+  for (const Unit& unit : state.units) places.push_back(placeOf(state, unit));
+  return places;
+}
+
 namespace {
 
 bool standsAt(const GameState& state, const Unit& unit, const Place& place) {
@@ -165,24 +172,39 @@ bool standsAt(const GameState& state, const Unit& unit, const Place& place) {
   return false;
 }
 
-}  // namespace
-
-bool kindStandsAt(const GameState& state, std::string_view kind, const Place& place, const Unit* ignore) {
-  return std::any_of(state.units.begin(), state.units.end(), [&](const Unit& unit) {
-    return &unit != ignore && unit.kind == kind && standsAt(state, unit, place);
-  });
+// Calls `visit` with each unit on the place other than `ignore`.
+template <class Visit>
+void forUnitsAt(const GameState& state, const Place& place, const Unit* ignore, const std::vector<Place>* places,
+                Visit visit) {
+  for (std::size_t i = 0; i < state.units.size(); ++i) {
+    const Unit& unit = state.units[i];
+    if (&unit == ignore) continue;
+    const bool here = places ? (place.vertex >= 0 ? (*places)[i].vertex == place.vertex
+                                                  : place.edge >= 0 && (*places)[i].edge == place.edge)
+                             : standsAt(state, unit, place);
+    if (here) visit(unit);
+  }
 }
 
-bool stackingAllowedAt(const GameState& state, std::string_view kind, const Place& place, const Unit* ignore) {
+}  // namespace
+
+bool kindStandsAt(const GameState& state, std::string_view kind, const Place& place, const Unit* ignore,
+                  const std::vector<Place>* places) {
+  bool found = false;
+  forUnitsAt(state, place, ignore, places, [&](const Unit& unit) { found = found || unit.kind == kind; });
+  return found;
+}
+
+bool stackingAllowedAt(const GameState& state, std::string_view kind, const Place& place, const Unit* ignore,
+                       const std::vector<Place>* places) {
   if (!place.onBoard()) return false;
   bool occupied = false, mixes = true;
-  for (const Unit& unit : state.units) {
-    if (&unit == ignore || !standsAt(state, unit, place)) continue;
+  forUnitsAt(state, place, ignore, places, [&](const Unit& unit) {
     occupied = true;
     // Only an army joining fleets, or a fleet joining armies, may share.
     const bool otherKind = (kind == kArmy && unit.kind == kFleet) || (kind == kFleet && unit.kind == kArmy);
     if (!otherKind) mixes = false;
-  }
+  });
   if (!occupied) return true;
   return mixes && place.vertex >= 0 && isWaterTown(state, place.vertex);
 }

@@ -68,10 +68,16 @@ Reach ownNetwork(const GameState& state, PlayerId player);
 // fleet, every route for an army; nothing for any other kind.
 Reach movementNetwork(const GameState& state, const Unit& unit);
 
-// Whether a unit of the kind may stand on the place, leaving out `ignore`.
-bool stackingAllowedAt(const GameState& state, std::string_view kind, const Place& place, const Unit* ignore);
+// Where each unit stands, in unit order: read once by a question asked of
+// many places, which then compares positions instead of ids.
+std::vector<Place> unitPlaces(const GameState& state);
+// Whether a unit of the kind may stand on the place, leaving out `ignore`;
+// `places`, when given, is unitPlaces() of the state.
+bool stackingAllowedAt(const GameState& state, std::string_view kind, const Place& place, const Unit* ignore,
+                       const std::vector<Place>* places = nullptr);
 // Some unit of the kind, other than `ignore`, stands on the place.
-bool kindStandsAt(const GameState& state, std::string_view kind, const Place& place, const Unit* ignore);
+bool kindStandsAt(const GameState& state, std::string_view kind, const Place& place, const Unit* ignore,
+                  const std::vector<Place>* places = nullptr);
 
 // A removed army or fleet gives its owner the force back.
 void returnForces(GameState& state, PlayerId owner, int count);
