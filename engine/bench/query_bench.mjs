@@ -144,6 +144,14 @@ console.log(`Empires: ${war.units.length} units, ${setQueries.length} set querie
 measure("askAllAt, every unit's legal sets and both kinds' deployment spots", 200, () =>
   JSON.parse(engine.askAllAt(warHandle, JSON.stringify(setQueries))),
 );
+const selectedQueries = [
+  ...['legalUnitMoves', 'legalUnitAttacks', 'legalRubbleClears', 'unitMovementNetwork'].map((name) => [name, selected.id]),
+  ['legalDeploySpots', 'army'],
+  ['legalDeploySpots', 'fleet'],
+];
+measure("askAllAt, one selected unit's legal sets and both kinds' deployment spots", 200, () =>
+  JSON.parse(engine.askAllAt(warHandle, JSON.stringify(selectedQueries))),
+);
 const perSpot = [
   ...war.vertices.map((v) => ['canMoveUnit', selected.id, v.id, null]),
   ...war.edges.map((e) => ['canMoveUnit', selected.id, null, e.id]),

@@ -12,6 +12,7 @@
 #include "bot_command.hpp"
 #include "bot_player.hpp"
 #include "bot_spots.hpp"
+#include "expansion_seam.hpp"
 #include "game_core.hpp"
 #include "game_state_json.hpp"
 #include "rules_catalogue.hpp"
@@ -118,6 +119,37 @@ std::pair<std::string, json::value> nonsense(const GameState& s, Dice& dice) {
   return {type, p};
 }
 
+// An Empires move from the engine's legal sets: an attack, a clearing or a
+// move by one of the player's units, or a new unit; none when none is legal.
+std::optional<std::pair<std::string, json::value>> empiresMove(const GameState& s, Dice& dice) {
+  std::vector<std::string> mine;
+  for (const auto& unit : s.units)
+    if (unit.owner == s.currentPlayer && unit.kind != "balloon") mine.push_back(unit.id);
+  if (!mine.empty() && dice.chance(0.7)) {
+    const std::string unit = dice.pick(mine);
+    const AttackTargets targets = legalUnitAttacks(s, unit);
+    if (!targets.structures.empty())
+      return {{"attackStructure", json::object{{"unitId", unit}, {"vertexId", dice.pick(targets.structures)}}}};
+    if (!targets.units.empty())
+      return {{"attackUnit", json::object{{"unitId", unit}, {"targetUnitId", dice.pick(targets.units)}}}};
+    if (!targets.midways.empty())
+      return {{dice.chance(0.5) ? "conquerEnemyMidway" : "destroyEnemyMidway",
+               json::object{{"unitId", unit}, {"edgeId", dice.pick(targets.midways)}}}};
+    if (const IdList rubble = legalRubbleClears(s, unit); !rubble.empty())
+      return {{"clearRubble", json::object{{"unitId", unit}, {"vertexId", dice.pick(rubble)}}}};
+    const SpotSet moves = legalUnitMoves(s, unit);
+    if (!moves.vertices.empty())
+      return {{"moveUnit", json::object{{"unitId", unit}, {"vertexId", dice.pick(moves.vertices)}}}};
+    if (!moves.edges.empty()) return {{"moveUnit", json::object{{"unitId", unit}, {"edgeId", dice.pick(moves.edges)}}}};
+  }
+  const char* kind = dice.chance(0.5) ? "army" : "fleet";
+  const SpotSet spots = legalDeploySpots(s, kind);
+  if (!spots.vertices.empty())
+    return {{"placeUnit", json::object{{"kind", kind}, {"vertexId", dice.pick(spots.vertices)}}}};
+  if (!spots.edges.empty()) return {{"placeUnit", json::object{{"kind", kind}, {"edgeId", dice.pick(spots.edges)}}}};
+  return std::nullopt;
+}
+
 // A move from the engine's legal sets for the player to act, or a turn step.
 std::pair<std::string, json::value> legalMove(const GameState& s, Dice& dice) {
   const PlayerId me = s.currentPlayer;
@@ -132,6 +164,8 @@ std::pair<std::string, json::value> legalMove(const GameState& s, Dice& dice) {
   } else if (s.phase == phase::kDiscard && !s.discardQueue.empty()) {
     return {"discardCards", json::object{{"playerId", s.discardQueue.front()}, {"resources", someCounts(dice)}}};
   } else if (s.phase == phase::kBuild) {
+    if (s.expansions.empires && dice.chance(0.4))
+      if (auto move = empiresMove(s, dice)) return std::move(*move);
     switch (dice.below(7)) {
       case 0:
         if (const IdList spots = legalTownSpots(s, me); !spots.empty())
