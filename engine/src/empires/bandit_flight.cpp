@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "empires/unit_places.hpp"
+#include "empires/empires_rules.hpp"
 #include "expansion_seam.hpp"
 #include "rules_catalogue.hpp"
 #include "state_helpers.hpp"

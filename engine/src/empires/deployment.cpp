@@ -2,6 +2,7 @@
 // put on the player's own network.
 #include "board_queries.hpp"
 #include "empires/unit_places.hpp"
+#include "empires/empires_rules.hpp"
 #include "expansion_seam.hpp"
 #include "rules_catalogue.hpp"
 #include "state_helpers.hpp"

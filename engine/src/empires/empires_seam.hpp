@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "game_state.hpp"
-#include "random_source.hpp"
 
 namespace brennix::engine {
 
@@ -15,54 +14,15 @@ namespace brennix::engine {
 
 // The player's armies and fleets on the board (balloons are no force).
 int countForces(const GameState& state, PlayerId player);
-// Hostile actions allowed a turn: 0 without forces, else one per three, rounded up.
-int hostileBudgetFor(int forces);
-// The budget from the player's forces now; actions spent stay spent.
-void recomputeHostileBudget(GameState& state, PlayerId player);
 // For the current player, in phase "build".
 bool canTakeHostileAction(const GameState& state);
-void consumeHostileAction(GameState& state);
 // The current player may build one now: Empires (and for fleets the fleets
 // option) on, phase "build", a force left and the price in hand.
 bool canBuildArmy(const GameState& state);
 bool canBuildFleet(const GameState& state);
-// Sends the bandit from a tile an army covers to the nearest desert no army
-// covers (normal sevens only).
-void fleeBanditFromArmies(GameState& state);
-
-// --- war dice ---
-
-struct FaceCounts {
-  int sword = 0;
-  int shield = 0;
-  int skull = 0;
-  bool operator==(const FaceCounts&) const = default;
-};
-
-struct CombatResult {
-  std::string outcome;  // "nothing", "destroy" or "conquer"
-  FaceCounts attack;
-  FaceCounts defense;
-  int shields = 0;  // over both sides
-  int skulls = 0;
-  bool operator==(const CombatResult&) const = default;
-};
-
-// `count` throws of the war die, each face equally likely.
-std::vector<std::string> rollCombatDice(int count, RandomSource& random);
-// The attacker needs more swords than the defender; then skulls against
-// shields decide between destroying and conquering.
-CombatResult resolveCombat(const std::vector<std::string>& attack, const std::vector<std::string>& defense);
 // Dice a corner defends with: 3 with a unit (not a balloon) on it, else 2
 // for a city, 1 for a town, 0 for nothing.
 int defenderDiceCount(const GameState& state, std::string_view vertexId);
-// The unit stands on the enemy route or at one of its ends, and its kind
-// fits the route (fleets maritime routes, armies roads).
-bool canUnitReachMidway(const GameState& state, const Unit& unit, std::string_view edgeId);
-
-enum class MidwayMode { destroy, conquer };
-GameState midwayAttack(GameState state, std::string_view unitId, std::string_view edgeId,
-                       MidwayMode mode = MidwayMode::destroy);
 // Whether the current player's unit may clear the rubble on the corner.
 bool canClearRubble(const GameState& state, std::string_view unitId, std::string_view vertexId);
 

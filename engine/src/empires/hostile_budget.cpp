@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "empires/unit_places.hpp"
+#include "empires/empires_rules.hpp"
 #include "expansion_seam.hpp"
 
 namespace brennix::engine {

@@ -4,6 +4,7 @@
 
 #include "board_queries.hpp"
 #include "empires/hostile_rules.hpp"
+#include "empires/empires_rules.hpp"
 #include "expansion_seam.hpp"
 #include "rules_catalogue.hpp"
 #include "state_helpers.hpp"

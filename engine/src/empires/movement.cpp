@@ -2,6 +2,7 @@
 // routes it stands on, to a spot its kind may end on.
 #include "board_queries.hpp"
 #include "empires/unit_places.hpp"
+#include "empires/empires_rules.hpp"
 #include "expansion_seam.hpp"
 #include "state_helpers.hpp"
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "empires/empires_rules.hpp"
 #include "expansion_seam.hpp"
 
 namespace brennix::engine::empires {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "empires/empires_rules.hpp"
 #include "expansion_seam.hpp"
 #include "../support/play_fixtures.hpp"
 #include "../support/scripted_random.hpp"

@@ -63,8 +63,8 @@ TEST(EmpiresCoverage, FleetsKeepThePirateOffOnlyWithTheFleetsOptionAndBalloonsPr
     addUnit(state, 1, "fleet", corner);
     addUnit(state, 2, "balloon", cornerOf(state, "0,0", 3));
     EXPECT_EQ(isHexFleetProtected(state, "0,0"), fleets);
-    for (const auto& hex : hexesOf(state, cornerOf(state, "0,0", 3)))
-      if (!asSet(hexesOf(state, corner)).contains(hex)) EXPECT_FALSE(isHexArmyProtected(state, hex)) << hex;
+    // Neither the fleet nor the balloon keeps the bandit off any tile.
+    for (const auto& hex : state.hexes) EXPECT_FALSE(isHexArmyProtected(state, hex.id)) << hex.id;
   }
   GameState off = empiresGame();
   off.expansions.empires = false;
