@@ -32,8 +32,11 @@ AttackTargets legalUnitAttacks(const GameState& state, std::string_view unitId) 
   for (const int at : sides)
     if (empires::mayAttackMidway(state, *unit, at)) targets.midways.push_back(state.edges[at].id);
 
+  // Only units next to this one can be fought: their places are read only then.
   for (const Unit& other : state.units)
-    if (empires::mayFight(state, *unit, other)) targets.units.push_back(other.id);
+    if (other.kind == unit->kind && other.owner != unit->owner &&
+        empires::mayFight(state, *unit, place, other, empires::placeOf(state, other)))
+      targets.units.push_back(other.id);
   return targets;
 }
 

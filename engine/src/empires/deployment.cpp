@@ -17,7 +17,7 @@ const ResourceCounts& priceOf(std::string_view kind) { return kind == kFleet ? p
 // Every test deployUnit makes of a unit of the kind at the place, except the
 // own network, which callers that ask of many places spread once.
 bool deployableBeforeNetwork(const GameState& state, std::string_view kind, const Place& place,
-                             const std::vector<Place>* places = nullptr) {
+                             const UnitPlaces* places = nullptr) {
   const PlayerState* me = currentPlayerRecord(state);
   if (!state.expansions.empires || state.phase != phase::kBuild || !me || !isForceKind(kind)) return false;
   if (kind == kFleet && !state.expansions.empiresMaritime) return false;
@@ -60,7 +60,7 @@ SpotSet legalDeploySpots(const GameState& state, std::string_view kind) {
   if (kind == empires::kArmy ? !canBuildArmy(state) : kind == empires::kFleet ? !canBuildFleet(state) : true)
     return spots;
   const empires::Reach reach = empires::ownNetwork(state, state.currentPlayer);
-  const std::vector<empires::Place> places = empires::unitPlaces(state);
+  const empires::UnitPlaces places(state);
   const auto consider = [&](const empires::Place& place, const std::string& id, IdList& into) {
     if (empires::onReach(reach, place) && empires::offeredSpot(state, kind, place) &&
         empires::deployableBeforeNetwork(state, kind, place, &places))

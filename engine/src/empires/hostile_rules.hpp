@@ -14,7 +14,7 @@ bool reachesNode(const GameState& state, const Place& place, int vertex);
 // Each for a unit `hostileUnit` gave, and a board position (-1 for none).
 bool mayAssault(const GameState& state, const Unit& unit, int vertex);
 bool mayAttackMidway(const GameState& state, const Unit& unit, int edge);
-bool mayFight(const GameState& state, const Unit& unit, const Unit& target);
+bool mayFight(const GameState& state, const Unit& unit, const Place& from, const Unit& target, const Place& at);
 bool mayClearRubble(const GameState& state, const Unit& unit, int vertex);
 
 }  // namespace brennix::engine::empires

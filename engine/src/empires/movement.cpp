@@ -1,5 +1,7 @@
 // Moving a unit: once a turn, anywhere along the stretch of its owner's
 // routes it stands on, to a spot its kind may end on.
+#include <algorithm>
+
 #include "board_queries.hpp"
 #include "empires/unit_places.hpp"
 #include "empires/empires_rules.hpp"
@@ -22,7 +24,7 @@ const Unit* movableUnit(const GameState& state, std::string_view unitId) {
 // fleet on a maritime route or a corner touching sea; an army anywhere but
 // on a side fully at sea or a corner with no land that is no water town.
 bool mayEndAt(const GameState& state, const Unit& unit, const Place& from, const Place& target,
-              const std::vector<Place>* places = nullptr) {
+              const UnitPlaces* places = nullptr) {
   if (!target.onBoard() || (target.vertex == from.vertex && target.edge == from.edge)) return false;
   if (kindStandsAt(state, unit.kind, target, &unit, places) ||
       !stackingAllowedAt(state, unit.kind, target, &unit, places))
@@ -51,14 +53,15 @@ SpotSet legalUnitMoves(const GameState& state, std::string_view unitId) {
   const Unit* unit = empires::movableUnit(state, unitId);
   if (!unit) return spots;
   const empires::Place from = empires::placeOf(state, *unit);
-  const empires::Reach reach = empires::movementNetwork(state, *unit);
-  const std::vector<empires::Place> places = empires::unitPlaces(state);
-  for (std::size_t at = 0; at < reach.nodes.size(); ++at)
-    if (reach.nodes[at] && empires::mayEndAt(state, *unit, from, empires::nodePlace(static_cast<int>(at)), &places))
+  empires::Reach reach = empires::movementNetwork(state, *unit);
+  std::sort(reach.nodeList.begin(), reach.nodeList.end());
+  std::sort(reach.midwayList.begin(), reach.midwayList.end());
+  const empires::UnitPlaces places(state);
+  for (const int at : reach.nodeList)
+    if (empires::mayEndAt(state, *unit, from, empires::nodePlace(at), &places))
       spots.vertices.push_back(state.vertices[at].id);
-  for (std::size_t at = 0; at < reach.midways.size(); ++at)
-    if (reach.midways[at] &&
-        empires::mayEndAt(state, *unit, from, empires::midwayPlace(state, static_cast<int>(at)), &places))
+  for (const int at : reach.midwayList)
+    if (empires::mayEndAt(state, *unit, from, empires::midwayPlace(state, at), &places))
       spots.edges.push_back(state.edges[at].id);
   return spots;
 }

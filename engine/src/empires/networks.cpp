@@ -1,5 +1,7 @@
 // The player's own network, which new units are deployed on, and a unit's
 // movement network, which it may move anywhere along.
+#include <algorithm>
+
 #include "empires/unit_places.hpp"
 #include "expansion_seam.hpp"
 
@@ -19,11 +21,11 @@ SpotSet unitMovementNetwork(const GameState& state, std::string_view unitId) {
   SpotSet spots;
   const Unit* unit = empires::findUnit(state, unitId);
   if (!unit) return spots;
-  const empires::Reach reach = empires::movementNetwork(state, *unit);
-  for (std::size_t at = 0; at < reach.nodes.size(); ++at)
-    if (reach.nodes[at]) spots.vertices.push_back(state.vertices[at].id);
-  for (std::size_t at = 0; at < reach.midways.size(); ++at)
-    if (reach.midways[at]) spots.edges.push_back(state.edges[at].id);
+  empires::Reach reach = empires::movementNetwork(state, *unit);
+  std::sort(reach.nodeList.begin(), reach.nodeList.end());
+  std::sort(reach.midwayList.begin(), reach.midwayList.end());
+  for (const int at : reach.nodeList) spots.vertices.push_back(state.vertices[at].id);
+  for (const int at : reach.midwayList) spots.edges.push_back(state.edges[at].id);
   return spots;
 }
 

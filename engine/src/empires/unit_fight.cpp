@@ -68,11 +68,11 @@ int gapMidway(const GameState& state, const Unit& attacker, const Unit& target) 
 
 }  // namespace
 
-bool mayFight(const GameState& state, const Unit& unit, const Unit& target) {
+bool mayFight(const GameState& state, const Unit& unit, const Place& from, const Unit& target, const Place& at) {
   if (&unit == &target || target.owner == state.currentPlayer || unit.kind != target.kind || !isForce(target))
     return false;
   if (target.kind == kFleet && !state.expansions.empiresMaritime) return false;
-  return adjacentPlaces(state, placeOf(state, unit), placeOf(state, target));
+  return adjacentPlaces(state, from, at);
 }
 
 }  // namespace empires
@@ -80,7 +80,8 @@ bool mayFight(const GameState& state, const Unit& unit, const Unit& target) {
 bool canAttackUnit(const GameState& state, std::string_view unitId, std::string_view targetUnitId) {
   const Unit* unit = empires::hostileUnit(state, unitId);
   const Unit* target = empires::findUnit(state, targetUnitId);
-  return unit && target && empires::mayFight(state, *unit, *target);
+  return unit && target &&
+         empires::mayFight(state, *unit, empires::placeOf(state, *unit), *target, empires::placeOf(state, *target));
 }
 
 GameState fightUnit(GameState state, std::string_view unitId, std::string_view targetUnitId, RandomSource& random,

@@ -111,11 +111,11 @@ void spread(const GameState& state, Reach& reach, std::vector<int> frontier, Pas
     frontier.pop_back();
     for (const int e : index.edgesAtVertex[at]) {
       if (reach.midways[e] || !passable(state.edges[e])) continue;
-      reach.midways[e] = 1;
+      reach.passMidway(e);
       const auto [a, b] = index.edgeEnds[e];
       const int next = a == at ? b : a;
       if (next < 0 || reach.nodes[next]) continue;
-      reach.nodes[next] = 1;
+      reach.reachNode(next);
       frontier.push_back(next);
     }
   }
@@ -133,7 +133,7 @@ Reach ownNetwork(const GameState& state, PlayerId player) {
   for (std::size_t at = 0; at < state.vertices.size(); ++at) {
     const Vertex& vertex = state.vertices[at];
     if (vertex.owner != player || !isBuilding(vertex)) continue;
-    reach.nodes[at] = 1;
+    reach.reachNode(static_cast<int>(at));
     frontier.push_back(static_cast<int>(at));
   }
   spread(state, reach, std::move(frontier), [&](const Edge& edge) { return edge.owner == player; });
@@ -145,10 +145,10 @@ Reach movementNetwork(const GameState& state, const Unit& unit) {
   if (!isForce(unit)) return reach;
   const Place place = placeOf(state, unit);
   std::vector<int> frontier;
-  if (place.edge >= 0) reach.midways[place.edge] = 1;
+  if (place.edge >= 0) reach.passMidway(place.edge);
   for (const int at : place.touched) {
     if (at < 0 || reach.nodes[at]) continue;
-    reach.nodes[at] = 1;
+    reach.reachNode(at);
     frontier.push_back(at);
   }
   const bool fleet = unit.kind == kFleet;
@@ -157,11 +157,14 @@ Reach movementNetwork(const GameState& state, const Unit& unit) {
   return reach;
 }
 
-std::vector<Place> unitPlaces(const GameState& state) {
-  std::vector<Place> places;
-  places.reserve(state.units.size());
-  for (const Unit& unit : state.units) places.push_back(placeOf(state, unit));
-  return places;
+UnitPlaces::UnitPlaces(const GameState& state)
+    : vertexTaken(state.vertices.size(), 0), edgeTaken(state.edges.size(), 0) {
+  of.reserve(state.units.size());
+  for (const Unit& unit : state.units) {
+    const Place& place = of.emplace_back(placeOf(state, unit));
+    if (place.vertex >= 0) vertexTaken[place.vertex] = 1;
+    else if (place.edge >= 0) edgeTaken[place.edge] = 1;
+  }
 }
 
 namespace {
@@ -174,13 +177,14 @@ bool standsAt(const GameState& state, const Unit& unit, const Place& place) {
 
 // Calls `visit` with each unit on the place other than `ignore`.
 template <class Visit>
-void forUnitsAt(const GameState& state, const Place& place, const Unit* ignore, const std::vector<Place>* places,
+void forUnitsAt(const GameState& state, const Place& place, const Unit* ignore, const UnitPlaces* places,
                 Visit visit) {
+  if (places && !places->anyAt(place)) return;
   for (std::size_t i = 0; i < state.units.size(); ++i) {
     const Unit& unit = state.units[i];
     if (&unit == ignore) continue;
-    const bool here = places ? (place.vertex >= 0 ? (*places)[i].vertex == place.vertex
-                                                  : place.edge >= 0 && (*places)[i].edge == place.edge)
+    const bool here = places ? (place.vertex >= 0 ? places->of[i].vertex == place.vertex
+                                                  : place.edge >= 0 && places->of[i].edge == place.edge)
                              : standsAt(state, unit, place);
     if (here) visit(unit);
   }
@@ -189,14 +193,14 @@ void forUnitsAt(const GameState& state, const Place& place, const Unit* ignore, 
 }  // namespace
 
 bool kindStandsAt(const GameState& state, std::string_view kind, const Place& place, const Unit* ignore,
-                  const std::vector<Place>* places) {
+                  const UnitPlaces* places) {
   bool found = false;
   forUnitsAt(state, place, ignore, places, [&](const Unit& unit) { found = found || unit.kind == kind; });
   return found;
 }
 
 bool stackingAllowedAt(const GameState& state, std::string_view kind, const Place& place, const Unit* ignore,
-                       const std::vector<Place>* places) {
+                       const UnitPlaces* places) {
   if (!place.onBoard()) return false;
   bool occupied = false, mixes = true;
   forUnitsAt(state, place, ignore, places, [&](const Unit& unit) {

@@ -57,10 +57,21 @@ bool isWaterTown(const GameState& state, int vertex);
 // The tiles both ends share are all sea, and there is one at least.
 bool midwayFullyAtSea(const GameState& state, int edge);
 
-// The corners reached and the sides passed by a spread along routes.
+// The corners reached and the sides passed by a spread along routes, by
+// position and as lists of positions.
 struct Reach {
   std::vector<char> nodes;
   std::vector<char> midways;
+  std::vector<int> nodeList;  // in the order reached
+  std::vector<int> midwayList;
+  void reachNode(int at) {
+    nodes[at] = 1;
+    nodeList.push_back(at);
+  }
+  void passMidway(int at) {
+    midways[at] = 1;
+    midwayList.push_back(at);
+  }
 };
 // From the player's towns and cities along every route the player owns.
 Reach ownNetwork(const GameState& state, PlayerId player);
@@ -68,16 +79,25 @@ Reach ownNetwork(const GameState& state, PlayerId player);
 // fleet, every route for an army; nothing for any other kind.
 Reach movementNetwork(const GameState& state, const Unit& unit);
 
-// Where each unit stands, in unit order: read once by a question asked of
-// many places, which then compares positions instead of ids.
-std::vector<Place> unitPlaces(const GameState& state);
+// Where each unit stands, in unit order, and which corners and sides hold
+// one: read once by a question asked of many places, which then compares
+// positions instead of ids and passes over the empty places at once.
+struct UnitPlaces {
+  std::vector<Place> of;
+  std::vector<char> vertexTaken;
+  std::vector<char> edgeTaken;
+  explicit UnitPlaces(const GameState& state);
+  bool anyAt(const Place& place) const {
+    return place.vertex >= 0 ? vertexTaken[place.vertex] : place.edge >= 0 && edgeTaken[place.edge];
+  }
+};
 // Whether a unit of the kind may stand on the place, leaving out `ignore`;
-// `places`, when given, is unitPlaces() of the state.
+// `places`, when given, is where the state's units stand.
 bool stackingAllowedAt(const GameState& state, std::string_view kind, const Place& place, const Unit* ignore,
-                       const std::vector<Place>* places = nullptr);
+                       const UnitPlaces* places = nullptr);
 // Some unit of the kind, other than `ignore`, stands on the place.
 bool kindStandsAt(const GameState& state, std::string_view kind, const Place& place, const Unit* ignore,
-                  const std::vector<Place>* places = nullptr);
+                  const UnitPlaces* places = nullptr);
 
 // A removed army or fleet gives its owner the force back.
 void returnForces(GameState& state, PlayerId owner, int count);
