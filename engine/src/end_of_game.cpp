@@ -83,14 +83,15 @@ void declareWinner(GameState& state, PlayerId player, std::string_view reason) {
 // player's sides, whose town or city stands at their ends, the player's id
 // and the units; the memo holds the corners' and sides' lists themselves (so
 // that they stay shared and an unchanged record is told by its address) and
-// is not used while units stand on the board, so a kept answer is the one
-// the search would give. One per thread: a game's checks follow one another
-// on one thread.
+// the units the cut-off search read (only that search reads them), so a kept
+// answer is the one the search would give. One per thread: a game's checks
+// follow one another on one thread.
 struct RouteMemo {
   std::shared_ptr<const BoardIndex> board;  // held, so that its address names one board
   SharedList<Vertex> vertices;
   SharedList<Edge> edges;
   std::vector<PlayerId> players;  // by place
+  std::vector<Unit> units;
   std::optional<EdgesByPlayer> byPlayer;
   std::optional<BuildingCounts> buildings;
   struct Search {
@@ -105,10 +106,9 @@ struct RouteMemo {
 };
 
 // The memo, made to fit the state (a player's answers dropped when that
-// player's sides changed, all of them when a corner or the seats did); null
-// while units stand on the board.
+// player's sides changed, all of them when a corner or the seats did, the
+// cut-off answers when a unit did).
 RouteMemo* routeMemoFor(const GameState& state) {
-  if (!state.units.empty()) return nullptr;
   thread_local RouteMemo memo;
   const BoardIndex& index = state.boardIndex();
   const auto sameId = [](PlayerId id, const PlayerState& player) { return id == player.id; };
@@ -122,7 +122,12 @@ RouteMemo* routeMemoFor(const GameState& state) {
     memo.byPlayer.emplace(state);
     memo.buildings.reset();
     memo.kept.assign(memo.players.size(), {});
+    memo.units = state.units;
     return &memo;
+  }
+  if (state.units != memo.units) {
+    for (auto& kept : memo.kept) kept.cut.reset();
+    memo.units = state.units;
   }
   memo.vertices = state.vertices;
   if (!(state.edges == memo.edges)) {
@@ -164,11 +169,12 @@ int longestRouteOf(const GameState& state, RouteMemo* memo, std::size_t place, s
   return length;
 }
 
-// cutOffEdges(), answered from the memo in the same way.
+// cutOffEdges(), answered from the memo in the same way while the units
+// stand as the memo knew them (a check may take some off before it asks).
 std::vector<int> cutOffEdgesOf(const GameState& state, RouteMemo* memo, std::size_t place,
                                std::span<const int> edges) {
   const PlayerId player = std::as_const(state).players[place].id;
-  if (!memo) return cutOffEdges(state, player, edges);
+  if (!memo || state.units != memo->units) return cutOffEdges(state, player, edges);
   auto& kept = memo->kept[place].cut;
   if (!kept) kept = cutOffEdges(state, player, edges);
   return *kept;

@@ -101,8 +101,8 @@ bool midwayFullyAtSea(const GameState& state, int edge) {
 
 namespace {
 
-// Breadth-first along the sides `passable` lets through, from the corners
-// already marked.
+// Marks every side `passable` lets through and every corner beyond, from the
+// corners already marked (which are reached matters, not in what order).
 template <class Passable>
 void spread(const GameState& state, Reach& reach, std::vector<int> frontier, Passable passable) {
   const BoardIndex& index = state.boardIndex();

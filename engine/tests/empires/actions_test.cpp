@@ -187,6 +187,35 @@ TEST(EmpiresConquest, AConqueredPlayerRetiresLosesRoutesAndUnitsAndIsSkipped) {
   EXPECT_NE(after.currentPlayer, 1);
 }
 
+// A route of Bob's cut off from his towns is held by his army on it; once a
+// fight takes the army off, the next check returns the route to his stock,
+// also when the check before kept it.
+TEST(EmpiresConquest, ARouteHeldOnlyByAUnitFallsOffWithTheUnit) {
+  War war;
+  const std::string end = cornerOf(war.state, "-2,0", 0), other = neighboursOf(war.state, end)[0];
+  const std::string island = giveRoute(war.state, 1, end, other);
+  addUnit(war.state, 1, "army", other);  // t6, holding the route at its end
+  // Ann's army next to it across a side of nobody's, so that the fight takes no route.
+  for (const auto& v : neighboursOf(war.state, other))
+    if (v != end) war.state.units[0].vertexId = v;
+  resetHostileBudget(war.state, 0);
+  // The first check takes Bob's other road, which nothing holds, off the
+  // board; the second meets the pieces as the first left them and keeps its
+  // answers for the next check on the same pieces.
+  GameState kept = war.state;
+  checkWinner(kept);
+  checkWinner(kept);
+  ASSERT_EQ(kept.findEdge(island)->owner, 1);
+  auto dice = dieShowing({"sword", "sword", "skull", "skull", "skull", "skull"});
+  const int roads = kept.players[1].pieces.roads;
+  const GameState after =
+      applyGameAction(kept, "attackUnit", json::value{{"unitId", "t1"}, {"targetUnitId", "t6"}}, dice, stillClock());
+  ASSERT_FALSE(unitById(after, "t6"));
+  EXPECT_FALSE(after.findEdge(island)->owner);
+  EXPECT_EQ(after.players[1].pieces.roads, roads + 1);
+  EXPECT_TRUE(logHas(after, "Bob lost 1 orphan route piece"));
+}
+
 TEST(EmpiresDeathmatch, NobodyWinsByPoints) {
   for (const bool deathmatch : {false, true}) {
     War war;
