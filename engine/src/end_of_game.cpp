@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <unordered_set>
 
 #include "expansion_seam.hpp"
 #include "longest_route.hpp"
@@ -313,24 +312,31 @@ void updateHarborCrown(GameState& state) {
 
 void dropDuplicateUnits(GameState& state) {
   if (state.units.empty()) return;
-  std::unordered_set<std::string> taken;
-  std::vector<Unit> kept;
-  kept.reserve(state.units.size());
-  for (auto& unit : state.units) {
-    std::string spot;
-    if (unit.vertexId) {
-      if (!std::as_const(state).findVertex(*unit.vertexId)) continue;
-      spot = "v:" + *unit.vertexId;
-    } else if (unit.edgeId) {
-      const Edge* edge = state.findEdge(*unit.edgeId);
-      if (!edge || !state.findVertex(edge->v1) || !state.findVertex(edge->v2)) continue;
-      spot = "e:" + *unit.edgeId;
-    } else {
-      continue;
-    }
-    if (taken.insert(unit.kind + '@' + spot).second) kept.push_back(std::move(unit));
+  const GameState& board = state;
+  const auto spotExists = [&](const Unit& unit) {
+    if (unit.vertexId) return board.findVertex(*unit.vertexId) != nullptr;
+    const Edge* edge = unit.edgeId ? board.findEdge(*unit.edgeId) : nullptr;
+    return edge && board.findVertex(edge->v1) && board.findVertex(edge->v2);
+  };
+  const auto sameSpot = [](const Unit& a, const Unit& b) {
+    return a.kind == b.kind && (a.vertexId ? a.vertexId == b.vertexId : !b.vertexId && a.edgeId == b.edgeId);
+  };
+  // Checked in place, without a copy: the check runs after nearly every
+  // operation and finds nothing to drop in play.
+  const std::vector<Unit>& units = state.units;
+  std::vector<char> kept(units.size(), 0);
+  bool dropsAny = false;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    bool keep = spotExists(units[i]);
+    for (std::size_t j = 0; keep && j < i; ++j) keep = !(kept[j] && sameSpot(units[j], units[i]));
+    kept[i] = keep;
+    dropsAny = dropsAny || !keep;
   }
-  state.units = std::move(kept);
+  if (!dropsAny) return;
+  std::vector<Unit> left;
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    if (kept[i]) left.push_back(std::move(state.units[i]));
+  state.units = std::move(left);
 }
 
 void removeOrphanRoutes(GameState& state) {
