@@ -18,7 +18,14 @@
 // of a few runs on the same input: a figure of the calls' own cost that the
 // machine's pauses leave alone (the plain p99 under load is mostly them).
 //
-//   node engine/bench/play_bench.mjs [build/wasm/engine/brennix-engine.js] [radius] [games]
+// With expansions named (comma-separated flags, such as "empires" or
+// "empires,empiresMaritime"), the games are played with them on. Under
+// Empires the bots build no units yet, so before each of its build steps a
+// player also takes the first Empires action the engine's legal sets offer
+// (an attack, then an army, then a move), applied and timed as the page
+// applies a person's: units then stand on the board, as in a game of people.
+//
+//   node engine/bench/play_bench.mjs [build/wasm/engine/brennix-engine.js] [radius] [games] [expansions]
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
@@ -27,6 +34,8 @@ import { resolve } from 'node:path';
 const modulePath = resolve(process.argv[2] ?? 'build/wasm/engine/brennix-engine.js');
 const radius = Number(process.argv[3] ?? 10);
 const games = Number(process.argv[4] ?? 3);
+const expansions = Object.fromEntries((process.argv[5] ?? '').split(',').filter(Boolean).map((flag) => [flag, true]));
+const empires = expansions.empires || expansions.empiresMaritime || expansions.empiresShoreChoice;
 const REPEATS = 5;
 const { default: createBrennixEngine } = await import(pathToFileURL(modulePath).href);
 const engine = await createBrennixEngine();
@@ -48,6 +57,30 @@ function asAction(command, phase) {
   return null;
 }
 
+// The first Empires action the legal sets offer the player to move, as a
+// game action, or null: an attack by one of its units, else an army on the
+// first deployment spot, else a move of a unit to the last spot it may reach.
+function empiresAction(handle, state) {
+  if (!empires || state.phase !== 'build' || state.pendingTrade) return null;
+  const mine = state.units.filter((u) => u.owner === state.currentPlayer && u.kind !== 'balloon');
+  const queries = [['canBuildArmy'], ['legalDeploySpots', 'army'], ...mine.flatMap((u) => [['legalUnitAttacks', u.id], ['legalUnitMoves', u.id]])];
+  const [canBuild, spots, ...sets] = JSON.parse(engine.askAllAt(handle, JSON.stringify(queries)));
+  for (let i = 0; i < mine.length; i++) {
+    const { structures, units, midways } = sets[2 * i];
+    if (structures.length) return ['attackStructure', { unitId: mine[i].id, vertexId: structures[0] }];
+    if (units.length) return ['attackUnit', { unitId: mine[i].id, targetUnitId: units[0] }];
+    if (midways.length) return ['destroyEnemyMidway', { unitId: mine[i].id, edgeId: midways[0] }];
+  }
+  if (canBuild && spots.vertices.length) return ['placeUnit', { kind: 'army', vertexId: spots.vertices[0] }];
+  if (canBuild && spots.edges.length) return ['placeUnit', { kind: 'army', edgeId: spots.edges[0] }];
+  for (let i = 0; i < mine.length; i++) {
+    const { vertices, edges } = sets[2 * i + 1];
+    if (vertices.length) return ['moveUnit', { unitId: mine[i].id, vertexId: vertices[vertices.length - 1] }];
+    if (edges.length) return ['moveUnit', { unitId: mine[i].id, edgeId: edges[edges.length - 1] }];
+  }
+  return null;
+}
+
 // The page's own way of applying the engine's changes to the document before
 // (web/src/engine/stateChanges.ts), its types stripped by the frontend's
 // TypeScript, so that the bench reads states exactly as the page does.
@@ -61,18 +94,26 @@ async function pageApplyStateChanges() {
 }
 const applyStateChanges = await pageApplyStateChanges();
 
+// The Empires actions taken, by type, over all the games played.
+const taken = {};
+
 // Plays `count` seeded games; `time(kind, run)` runs each timed call.
 function play(count, time) {
   engine.seedRandom(11);
   let steps = 0;
   for (let g = 0; g < count; g++) {
-    let handle = engine.createGameState(seats, JSON.stringify({ radius }));
+    let handle = engine.createGameState(seats, JSON.stringify({ radius, expansions }));
     if (handle === 0) throw new Error(engine.lastError());
     let state = JSON.parse(engine.stateJson(handle));
     for (let i = 0; i < 5000 && state.phase !== 'gameover'; i++) {
       let next;
+      const fight = empiresAction(handle, state);
       if (state.pendingTrade) {
         next = time('apply', 'respondTrade', () => engine.applyGameActionAt(handle, 'respondTrade', JSON.stringify({ accept: false })));
+      } else if (fight) {
+        taken[fight[0]] = (taken[fight[0]] ?? 0) + 1;
+        next = time('apply', fight[0], () => engine.applyGameActionAt(handle, fight[0], JSON.stringify(fight[1])));
+        if (engine.stateRevision(next) === engine.stateRevision(handle)) throw new Error(`${fight[0]} was refused`);
       } else {
         const text = time('decide', state.phase, () => engine.decideBotCommandAt(handle));
         const command = JSON.parse(text);
@@ -134,7 +175,9 @@ const report = (label, samples) => {
   const kinds = Object.entries(slowest).sort((a, b) => b[1] - a[1]).map(([kind, n]) => `${kind} ${n}`);
   console.log(`  slowest 1%: ${kinds.join(', ')}`);
 };
-console.log(`radius ${radius}, ${games} games after one untimed, ${steps} steps, ${engine.liveStates()} states left`);
+const named = Object.keys(expansions).join(', ') || 'base game';
+console.log(`${named}, radius ${radius}, ${games} games after one untimed, ${steps} steps, ${engine.liveStates()} states left`);
+if (empires) console.log(`Empires actions taken: ${Object.entries(taken).map(([type, n]) => `${type} ${n}`).join(', ')}`);
 report(`applyGameActionAt, radius ${radius}`, times.apply);
 report(`decideBotCommandAt, radius ${radius}`, times.decide);
 report(`applyGameActionAt, radius ${radius}, fastest of ${REPEATS}`, fastest.apply);

@@ -66,7 +66,7 @@ const std::vector<ExpansionSwitch>& expansionSwitches() {
   using F = brennix::engine::ExpansionFlags;
   static const std::vector<ExpansionSwitch> table{
       {"voyagers", true, &F::voyagers},        {"citiesGuards", true, &F::citiesGuards},
-      {"lakesMarkets", true, &F::lakesMarkets}, {"empires", false, &F::empires},
+      {"lakesMarkets", true, &F::lakesMarkets}, {"empires", true, &F::empires},
       {"waterSteam", true, &F::waterSteam},
   };
   return table;

@@ -336,6 +336,9 @@ class Drawer {
     if (type == "tradeFishForResource") return {t, json::object{{"resource", resource()}}};
     if (type == "placeUnit") return placeUnit(chance(s_.expansions.empiresMaritime ? 0.4 : 0.1) ? "fleet" : "army");
     if (type == "moveUnit") return moveUnit();
+    if (type == "attackStructure" || type == "attackUnit" || type == "conquerEnemyMidway" ||
+        type == "destroyEnemyMidway" || type == "clearRubble")
+      if (auto legal = fromLegalAttacks(t); legal && chance(0.8)) return *legal;
     if (type == "attackStructure") {
       const IdList targets = rivalBuildings();
       return unitAgainst(t, "vertexId", targets,
@@ -393,6 +396,12 @@ class Drawer {
   // Armies on the player's buildings and roads, fleets on its buildings and
   // maritime routes.
   Move placeUnit(const std::string& kind) {
+    // Mostly from the whole legal set, as the screens offer it.
+    const SpotSet legal = legalDeploySpots(s_, kind);
+    if ((!legal.vertices.empty() || !legal.edges.empty()) && chance(0.8)) {
+      const auto [vertex, edge] = spotAmong(legal.vertices, legal.edges);
+      return {"placeUnit", unitSpot(json::object{{"kind", kind}}, vertex, edge)};
+    }
     const IdList nodes = myBuildings(), midways = routes(true, kind == "fleet");
     const auto [vertex, edge] = firstLegal(
         6, [&] { return spotAmong(nodes, midways); },
@@ -403,9 +412,31 @@ class Drawer {
     return {"placeUnit", unitSpot(json::object{{"kind", kind}}, vertex, edge)};
   }
 
+  // A hostile action of one of the player's units from its whole legal set;
+  // none when that unit has no such target.
+  std::optional<Move> fromLegalAttacks(const std::string& type) {
+    const auto mine = units(true, false);
+    if (mine.empty()) return std::nullopt;
+    const std::string unit = pick(mine)->id;
+    const auto with = [&](const char* field, const IdList& ids) -> std::optional<Move> {
+      if (ids.empty()) return std::nullopt;
+      return Move{type, json::object{{"unitId", unit}, {field, pick(ids)}}};
+    };
+    if (type == "clearRubble") return with("vertexId", legalRubbleClears(s_, unit));
+    const AttackTargets targets = legalUnitAttacks(s_, unit);
+    if (type == "attackStructure") return with("vertexId", targets.structures);
+    if (type == "attackUnit") return with("targetUnitId", targets.units);
+    return with("edgeId", targets.midways);
+  }
+
   // A unit moves along its owner's routes: the targets are on them.
   Move moveUnit() {
     const std::string id = unitIdOf(units(true, false));
+    const SpotSet legal = legalUnitMoves(s_, id);
+    if ((!legal.vertices.empty() || !legal.edges.empty()) && chance(0.8)) {
+      const auto [vertex, edge] = spotAmong(legal.vertices, legal.edges);
+      return {"moveUnit", unitSpot(json::object{{"unitId", id}}, vertex, edge)};
+    }
     const IdList nodes = myNodes(), midways = routes(true);
     const auto [vertex, edge] = firstLegal(
         10, [&] { return spotAmong(nodes, midways); },

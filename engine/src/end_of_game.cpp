@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <unordered_set>
 
 #include "expansion_seam.hpp"
 #include "longest_route.hpp"
@@ -83,14 +82,15 @@ void declareWinner(GameState& state, PlayerId player, std::string_view reason) {
 // player's sides, whose town or city stands at their ends, the player's id
 // and the units; the memo holds the corners' and sides' lists themselves (so
 // that they stay shared and an unchanged record is told by its address) and
-// is not used while units stand on the board, so a kept answer is the one
-// the search would give. One per thread: a game's checks follow one another
-// on one thread.
+// the units the cut-off search read (only that search reads them), so a kept
+// answer is the one the search would give. One per thread: a game's checks
+// follow one another on one thread.
 struct RouteMemo {
   std::shared_ptr<const BoardIndex> board;  // held, so that its address names one board
   SharedList<Vertex> vertices;
   SharedList<Edge> edges;
   std::vector<PlayerId> players;  // by place
+  std::vector<Unit> units;
   std::optional<EdgesByPlayer> byPlayer;
   std::optional<BuildingCounts> buildings;
   struct Search {
@@ -105,10 +105,9 @@ struct RouteMemo {
 };
 
 // The memo, made to fit the state (a player's answers dropped when that
-// player's sides changed, all of them when a corner or the seats did); null
-// while units stand on the board.
+// player's sides changed, all of them when a corner or the seats did, the
+// cut-off answers when a unit did).
 RouteMemo* routeMemoFor(const GameState& state) {
-  if (!state.units.empty()) return nullptr;
   thread_local RouteMemo memo;
   const BoardIndex& index = state.boardIndex();
   const auto sameId = [](PlayerId id, const PlayerState& player) { return id == player.id; };
@@ -122,7 +121,12 @@ RouteMemo* routeMemoFor(const GameState& state) {
     memo.byPlayer.emplace(state);
     memo.buildings.reset();
     memo.kept.assign(memo.players.size(), {});
+    memo.units = state.units;
     return &memo;
+  }
+  if (state.units != memo.units) {
+    for (auto& kept : memo.kept) kept.cut.reset();
+    memo.units = state.units;
   }
   memo.vertices = state.vertices;
   if (!(state.edges == memo.edges)) {
@@ -164,11 +168,12 @@ int longestRouteOf(const GameState& state, RouteMemo* memo, std::size_t place, s
   return length;
 }
 
-// cutOffEdges(), answered from the memo in the same way.
+// cutOffEdges(), answered from the memo in the same way while the units
+// stand as the memo knew them (a check may take some off before it asks).
 std::vector<int> cutOffEdgesOf(const GameState& state, RouteMemo* memo, std::size_t place,
                                std::span<const int> edges) {
   const PlayerId player = std::as_const(state).players[place].id;
-  if (!memo) return cutOffEdges(state, player, edges);
+  if (!memo || state.units != memo->units) return cutOffEdges(state, player, edges);
   auto& kept = memo->kept[place].cut;
   if (!kept) kept = cutOffEdges(state, player, edges);
   return *kept;
@@ -307,24 +312,31 @@ void updateHarborCrown(GameState& state) {
 
 void dropDuplicateUnits(GameState& state) {
   if (state.units.empty()) return;
-  std::unordered_set<std::string> taken;
-  std::vector<Unit> kept;
-  kept.reserve(state.units.size());
-  for (auto& unit : state.units) {
-    std::string spot;
-    if (unit.vertexId) {
-      if (!std::as_const(state).findVertex(*unit.vertexId)) continue;
-      spot = "v:" + *unit.vertexId;
-    } else if (unit.edgeId) {
-      const Edge* edge = state.findEdge(*unit.edgeId);
-      if (!edge || !state.findVertex(edge->v1) || !state.findVertex(edge->v2)) continue;
-      spot = "e:" + *unit.edgeId;
-    } else {
-      continue;
-    }
-    if (taken.insert(unit.kind + '@' + spot).second) kept.push_back(std::move(unit));
+  const GameState& board = state;
+  const auto spotExists = [&](const Unit& unit) {
+    if (unit.vertexId) return board.findVertex(*unit.vertexId) != nullptr;
+    const Edge* edge = unit.edgeId ? board.findEdge(*unit.edgeId) : nullptr;
+    return edge && board.findVertex(edge->v1) && board.findVertex(edge->v2);
+  };
+  const auto sameSpot = [](const Unit& a, const Unit& b) {
+    return a.kind == b.kind && (a.vertexId ? a.vertexId == b.vertexId : !b.vertexId && a.edgeId == b.edgeId);
+  };
+  // Checked in place, without a copy: the check runs after nearly every
+  // operation and finds nothing to drop in play.
+  const std::vector<Unit>& units = state.units;
+  std::vector<char> kept(units.size(), 0);
+  bool dropsAny = false;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    bool keep = spotExists(units[i]);
+    for (std::size_t j = 0; keep && j < i; ++j) keep = !(kept[j] && sameSpot(units[j], units[i]));
+    kept[i] = keep;
+    dropsAny = dropsAny || !keep;
   }
-  state.units = std::move(kept);
+  if (!dropsAny) return;
+  std::vector<Unit> left;
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    if (kept[i]) left.push_back(std::move(state.units[i]));
+  state.units = std::move(left);
 }
 
 void removeOrphanRoutes(GameState& state) {

@@ -135,6 +135,14 @@ json::value answer(const std::string& text) { return json::string(text); }
 json::value answer(const IdList& ids) { return writeJson(ids); }
 json::value answer(const std::optional<IdList>& ids) { return ids ? writeJson(*ids) : json::value(nullptr); }
 json::value answer(json::value value) { return value; }
+json::value answer(const SpotSet& spots) {
+  return json::object{{"vertices", writeJson(spots.vertices)}, {"edges", writeJson(spots.edges)}};
+}
+json::value answer(const AttackTargets& targets) {
+  return json::object{{"structures", writeJson(targets.structures)},
+                      {"units", writeJson(targets.units)},
+                      {"midways", writeJson(targets.midways)}};
+}
 
 template <class T>
 constexpr AnswerKind kindOf() {
@@ -307,6 +315,20 @@ std::vector<Entry> buildTable() {
           [](S s, V kind, O v, O e, O ignore) { return isStackingAllowed(s, kind, v, e, ignore); }),
       entry<Player, MaybeText, MaybeText>("isOnOwnNetwork",
                                           [](S s, int p, O v, O e) { return isOnOwnNetwork(s, p, v, e); }),
+      entry<>("canBuildArmy", [](S s) { return canBuildArmy(s); }),
+      entry<>("canBuildFleet", [](S s) { return canBuildFleet(s); }),
+      entry<>("canTakeHostileAction", [](S s) { return canTakeHostileAction(s); }),
+      entry<Player>("countForces", [](S s, int p) { return countForces(s, p); }),
+      entry<Text>("defenderDiceCount", [](S s, V v) { return defenderDiceCount(s, v); }),
+      entry<Text, MaybeText, MaybeText>("canDeployUnit",
+                                        [](S s, V kind, O v, O e) { return canDeployUnit(s, kind, v, e); }),
+      entry<Text, Text>("canClearRubble", [](S s, V unit, V v) { return canClearRubble(s, unit, v); }),
+      // whole sets in one answer, so that the board asks once per unit or kind
+      entry<Text>("legalDeploySpots", [](S s, V kind) { return legalDeploySpots(s, kind); }),
+      entry<Text>("legalUnitMoves", [](S s, V unit) { return legalUnitMoves(s, unit); }),
+      entry<Text>("legalUnitAttacks", [](S s, V unit) { return legalUnitAttacks(s, unit); }),
+      entry<Text>("legalRubbleClears", [](S s, V unit) { return legalRubbleClears(s, unit); }),
+      entry<Text>("unitMovementNetwork", [](S s, V unit) { return unitMovementNetwork(s, unit); }),
   };
 }
 

@@ -49,6 +49,12 @@ TEST(Stalemate, AGameNobodyCanWinEndsWithTheLeader) {
   claimed.progressDeckScience.edit() = boost::json::array{boost::json::object{{"type", "survey"}}};
   EXPECT_EQ(endTurnOp(claimed).endReason, "stalemate");
 
+  // Empires with nobody armed or able to arm can take no town.
+  GameState unarmed = stuckTable();
+  unarmed.expansions.empires = true;
+  for (auto& player : unarmed.players.editAll()) player.forces = 0;
+  EXPECT_EQ(endTurnOp(unarmed).endReason, "stalemate");
+
   // Fish short of a point, and no building on a lake, give none.
   GameState dry = stuckTable();
   dry.expansions.lakesMarkets = true;
@@ -81,6 +87,21 @@ TEST(Stalemate, AWayToTheTargetKeepsTheGameGoing) {
          s.expansions.citiesGuards = true;
          s.metroTrade = s.metroPolitics = s.metroScience = 0;
          s.progressDeckScience.edit() = boost::json::array{boost::json::object{{"type", "scholar"}}};
+       }},
+      {"a force left to take a rival's town",
+       [](GameState& s) {
+         s.expansions.empires = true;
+         s.players[0].forces = 1;
+       }},
+      {"an army on the board",
+       [](GameState& s) {
+         s.expansions.empires = true;
+         Unit army;
+         army.id = "u-2-1-abcd";
+         army.owner = 2;
+         army.kind = "army";
+         army.vertexId = s.vertices[40].id;
+         s.units.push_back(army);
        }},
       {"fish enough for a point",
        [](GameState& s) {

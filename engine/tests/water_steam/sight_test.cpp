@@ -185,7 +185,7 @@ TEST(Sight, OneCallAnswersAsTheSingleQuestions) {
   SeededRandom random(5);
   EngineApi api(random, stillClock());
   const auto handle = api.states().keep(state);
-  for (const json::value viewer : {json::value(0), json::value(1), json::value(nullptr), json::value(7)}) {
+  for (const json::value& viewer : {json::value(0), json::value(1), json::value(nullptr), json::value(7)}) {
     const PlayerId who = viewer.is_null() ? -1 : static_cast<PlayerId>(viewer.as_int64());
     json::array queries{{"fogViewerId", viewer}, {"hidesEnemyPieces"}, {"visibleHexes", viewer}};
     std::vector<bool> expected;
