@@ -20,8 +20,14 @@ export interface RulesCatalogue {
   actionCardCatalogue: Record<string, ActionCardInfo>;
   commodityList: string[];
   commodityIcons: Record<string, string>;
-  improvementTracks: { id: string; name: string; color: string; icon: string }[];
+  improvementTracks: { id: string; name: string; color: string; icon: string; commodity: string }[];
   baseResources: string[];
+  balloonCost: ResourceCounts;
+  railroadCost: ResourceCounts;
+  armyCost: ResourceCounts;
+  fleetCost: ResourceCounts;
+  fishBenefits: { type: string; cost: number; label: string; icon: string }[];
+  progressCardCatalogue: Record<string, { name: string; icon: string; deck: string; desc: string }>;
 }
 
 let catalogue: RulesCatalogue | undefined;

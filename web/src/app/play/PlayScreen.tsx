@@ -30,6 +30,7 @@ import { BoardView } from '../../board/BoardView';
 import { BoardViewport } from '../../board/BoardViewport';
 import { ActionCardHand } from '../../board/panels/ActionCardHand';
 import { ActionPanel, FOG_BOX_TEXT, GreyBox } from '../../board/panels/ActionPanel';
+import { ExpansionPanel } from '../../board/panels/ExpansionPanel';
 import { PlayerList } from '../../board/panels/PlayerList';
 import { BankTradeDialog, ProposeTradeDialog, TradeResponseDialog } from '../../board/dialogs/TradeDialogs';
 import { DiscardDialog } from '../../board/dialogs/DiscardDialog';
@@ -328,6 +329,24 @@ export function PlayScreen(props: PlayScreenProps) {
         ) : (
           <GreyBox>{hidesEnemy ? FOG_BOX_TEXT : state.message}</GreyBox>
         )}
+        {mayActNow && (
+          <ExpansionPanel
+            state={state}
+            mode={mode}
+            setMode={setMode}
+            selectedUnit={selectedUnit}
+            setSelectedUnit={setSelectedUnit}
+            onBuyImprovement={(trackId) => onAction('buyImprovement', { trackId })}
+            onTradeFish={(benefitType) => onAction('tradeFish', { benefitType })}
+            onTradeFishResource={() => setFishOpen(true)}
+            onPlayProgress={(cardIndex) => onAction('playProgressCard', { cardIndex })}
+            onBuyRailroad={() => {
+              onAction('buyRailroad', {});
+              setMode('road');
+            }}
+            ask={ask}
+          />
+        )}
         {(mayActNow || viewerPlayerId !== null) && (
           <ActionCardHand
             state={state}
@@ -488,14 +507,23 @@ export function PlayScreen(props: PlayScreenProps) {
             return (
               <ResourceChooser
                 key={`gold-${prompt.player}`}
-                title={`${state.players[prompt.player]?.name ?? ''}: choose a resource`}
-                resources={resources}
+                player={state.players[prompt.player]}
+                state={state}
                 onChoose={(resource) => onAction('resolveGoldChoice', { playerId: prompt.player, resource })}
               />
             );
           case 'pick': {
             const text = pickPromptText(state.pendingPick!.kind, state.pendingPick!.remaining);
-            return <ResourceChooser key="pick" title={text.title} subtitle={text.subtitle} resources={resources} onChoose={(resource) => onAction('resolveActionPick', { resource })} />;
+            return (
+              <ResourceChooser
+                key="pick"
+                player={current}
+                state={state}
+                title={text.title}
+                subtitle={text.subtitle}
+                onChoose={(resource) => onAction('resolveActionPick', { resource })}
+              />
+            );
           }
         }
       })}

@@ -1,6 +1,6 @@
 import type { GameState, PlayerId } from '../../engine/gameState';
 import { ModalOverlay } from '../../board/dialogs/ModalOverlay';
-import { ResourceChooser } from '../../board/dialogs/ResourceChooser';
+import { ResourceButtons } from '../../board/dialogs/ResourceChooser';
 import { holdsAtLeast } from '../../board/resources';
 
 // Which decision the game owes a player who may act on this screen now.
@@ -48,7 +48,16 @@ export function pickPromptText(kind: string, remaining: number): { title: string
 }
 
 export function FishTradePrompt({ resources, onChoose, onCancel }: { resources: string[]; onChoose: (resource: string) => void; onCancel: () => void }) {
-  return <ResourceChooser title="🐟 Fish Trade" subtitle="Choose a resource (2🐟):" resources={resources} onChoose={onChoose} onCancel={onCancel} />;
+  return (
+    <ModalOverlay>
+      <h2 className="text-lg font-bold">🐟 Fish Trade</h2>
+      <p className="mb-2 text-sm text-slate-400">Choose a resource (2🐟):</p>
+      <ResourceButtons resources={resources} onChoose={onChoose} />
+      <button type="button" className="mt-3 w-full rounded-md bg-slate-600 py-2" onClick={onCancel}>
+        Cancel
+      </button>
+    </ModalOverlay>
+  );
 }
 
 export function EnemyMidwayDialog({ onConquer, onDestroy, onCancel }: { onConquer: () => void; onDestroy: () => void; onCancel: () => void }) {

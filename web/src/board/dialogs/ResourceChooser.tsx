@@ -1,37 +1,45 @@
-import { RESOURCE_EMOJI, gridColumns } from '../resources';
+import type { GameState, PlayerState } from '../../engine/gameState';
+import { activeResources } from '../../engine/play';
+import { BASE_RESOURCES, RESOURCE_EMOJI, gridColumns } from '../resources';
 import { ModalOverlay } from './ModalOverlay';
 
-// Names one resource: the gold pick and the action cards' resource picks.
-export function ResourceChooser({
-  title,
-  subtitle,
-  resources,
-  onChoose,
-  onCancel,
-}: {
-  title: string;
-  subtitle?: string;
-  resources: string[];
-  onChoose: (resource: string) => void;
-  onCancel?: () => void;
-}) {
+const capitalised = (name: string) => name.charAt(0).toUpperCase() + name.slice(1);
+
+// One button per resource, each its picture above its name.
+export function ResourceButtons({ resources, onChoose }: { resources: string[]; onChoose: (resource: string) => void }) {
   return (
-    <ModalOverlay dimClass="bg-black/70">
-      <h2 className="text-lg font-bold">{title}</h2>
-      {subtitle && <p className="mb-2 text-xs text-slate-400">{subtitle}</p>}
-      <div className={`grid gap-1 ${gridColumns(resources)}`}>
-        {resources.map((r) => (
-          <button key={r} type="button" className="flex flex-col items-center rounded-md bg-slate-700 p-2 text-xs" onClick={() => onChoose(r)}>
-            <span className="text-xl">{RESOURCE_EMOJI[r] ?? r}</span>
-            {r}
-          </button>
-        ))}
-      </div>
-      {onCancel && (
-        <button type="button" className="mt-3 w-full rounded-md bg-slate-600 py-2" onClick={onCancel}>
-          Cancel
+    <div className={`grid gap-1 ${gridColumns(resources)}`} data-testid="resource-buttons">
+      {resources.map((r) => (
+        <button key={r} type="button" className="flex flex-col items-center rounded-md bg-slate-700 p-2 text-xs hover:brightness-110" onClick={() => onChoose(r)}>
+          <span className="text-2xl">{RESOURCE_EMOJI[r] ?? r}</span>
+          {capitalised(r)}
         </button>
-      )}
+      ))}
+    </div>
+  );
+}
+
+// Names one resource: a gold field's yield, or the pick of an action or
+// progress card. It has no cancel: the game waits for the choice.
+export function ResourceChooser({
+  player,
+  onChoose,
+  title = '🪙 Gold Field',
+  subtitle,
+  state,
+}: {
+  player: PlayerState | undefined;
+  onChoose: (resource: string) => void;
+  title?: string;
+  subtitle?: string;
+  state?: Pick<GameState, 'expansions'>;
+}) {
+  const resources = state ? activeResources(state) : BASE_RESOURCES;
+  return (
+    <ModalOverlay>
+      <h2 className="text-xl font-bold">{title}</h2>
+      <p className="mb-2 text-sm text-slate-400">{subtitle || `${player?.name ?? ''}, choose a resource:`}</p>
+      <ResourceButtons resources={resources} onChoose={onChoose} />
     </ModalOverlay>
   );
 }
