@@ -194,12 +194,15 @@ describe('ExpansionPanel', () => {
   it('shows the raiders and plays a progress card by its place in the hand', () => {
     const state = building({ citiesGuards: true }, (s) => {
       s.barbarianPosition = 4;
-      s.players[0].progressCards = [{ type: 'unknown_card' }, { type: 'other_card' }];
+      s.players[0].progressCards = [{ type: 'unknown_card' }, { type: 'caravan' }];
     });
     const props = panel(state);
     expect(screen.getByText('⚔️ Raiders: 4/7')).toBeTruthy();
     expect(screen.getByText('Progress Cards')).toBeTruthy();
-    fireEvent.click(button(/other_card/));
+    const caravan = button(/Caravan/);
+    expect(caravan.textContent).toBe('🐪 CaravanTake 2 of one resource from the bank.');
+    expect(caravan.querySelector('b')!.textContent).toBe('Caravan');
+    fireEvent.click(caravan);
     expect(props.onPlayProgress).toHaveBeenCalledExactlyOnceWith(1);
   });
 

@@ -201,3 +201,53 @@ describe('player panels', () => {
     expect(screen.getByTestId('cost-chip').textContent).toBe(text);
   });
 });
+
+describe('player card rows of the expansions', () => {
+  const off = { voyagers: false, citiesGuards: false, lakesMarkets: false, empires: false, empiresMaritime: false, empiresRubbleClear: false, empiresShoreChoice: false, waterSteam: false };
+  const unitAt = (id: string, kind: 'army' | 'fleet', owner = 0) => ({ id, owner, kind, vertexId: null, edgeId: null, movedThisTurn: false });
+  it.each<[string, Partial<GameState['expansions']>, (s: GameState) => void, string[], string[]]>([
+    [
+      'Cities & Guards: commodities, tracks and guard pieces',
+      { citiesGuards: true },
+      (s) => Object.assign(s.players[0], { commodities: { paper: 2, coin: 1 }, improvements: { politics: 3 }, pieces: { ...s.players[0].pieces, guards: 4 } }),
+      ['📜2🧵0🪙1', '⚖️0🏛️3🔬0', '⚔️ 4'],
+      ['🐟', 'forces'],
+    ],
+    ['Cities & Guards before any commodity', { citiesGuards: true }, (s) => Object.assign(s.players[0], { commodities: undefined, improvements: undefined }), [], ['📜', '⚖️']],
+    ['Lakes & Markets: the catch for everyone', { lakesMarkets: true }, (s) => void (s.players[0].fish = 3), ['🐟3'], ['maritime']],
+    ['Water & Steam alone: fish and the maritime line once', { waterSteam: true }, () => {}, ['🐟0', '🚢 '], []],
+    ['Empires without units', { empires: true }, (s) => void (s.players[0].forces = 3), ['🪖 forces 3'], ['·', '🐟']],
+    ['Empires with armies, no fleets option', { empires: true }, (s) => Object.assign(s, { units: [unitAt('a', 'army'), unitAt('b', 'army'), unitAt('c', 'army', 1)] }), ['🪖 forces 0 · 2A'], ['/']],
+    [
+      'Empires with fleets',
+      { empires: true, empiresMaritime: true },
+      (s) => Object.assign(s, { units: [unitAt('a', 'army'), unitAt('b', 'army'), unitAt('f', 'fleet')] }) && (s.players[0].forces = 3),
+      ['🪖 forces 3 · 2A/1F'],
+      [],
+    ],
+  ])('%s', (_name, on, change, shown, hidden) => {
+    const state = withState(game, (s) => {
+      s.expansions = { ...off, ...on };
+      change(s);
+    });
+    render(<PlayerCard state={state} pid={0} points={{ visible: 0, full: 0 }} />);
+    const text = screen.getByTestId('player-card-0').textContent!;
+    for (const part of shown) expect(text).toContain(part);
+    for (const part of hidden) expect(text).not.toContain(part);
+  });
+
+  it('counts maritime pieces twice with Voyagers and once with Water & Steam alone', () => {
+    const count = (on: Partial<GameState['expansions']>) => {
+      const state = withState(game, (s) => {
+        s.expansions = { ...off, ...on };
+        s.players[0].pieces.maritime = 5;
+      });
+      render(<PlayerCard state={state} pid={0} points={{ visible: 0, full: 0 }} />);
+      const n = (screen.getByTestId('player-card-0').textContent!.match(/🚢 5/g) ?? []).length;
+      cleanup();
+      return n;
+    };
+    expect(count({ voyagers: true })).toBe(2);
+    expect(count({ waterSteam: true })).toBe(1);
+  });
+});
