@@ -4,6 +4,7 @@ import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import type { Query } from '../../engine/askEngine';
 import type { ExpansionFlags, GameState, Unit } from '../../engine/gameState';
 import { engineGame, fakeAsk, withState } from '../testSupport';
+import { rulesCatalogue } from '../../engine/play';
 import type { UiMode } from '../uiMode';
 import { ExpansionPanel, hostileNote, type ExpansionPanelProps } from './ExpansionPanel';
 
@@ -100,6 +101,22 @@ describe('ExpansionPanel', () => {
     expect(button(/Army/).disabled).toBe(true);
     expect(button(/Fleet/).disabled).toBe(false);
     expect(button('Attack').disabled).toBe(false);
+  });
+
+  it('asks the engine itself when no answers are handed in', async () => {
+    const steam = await engineGame({ expansions: { waterSteam: true } });
+    const balloonPrice = rulesCatalogue().balloonCost;
+    const at = (resources: GameState['players'][number]['resources']) =>
+      withState(steam, (s) => {
+        s.phase = 'build';
+        s.currentPlayer = 0;
+        s.players[0].resources = resources;
+      });
+    panel(at({}), { ask: undefined });
+    expect(button(/Balloon/).disabled).toBe(true);
+    cleanup();
+    panel(at(balloonPrice), { ask: undefined });
+    expect(button(/Balloon/).disabled).toBe(false);
   });
 
   it.each<[string, Partial<GameState>, string]>([
