@@ -7,6 +7,7 @@
 //   node engine/bench/fog_bench.mjs [build/wasm/engine/brennix-engine.js]
 import { pathToFileURL } from 'node:url';
 import { resolve } from 'node:path';
+import { measure } from './lib/timing.mjs';
 
 const modulePath = resolve(process.argv[2] ?? 'build/wasm/engine/brennix-engine.js');
 const { default: createBrennixEngine } = await import(pathToFileURL(modulePath).href);
@@ -64,19 +65,6 @@ const queries = [
   ...state.vertices.map((v) => ['isVertexVisible', 0, v.id]),
   ...state.edges.map((e) => ['isEdgeVisible', 0, e.id]),
 ];
-
-function measure(name, rounds, run) {
-  for (let i = 0; i < 5; i++) run();
-  const times = [];
-  for (let i = 0; i < rounds; i++) {
-    const start = process.hrtime.bigint();
-    run();
-    times.push(Number(process.hrtime.bigint() - start) / 1e6);
-  }
-  times.sort((a, b) => a - b);
-  const q = (p) => times[Math.min(times.length - 1, Math.floor(p * times.length))];
-  console.log(`${name}: median ${q(0.5).toFixed(3)} ms, p99 ${q(0.99).toFixed(3)} ms (${rounds} rounds)`);
-}
 
 const bulk = () => JSON.parse(engine.askAllAt(handle, JSON.stringify(queries)));
 const answers = bulk();

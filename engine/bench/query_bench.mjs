@@ -9,6 +9,7 @@
 //   node engine/bench/query_bench.mjs [build/wasm/engine/brennix-engine.js]
 import { pathToFileURL } from 'node:url';
 import { resolve } from 'node:path';
+import { measure } from './lib/timing.mjs';
 
 const modulePath = resolve(process.argv[2] ?? 'build/wasm/engine/brennix-engine.js');
 const { default: createBrennixEngine } = await import(pathToFileURL(modulePath).href);
@@ -34,19 +35,6 @@ const queries = [
   ...state.vertices.map((v) => ['canPlaceTown', 0, v.id, false]),
   ...state.edges.map((e) => ['canPlaceRoad', 0, e.id, null]),
 ];
-
-function measure(name, rounds, run) {
-  for (let i = 0; i < 5; i++) run();
-  const times = [];
-  for (let i = 0; i < rounds; i++) {
-    const start = process.hrtime.bigint();
-    run();
-    times.push(Number(process.hrtime.bigint() - start) / 1e6);
-  }
-  times.sort((a, b) => a - b);
-  const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
-  console.log(`${name}: median ${at(0.5).toFixed(3)} ms, p99 ${at(0.99).toFixed(3)} ms (${rounds} rounds)`);
-}
 
 const bulk = () => JSON.parse(engine.askAllAt(handle, JSON.stringify(queries)));
 const answers = bulk();

@@ -1,7 +1,19 @@
 import { callEngine, loadEngine } from '../engine/engine';
 import type { Query } from '../engine/askEngine';
-import type { GameState } from '../engine/gameState';
+import type { ExpansionFlags, GameState } from '../engine/gameState';
 import type { Asker } from './targets';
+
+// Every expansion switched off; tests spread the ones they want over it.
+export const NO_EXPANSIONS: ExpansionFlags = {
+  voyagers: false,
+  citiesGuards: false,
+  lakesMarkets: false,
+  empires: false,
+  empiresMaritime: false,
+  empiresRubbleClear: false,
+  empiresShoreChoice: false,
+  waterSteam: false,
+};
 
 // Games for tests come from the engine itself, seeded so they repeat.
 export async function engineGame(options: Record<string, unknown> = {}, players = ['Ann', 'Bob', 'Cy']): Promise<GameState> {

@@ -1,4 +1,5 @@
 import { beforeAll, describe, expect, it } from 'vitest';
+import { NO_EXPANSIONS } from '../board/testSupport';
 import { callEngine, loadEngine } from '../engine/engine';
 import { buildGameOptions, type SetupGameOptions } from './buildGameOptions';
 import { DEFAULT_PIECE_LIMITS } from './pieceLimits';
@@ -22,23 +23,13 @@ const run = (steps: Step[]) => steps.reduce((c, step) => step(c), initialChoices
 const toggle = (flag: ExpansionFlag): Step => (c) => toggleModule(c, flag);
 const set = (patch: Partial<SetupChoices>): Step => (c) => ({ ...c, ...patch });
 
-const noModules = {
-  voyagers: false,
-  citiesGuards: false,
-  lakesMarkets: false,
-  empires: false,
-  empiresMaritime: false,
-  empiresRubbleClear: false,
-  empiresShoreChoice: false,
-  waterSteam: false,
-};
 const noFog = { enabled: false, fogTiles: false, fogEnemy: false, fogPorts: false };
 const allFog = { enabled: true, fogTiles: true, fogEnemy: true, fogPorts: true };
 
 // Each scenario: the user's steps from a fresh screen and the members that
 // the case is about.
 const scenarios: [string, Step[], Partial<SetupGameOptions>][] = [
-  ['Empires on raises the target to 13', [toggle('empires')], { vpTarget: 13, expansions: { ...noModules, empires: true } }],
+  ['Empires on raises the target to 13', [toggle('empires')], { vpTarget: 13, expansions: { ...NO_EXPANSIONS, empires: true } }],
   ['"+" after Empires gives 14, kept when Empires goes off', [toggle('empires'), (c) => stepVpTarget(c, 1), toggle('empires')], { vpTarget: 14 }],
   [
     'Empires off by its module button clears its options and Deathmatch',
@@ -50,7 +41,7 @@ const scenarios: [string, Step[], Partial<SetupGameOptions>][] = [
       (c) => setDeathmatch(c, true),
       toggle('empires'),
     ],
-    { deathmatch: false, expansions: noModules },
+    { deathmatch: false, expansions: NO_EXPANSIONS },
   ],
   [
     'the base button while Deathmatch is on sends no Deathmatch',
@@ -86,7 +77,7 @@ const scenarios: [string, Step[], Partial<SetupGameOptions>][] = [
   [
     'Water & Steam on turns all fog on, with sea',
     [toggle('waterSteam')],
-    { mapGeography: 'islands', expansions: { ...noModules, waterSteam: true }, fogOfWar: allFog },
+    { mapGeography: 'islands', expansions: { ...NO_EXPANSIONS, waterSteam: true }, fogOfWar: allFog },
   ],
   [
     'fog disabled sends the other three as they stand',
@@ -96,7 +87,7 @@ const scenarios: [string, Step[], Partial<SetupGameOptions>][] = [
   [
     'Voyagers on a single island',
     [toggle('voyagers'), set({ mapGeography: 'ring' })],
-    { mapGeography: 'ring', expansions: { ...noModules, voyagers: true }, fogOfWar: noFog },
+    { mapGeography: 'ring', expansions: { ...NO_EXPANSIONS, voyagers: true }, fogOfWar: noFog },
   ],
   [
     'the Empires package',
@@ -104,7 +95,7 @@ const scenarios: [string, Step[], Partial<SetupGameOptions>][] = [
     {
       vpTarget: 13,
       mapGeography: 'islands',
-      expansions: { ...noModules, voyagers: true, citiesGuards: true, lakesMarkets: true, empires: true, empiresMaritime: true, waterSteam: true },
+      expansions: { ...NO_EXPANSIONS, voyagers: true, citiesGuards: true, lakesMarkets: true, empires: true, empiresMaritime: true, waterSteam: true },
       fogOfWar: allFog,
     },
   ],
@@ -129,7 +120,7 @@ describe('buildGameOptions', () => {
       vpTarget: 10,
       sevenMode: 'normal',
       startingTowns: 2,
-      expansions: noModules,
+      expansions: NO_EXPANSIONS,
       mapGeography: 'ring',
       pieceLimits: { roads: 15, towns: 5, cities: 4, maritime: 15, guards: 6, forces: 5, resourceCards: 999, devCards: 999 },
       botArmyAggression: 0,

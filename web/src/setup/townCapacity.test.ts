@@ -1,4 +1,5 @@
 import { beforeAll, describe, expect, it } from 'vitest';
+import { NO_EXPANSIONS } from '../board/testSupport';
 import { callEngine, loadEngine } from '../engine/engine';
 import type { ExpansionFlags } from '../engine/gameState';
 import { buildGameOptions } from './buildGameOptions';
@@ -64,17 +65,7 @@ function maximumPairing(board: Board, [left]: [string[], string[]]): number {
 }
 
 const base = { boardMode: 'random' as const, mapGeography: 'ring' as const };
-const NONE: ExpansionFlags = {
-  voyagers: false,
-  citiesGuards: false,
-  lakesMarkets: false,
-  empires: false,
-  empiresMaritime: false,
-  empiresRubbleClear: false,
-  empiresShoreChoice: false,
-  waterSteam: false,
-};
-const flags = (on: Partial<ExpansionFlags>): ExpansionFlags => ({ ...NONE, ...on });
+const flags = (on: Partial<ExpansionFlags>): ExpansionFlags => ({ ...NO_EXPANSIONS, ...on });
 
 describe('sureTownSpots', () => {
   it.each([2, 3])('is exactly the most towns a whole board of radius %i can hold', (radius) => {

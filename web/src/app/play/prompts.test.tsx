@@ -2,7 +2,7 @@
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import type { ExpansionFlags, GameState } from '../../engine/gameState';
-import { engineGame, fakeAsk, withState } from '../../board/testSupport';
+import { engineGame, fakeAsk, withState, NO_EXPANSIONS } from '../../board/testSupport';
 import type { Asker } from '../../board/targets';
 import { PlayScreen } from './PlayScreen';
 import { pickPromptText } from './prompts';
@@ -13,22 +13,12 @@ beforeAll(async () => {
 });
 afterEach(cleanup);
 
-const FLAGS_OFF: ExpansionFlags = {
-  voyagers: false,
-  citiesGuards: false,
-  lakesMarkets: false,
-  empires: false,
-  empiresMaritime: false,
-  empiresRubbleClear: false,
-  empiresShoreChoice: false,
-  waterSteam: false,
-};
 
 function annsTurn(phase: GameState['phase'], on: Partial<ExpansionFlags> = {}, change: (s: GameState) => void = () => {}): GameState {
   return withState(promptsGame, (s) => {
     s.phase = phase;
     s.currentPlayer = 0;
-    s.expansions = { ...FLAGS_OFF, ...on };
+    s.expansions = { ...NO_EXPANSIONS, ...on };
     change(s);
   });
 }

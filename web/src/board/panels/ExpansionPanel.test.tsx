@@ -3,7 +3,7 @@ import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import type { Query } from '../../engine/askEngine';
 import type { ExpansionFlags, GameState, Unit } from '../../engine/gameState';
-import { engineGame, fakeAsk, withState } from '../testSupport';
+import { engineGame, fakeAsk, withState, NO_EXPANSIONS } from '../testSupport';
 import { rulesCatalogue } from '../../engine/play';
 import type { UiMode } from '../uiMode';
 import { ExpansionPanel, hostileNote, type ExpansionPanelProps } from './ExpansionPanel';
@@ -14,23 +14,13 @@ beforeAll(async () => {
 });
 afterEach(cleanup);
 
-const NO_EXPANSION: ExpansionFlags = {
-  voyagers: false,
-  citiesGuards: false,
-  lakesMarkets: false,
-  empires: false,
-  empiresMaritime: false,
-  empiresRubbleClear: false,
-  empiresShoreChoice: false,
-  waterSteam: false,
-};
 
 // Ann (player 0, human) building, with the given modules on.
 function building(on: Partial<ExpansionFlags>, change: (s: GameState) => void = () => {}): GameState {
   return withState(game, (s) => {
     s.phase = 'build';
     s.currentPlayer = 0;
-    s.expansions = { ...NO_EXPANSION, ...on };
+    s.expansions = { ...NO_EXPANSIONS, ...on };
     change(s);
   });
 }
