@@ -33,9 +33,9 @@ interface BoardPicture {
   seaModule: boolean;
 }
 
-// Everything the engine is asked for one draw, in one call: the targets
-// of the mode and the viewer's sight.
-function boardPicture(
+// Everything the engine is asked for one draw, in one call: the targets of
+// the mode and the viewer's sight. Exported for the redraw benchmark.
+export function boardPicture(
   state: GameState,
   mode: UiMode,
   selectedUnit: string | null,
