@@ -122,4 +122,25 @@ describe('fog of war on the board', () => {
     expect(view.viewer).toBe(2);
     expect(view.hiddenHexes.size).toBe(game.hexes.length);
   });
+
+  it.each([
+    ['a LAN guest sees its own sight', 1, 0, 'b'],
+    ['a shared screen follows the human whose turn it is', null, 1, 'b'],
+    ['a shared screen on a bot’s turn follows the first human', null, 2, 'a'],
+  ])('%s', (_name, viewerPlayerId, currentPlayer, seen) => {
+    // Two humans (0 and 1) with a town each on tiles apart, and a bot.
+    const a = game.vertices[0];
+    const b = game.vertices.find((v) => v.hexes.every((h) => !a.hexes.includes(h)) && !game.vertexAdj[a.id]?.includes(v.id))!;
+    const state = withState(game, (s) => {
+      s.phase = 'build';
+      s.currentPlayer = currentPlayer;
+      s.players[1].isBot = false;
+      s.fogOfWar = FOG_ALL;
+      Object.assign(s.vertices.find((v) => v.id === a.id)!, { owner: 0, type: 'town' });
+      Object.assign(s.vertices.find((v) => v.id === b.id)!, { owner: 1, type: 'town' });
+    });
+    const { container } = drawBoard({ state, viewerPlayerId, ask: undefined });
+    const shown = (id: string) => !!container.querySelector(`[data-vertex="${id}"] [data-building]`);
+    expect([shown(a.id), shown(b.id)]).toEqual(seen === 'a' ? [true, false] : [false, true]);
+  });
 });
