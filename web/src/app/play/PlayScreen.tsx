@@ -160,7 +160,8 @@ export function PlayScreen(props: PlayScreenProps) {
   const viewer = viewerPlayerId === null ? null : state.players[viewerPlayerId] ?? null;
   const mayActNow = mayActFor(state.currentPlayer);
   const boardLive = viewerPlayerId === null || mayActNow;
-  const hidesEnemy = hidesEnemyPieces(state);
+  // Asked once per state, not on every render of the screen.
+  const hidesEnemy = useMemo(() => hidesEnemyPieces(state), [state]);
   const fogViewer = useMemo(() => {
     const answer = ask([['fogViewerId', viewerPlayerId]])[0];
     return typeof answer === 'number' ? answer : viewerPlayerId;
