@@ -42,7 +42,12 @@ function afterSetUp(): GameState {
 }
 // A new state keeps the records an action left alone, as the program's
 // state updates do; here only the message changes.
-const fogged = withState(afterSetUp(), (s) => Object.assign(s, { phase: 'build', currentPlayer: 0 }));
+// The first player has an army on its first town.
+const fogged = withState(afterSetUp(), (s) => {
+  Object.assign(s, { phase: 'build', currentPlayer: 0 });
+  const town = s.vertices.find((v) => v.owner === 0 && v.type === 'town');
+  if (town) s.units.push({ id: 'bench-army', owner: 0, kind: 'army', vertexId: town.id, edgeId: null, movedThisTurn: false });
+});
 const states = Array.from({ length: 40 }, (_, i) => {
   const state: GameState = { ...fogged, message: `turn ${i}` };
   bindStateHandle(state, callEngine<number>('loadState', JSON.stringify(state)));
@@ -56,6 +61,11 @@ describe('radius-10 board, five expansions, fog on', () => {
   bench('the questions of one redraw (town targets and sight)', () => {
     const state = nextState();
     boardPicture(state, 'town', null, 0, ask(state));
+  });
+
+  bench('the questions of one redraw (a selected army’s moves, its tiles and sight)', () => {
+    const state = nextState();
+    boardPicture(state, 'unit_move', 'bench-army', 0, ask(state));
   });
 
   const mounted = render(<BoardView state={states[0]} mode="town" selectedUnit={null} viewerPlayerId={0} onVertexClick={noop} onEdgeClick={noop} onHexClick={noop} />);
