@@ -27,7 +27,7 @@ type Arg = string | number | boolean | null;
 // spare a query per corner or side of a large board.
 type SetPart = 'vertices' | 'edges' | 'structures' | 'units' | 'midways';
 type SpotQuestion =
-  | { on: 'vertex' | 'edge' | 'unit' | 'hex'; spots: string[]; query: (spot: string) => Query; into: 'glow' | 'attack' | 'network' | 'stacking' }
+  | { on: 'vertex' | 'edge' | 'unit'; spots: string[]; query: (spot: string) => Query; into: 'glow' | 'attack' | 'network' | 'stacking' }
   | { on: 'vertex' | 'edge'; list: Query; into: 'glow' }
   | { set: Query; parts: { part: SetPart; on: 'vertex' | 'edge' | 'unit'; into: 'glow' | 'attack' }[] };
 
