@@ -8,11 +8,10 @@ import { GameSetup } from '../setup/GameSetup';
 import type { Seat } from '../setup/seats';
 import type { SetupLanProps } from '../setup/setupLan';
 import type { RoomSession } from './lanRoom';
-import { DIALOG_BOX } from '../board/dialogs/ModalOverlay';
+import { BattleModal } from '../board/BattleModal';
 import { GameOverScreen } from './play/GameOverScreen';
 import { PlayScreen } from './play/PlayScreen';
 import { mayActFor, viewerPlayer, type ControllerState, type ControllerStore } from './controllerStore';
-import { quietButtonClass } from './ScreenFrame';
 
 export interface GameSetupProps {
   onStart(players: unknown[], options: Record<string, unknown>): void;
@@ -31,23 +30,6 @@ export interface PlayScreenViewProps {
 export interface GameOverScreenProps {
   game: ControllerState['game'];
   onPlayAgain(): void;
-}
-
-// A small window standing in for one the play screen opens.
-function PlaceholderWindow({ title, children, onClose, closeLabel = '✕' }: { title: string; children: ReactNode; onClose(): void; closeLabel?: string }) {
-  return (
-    <div className="fixed inset-0 z-[95] flex items-center justify-center bg-black/60 p-4">
-      <div className={DIALOG_BOX} role="dialog" aria-label={title}>
-        <div className="mb-2 flex items-center justify-between">
-          <h2 className="text-lg font-bold">{title}</h2>
-          <button type="button" className={quietButtonClass} onClick={onClose}>
-            {closeLabel}
-          </button>
-        </div>
-        {children}
-      </div>
-    </div>
-  );
 }
 
 export function GameSetupView({ onStart, onBack, room, onSeatsChange, onSync }: GameSetupProps) {
@@ -78,11 +60,7 @@ function BattleWindowView({ battle, controller, onClose }: { battle: BattleRecor
     controller.openBattle(battle);
     return () => controller.closeBattle();
   }, [battle, controller]);
-  return (
-    <PlaceholderWindow title="Battle" onClose={onClose} closeLabel="Continue">
-      <p className="text-sm text-slate-300">The battle dice are not part of this build yet.</p>
-    </PlaceholderWindow>
-  );
+  return <BattleModal battle={battle} onClose={onClose} />;
 }
 
 // The play screen, wired to the controller: the game flows in, intents flow
@@ -115,7 +93,7 @@ export function PlayScreenView({ state, controller, notice }: PlayScreenViewProp
       onSaveDialogCancel={controller.closeSaveDialog}
       onQuitWithoutSaving={controller.leaveGame}
       renderRules={(tab, onClose) => <RulesWindow defaultTab={tab} onClose={onClose} />}
-      renderBattle={(battle, onClose) => <BattleWindowView key={battle.id} battle={battle} controller={controller} onClose={onClose} />}
+      renderBattle={(battle, onClose) => <BattleWindowView battle={battle} controller={controller} onClose={onClose} />}
     />
   );
 }

@@ -76,7 +76,7 @@ describe('BoardView', () => {
       s.fogOfWar = { enabled: true, fogTiles: true, fogEnemy: false, fogPorts: false };
     });
     const hidden = game.hexes[0].id;
-    const { container } = draw({ state: fogged, ask: fakeAsk({ isHexVisible: (_v: number, h: string) => h !== hidden }) });
+    const { container } = draw({ state: fogged, ask: fakeAsk({ visibleHexes: () => game.hexes.filter((h) => h.id !== hidden).map((h) => h.id) }) });
     const tile = container.querySelector(`[data-fogged="${hidden}"]`)!;
     expect(tile.textContent).toBe('?');
     expect(container.querySelector(`[data-hex="${hidden}"]`)).toBeNull();
@@ -114,7 +114,7 @@ describe('BoardView', () => {
       state,
       mode: 'unit_move',
       selectedUnit: 'mine',
-      ask: fakeAsk({ canMoveUnit: (_u: string, v: string | null) => v === spot }),
+      ask: fakeAsk({ legalUnitMoves: () => ({ vertices: [spot], edges: [] }) }),
     });
     const hit = container.querySelector(`[data-vertex="${spot}"] [data-hit]`)!;
     const unit = container.querySelector('[data-unit="mine"]')!;

@@ -5,10 +5,10 @@ import { hasSeaModule, rulesCatalogue } from '../engine/play';
 import { AMBER, clickable, PICKED, release } from './boardCells';
 import { CornersLayer, HarborsLayer, SidesLayer, TerrainGradients, TileClips, TilesLayer } from './boardLayers';
 import { indexBoard, unitAnchor, type BoardIndex, type Point } from './drawingRules';
-import { fogView, type FogView } from './fog';
+import { fogPlan, resolveFogViewer, type FogView } from './fog';
 import { PirateMarker, UnitDisc } from './pieces';
 import { sameFog, sameList, sameTargets, useSameIfEqual } from './sameIfEqual';
-import { targetSets, type Asker, type TargetSets } from './targets';
+import { targetPlan, type Asker, type TargetSets } from './targets';
 import type { SetupPick, UiMode } from './uiMode';
 import './board.css';
 
@@ -33,8 +33,9 @@ interface BoardPicture {
   seaModule: boolean;
 }
 
-// Everything the engine is asked for one draw, in a few batches.
-function boardPicture(
+// Everything the engine is asked for one draw, in one call: the targets of
+// the mode and the viewer's sight. Exported for the redraw benchmark.
+export function boardPicture(
   state: GameState,
   mode: UiMode,
   selectedUnit: string | null,
@@ -42,10 +43,14 @@ function boardPicture(
   ask: Asker,
 ): BoardPicture {
   const seaModule = hasSeaModule(state);
+  const targets = targetPlan({ state, mode, selectedUnit, seaModule });
+  const fog = fogPlan(state, state.fogOfWar?.enabled ? resolveFogViewer(state, viewerPlayerId, ask) : viewerPlayerId);
+  const queries = [...targets.queries, ...fog.queries];
+  const answers = queries.length ? ask(queries) : [];
   return {
     seaModule,
-    targets: targetSets({ state, mode, selectedUnit, seaModule, ask }),
-    fog: fogView(state, viewerPlayerId, ask),
+    targets: targets.read(answers.slice(0, targets.queries.length)),
+    fog: fog.read(answers.slice(targets.queries.length)),
   };
 }
 

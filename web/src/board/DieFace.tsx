@@ -1,19 +1,31 @@
-// One six-sided die showing the last roll.
-const SPOTS: Record<number, [number, number][]> = {
-  1: [[50, 50]],
-  2: [[28, 28], [72, 72]],
-  3: [[28, 28], [50, 50], [72, 72]],
-  4: [[28, 28], [72, 28], [28, 72], [72, 72]],
-  5: [[28, 28], [72, 28], [50, 50], [28, 72], [72, 72]],
-  6: [[28, 25], [72, 25], [28, 50], [72, 50], [28, 75], [72, 75]],
+// One six-sided die, as the header shows the last roll.
+const PIPS: Record<number, [number, number][]> = {
+  1: [[0, 0]],
+  2: [[-1, -1], [1, 1]],
+  3: [[-1, -1], [0, 0], [1, 1]],
+  4: [[-1, -1], [1, -1], [-1, 1], [1, 1]],
+  5: [[-1, -1], [1, -1], [0, 0], [-1, 1], [1, 1]],
+  6: [[-1, -1], [1, -1], [-1, 0], [1, 0], [-1, 1], [1, 1]],
 };
 
-export function DieFace({ value, size = 28 }: { value: number; size?: number }) {
+export function DieFace({ value, size = 38, face = '#f8fafc', dot = '#0f172a' }: { value: number; size?: number; face?: string; dot?: string }) {
+  const centre = size / 2;
+  const step = 0.24 * size;
   return (
-    <svg width={size} height={size} viewBox="0 0 100 100" role="img" aria-label={`die ${value}`} data-die={value}>
-      <rect x={4} y={4} width={92} height={92} rx={18} fill="#f8fafc" stroke="#334155" strokeWidth={4} />
-      {(SPOTS[value] ?? []).map(([cx, cy]) => (
-        <circle key={`${cx},${cy}`} cx={cx} cy={cy} r={9} fill="#0f172a" />
+    <svg width={size} height={size} viewBox={`0 0 ${size} ${size}`} role="img" aria-label={`die ${value}`} data-die={value}>
+      <rect
+        x={2}
+        y={2}
+        width={size - 4}
+        height={size - 4}
+        rx={0.2 * size}
+        fill={face}
+        stroke="rgba(0,0,0,0.25)"
+        strokeWidth={1.5}
+        style={{ filter: 'drop-shadow(0 1px 1px rgba(0,0,0,0.2))' }}
+      />
+      {(PIPS[value] ?? []).map(([gx, gy]) => (
+        <circle key={`${gx},${gy}`} data-pip="" cx={centre + gx * step} cy={centre + gy * step} r={0.085 * size} fill={dot} />
       ))}
     </svg>
   );

@@ -139,6 +139,7 @@ describe('target sets', () => {
       s.units = [army('a1', 0, { vertexId: full.id })];
     });
     const result = sets(state, 'army', {
+      legalDeploySpots: (kind: string) => (kind === 'army' ? { vertices: [free.id], edges: [] } : {}),
       isOnOwnNetwork: () => true,
       isStackingAllowed: (_k: string, v: string | null) => v === free.id,
     });
@@ -176,7 +177,7 @@ describe('target sets', () => {
       building(s);
       s.units = [army('mine', 0, { vertexId: game.vertices[0].id }), army('near', 1, { vertexId: game.vertices[1].id }), army('far', 2, { vertexId: game.vertices[9].id })];
     });
-    const result = sets(state, 'unit_attack', { canAttackUnit: (_u: string, target: string) => target === 'near', unitCoveredHexes: () => ['0,0', '1,0'] }, 'mine');
+    const result = sets(state, 'unit_attack', { legalUnitAttacks: () => ({ structures: [], units: ['near'], midways: [] }), unitCoveredHexes: () => ['0,0', '1,0'] }, 'mine');
     expect(result.attackTargets).toEqual(new Set(['near']));
     expect(result.selectableUnits).toEqual(new Set(['mine']));
     expect(result.coveredHexes).toEqual(new Set(['0,0', '1,0']));
@@ -201,5 +202,58 @@ describe('target sets', () => {
       s.vertices[2].guard = { owner: 1, level: 1, active: false };
     });
     expect(sets(state, 'guard_upgrade', {}).glowVertices).toEqual(new Set([game.vertices[1].id]));
+  });
+
+  it.each<[UiMode, string, unknown, Partial<Record<'glowVertices' | 'glowEdges' | 'attackTargets', string[]>>]>([
+    ['unit_move', 'legalUnitMoves', { vertices: ['v1', 'v2'], edges: ['e1'] }, { glowVertices: ['v1', 'v2'], glowEdges: ['e1'] }],
+    ['unit_attack', 'legalUnitAttacks', { structures: ['v3'], units: ['theirs'], midways: ['e2'] }, { glowVertices: ['v3'], glowEdges: [], attackTargets: ['theirs'] }],
+    ['break_route', 'legalUnitAttacks', { structures: ['v3'], units: ['theirs'], midways: ['e2'] }, { glowVertices: [], glowEdges: ['e2'], attackTargets: [] }],
+    ['unit_move', 'legalUnitMoves', undefined, { glowVertices: [], glowEdges: [] }],
+  ])('mode %s lights the selected unit’s targets from one question %s', (mode, name, answer, expected) => {
+    const state = withState(game, (s) => {
+      building(s);
+      s.units = [army('mine', 0, { vertexId: game.vertices[0].id }), army('theirs', 1, { vertexId: game.vertices[1].id })];
+    });
+    const asked: Query[] = [];
+    const result = targetSets({ state, mode, selectedUnit: 'mine', seaModule: false, ask: fakeAsk({ [name]: () => answer }, asked) });
+    for (const [key, ids] of Object.entries(expected)) expect(result[key as keyof typeof expected]).toEqual(new Set(ids));
+    expect(asked).toEqual([['unitCoveredHexes', 'mine'], [name, 'mine']]);
+  });
+
+  it('never offers its own units or balloons as attack targets, whatever the answer holds', () => {
+    const state = withState(game, (s) => {
+      building(s);
+      s.units = [army('mine', 0, { vertexId: game.vertices[0].id }), army('floater', 1, { vertexId: game.vertices[1].id }, 'balloon')];
+    });
+    const result = sets(state, 'unit_attack', { legalUnitAttacks: () => ({ structures: [], units: ['mine', 'floater'], midways: [] }) }, 'mine');
+    expect(result.attackTargets.size).toBe(0);
+  });
+
+  it('in fleet mode asks only the own sea corners and maritime routes, and glows the deploy set', () => {
+    const sea = game.vertices[0];
+    const seaHex = sea.hexes[0];
+    const inland = game.vertices.find((v) => !v.hexes.includes(seaHex))!;
+    const [lane, road] = game.edges;
+    const state = withState(game, (s) => {
+      building(s);
+      s.hexes.find((h) => h.id === seaHex)!.resource = 'sea';
+      for (const v of s.vertices) if (v.id === sea.id || v.id === inland.id) Object.assign(v, { owner: 0, type: 'city' });
+      Object.assign(s.edges[0], { owner: 0, isMaritime: true });
+      Object.assign(s.edges[1], { owner: 0, isMaritime: false });
+    });
+    const asked: Query[] = [];
+    const result = targetSets({
+      state,
+      mode: 'fleet',
+      selectedUnit: null,
+      seaModule: true,
+      ask: fakeAsk({ legalDeploySpots: () => ({ vertices: [], edges: [lane.id] }), isOnOwnNetwork: () => true, isStackingAllowed: () => false }, asked),
+    });
+    expect(result.glowEdges).toEqual(new Set([lane.id]));
+    expect(result.amberVertices).toEqual(new Set([sea.id]));
+    expect(result.amberEdges.size).toBe(0);
+    const spots = asked.flatMap((query) => query.slice(1)).filter((arg) => typeof arg === 'string');
+    expect(spots).not.toContain(inland.id);
+    expect(spots).not.toContain(road.id);
   });
 });

@@ -22,11 +22,14 @@ export type Asker = (queries: readonly Query[]) => unknown[];
 type Arg = string | number | boolean | null;
 
 // One predicate asked about many spots, or (`list`) one question whose
-// answer is the list of legal spots: the engine has those for the common
-// build modes, which spares a query per corner or side of a large board.
+// answer is the list of legal spots, or (`set`) one question whose answer
+// is the engine's whole legal set for a unit or a unit kind: lists and sets
+// spare a query per corner or side of a large board.
+type SetPart = 'vertices' | 'edges' | 'structures' | 'units' | 'midways';
 type SpotQuestion =
-  | { on: 'vertex' | 'edge' | 'unit' | 'hex'; spots: string[]; query: (spot: string) => Query; into: 'glow' | 'attack' }
-  | { on: 'vertex' | 'edge'; list: Query; into: 'glow' };
+  | { on: 'vertex' | 'edge' | 'unit'; spots: string[]; query: (spot: string) => Query; into: 'glow' | 'attack' | 'network' | 'stacking' }
+  | { on: 'vertex' | 'edge'; list: Query; into: 'glow' }
+  | { set: Query; parts: { part: SetPart; on: 'vertex' | 'edge' | 'unit'; into: 'glow' | 'attack' }[] };
 
 function emptySets(): TargetSets {
   return {
@@ -54,7 +57,6 @@ function allIds(list: { id: string }[]): string[] {
 function questionsFor(state: GameState, mode: UiMode, selected: Unit | undefined, seaModule: boolean): SpotQuestion[] {
   const player = state.currentPlayer;
   const vertices = allIds(state.vertices);
-  const edges = allIds(state.edges);
   const q = (...query: [string, ...Arg[]]) => query as unknown as Query;
 
   if (state.phase === 'setup_town') {
@@ -84,34 +86,40 @@ function questionsFor(state: GameState, mode: UiMode, selected: Unit | undefined
     case 'fleet':
       return unitSpotQuestions(state, mode);
     case 'balloon':
-      return [{ on: 'vertex', spots: vertices, into: 'glow', query: (v) => q('canLaunchBalloonAt', player, v) }];
+      return balloonQuestions(state);
     case 'unit_move':
       if (selected!.kind === 'balloon') {
         return [{ on: 'vertex', spots: vertices, into: 'glow', query: (v) => q('canMoveBalloon', selected!.id, v) }];
       }
       return [
-        { on: 'vertex', spots: vertices, into: 'glow', query: (v) => q('canMoveUnit', selected!.id, v, null) },
-        { on: 'edge', spots: edges, into: 'glow', query: (e) => q('canMoveUnit', selected!.id, null, e) },
+        {
+          set: q('legalUnitMoves', selected!.id),
+          parts: [
+            { part: 'vertices', on: 'vertex', into: 'glow' },
+            { part: 'edges', on: 'edge', into: 'glow' },
+          ],
+        },
       ];
     case 'unit_attack':
       return [
-        { on: 'vertex', spots: vertices, into: 'glow', query: (v) => q('canAttackStructure', selected!.id, v) },
         {
-          on: 'unit',
-          spots: selected!.kind === 'balloon' ? [] : state.units.filter((u) => u.owner !== player && u.kind !== 'balloon').map((u) => u.id),
-          into: 'attack',
-          query: (u) => q('canAttackUnit', selected!.id, u),
+          set: q('legalUnitAttacks', selected!.id),
+          parts: [
+            { part: 'structures', on: 'vertex', into: 'glow' },
+            ...(selected!.kind === 'balloon' ? [] : [{ part: 'units' as const, on: 'unit' as const, into: 'attack' as const }]),
+          ],
         },
       ];
     case 'break_route':
-      return [{ on: 'edge', spots: edges, into: 'glow', query: (e) => q('canAttackMidway', selected!.id, e) }];
+      return [{ set: q('legalUnitAttacks', selected!.id), parts: [{ part: 'midways', on: 'edge', into: 'glow' }] }];
     default:
       return [];
   }
 }
 
 // Army and fleet spots are the player's own buildings and routes on its
-// network; those where another unit may not stack are amber.
+// network: those the engine's deploy set holds glow, those where another
+// unit may not stack are amber.
 function unitSpotQuestions(state: GameState, kind: 'army' | 'fleet'): SpotQuestion[] {
   const player = state.currentPlayer;
   const corners = state.vertices
@@ -122,9 +130,36 @@ function unitSpotQuestions(state: GameState, kind: 'army' | 'fleet'): SpotQuesti
     .filter((e) => e.owner === player && !!e.isMaritime === (kind === 'fleet'))
     .map((e) => e.id);
   return [
-    { on: 'vertex', spots: corners, into: 'glow', query: (v) => ['isOnOwnNetwork', player, v, null] as Query },
-    { on: 'edge', spots: sides, into: 'glow', query: (e) => ['isOnOwnNetwork', player, null, e] as Query },
+    {
+      set: ['legalDeploySpots', kind] as Query,
+      parts: [
+        { part: 'vertices', on: 'vertex', into: 'glow' },
+        { part: 'edges', on: 'edge', into: 'glow' },
+      ],
+    },
+    { on: 'vertex', spots: corners, into: 'network', query: (v) => ['isOnOwnNetwork', player, v, null] as Query },
+    { on: 'edge', spots: sides, into: 'network', query: (e) => ['isOnOwnNetwork', player, null, e] as Query },
+    { on: 'vertex', spots: corners, into: 'stacking', query: (v) => ['isStackingAllowed', kind, v, null, null] as Query },
+    { on: 'edge', spots: sides, into: 'stacking', query: (e) => ['isStackingAllowed', kind, null, e, null] as Query },
   ];
+}
+
+// A balloon cannot launch from its own town or network where a unit stands:
+// those corners are amber so the player sees why. Whether an occupied
+// corner lies on the network is asked with the launch spots.
+function balloonQuestions(state: GameState): SpotQuestion[] {
+  const player = state.currentPlayer;
+  const occupied = new Set(state.units.map((u) => u.vertexId).filter((id): id is string => !!id));
+  const others = state.vertices.filter((v) => occupied.has(v.id) && !ownBuilding(state, v.id)).map((v) => v.id);
+  return [
+    { on: 'vertex', spots: allIds(state.vertices), into: 'glow', query: (v) => ['canLaunchBalloonAt', player, v] as Query },
+    { on: 'vertex', spots: others, into: 'network', query: (v) => ['isOnOwnNetwork', player, v, null] as Query },
+  ];
+}
+
+function ownBuilding(state: GameState, vertexId: VertexId): boolean {
+  const v = state.vertices.find((x) => x.id === vertexId);
+  return !!v && v.owner === state.currentPlayer && (v.type === 'town' || v.type === 'city');
 }
 
 function selectableUnits(state: GameState, mode: UiMode): Set<string> {
@@ -138,14 +173,26 @@ export interface TargetInput {
   mode: UiMode;
   selectedUnit: string | null;
   seaModule: boolean;
-  ask: Asker;
 }
 
-export function targetSets({ state, mode, selectedUnit, seaModule, ask }: TargetInput): TargetSets {
-  const sets = emptySets();
-  const selected = selectedUnit ? state.units.find((u) => u.id === selectedUnit) : undefined;
-  sets.selectableUnits = selectableUnits(state, mode);
+// The questions of one draw and how their answers become the target sets,
+// so that the board can ask them with its other questions in one call.
+export interface TargetPlan {
+  queries: Query[];
+  read(answers: readonly unknown[]): TargetSets;
+}
 
+export function targetPlan({ state, mode, selectedUnit, seaModule }: TargetInput): TargetPlan {
+  const selected = selectedUnit ? state.units.find((u) => u.id === selectedUnit) : undefined;
+  const questions = questionsFor(state, mode, selected, seaModule);
+  const covered = selected && selected.kind !== 'balloon' ? [['unitCoveredHexes', selected.id] as Query] : [];
+  const flat = questions.flatMap((question) => ('list' in question ? [question.list] : 'set' in question ? [question.set] : question.spots.map(question.query)));
+  return { queries: [...covered, ...flat], read: (answers) => readTargets(state, mode, selected, questions, covered.length > 0, answers) };
+}
+
+function readTargets(state: GameState, mode: UiMode, selected: Unit | undefined, questions: SpotQuestion[], hasCovered: boolean, answers: readonly unknown[]): TargetSets {
+  const sets = emptySets();
+  sets.selectableUnits = selectableUnits(state, mode);
   if (state.phase === 'build' && mode === 'guard_upgrade') {
     for (const v of state.vertices) if (v.guard?.owner === state.currentPlayer && v.guard.level < 3) sets.glowVertices.add(v.id);
   }
@@ -155,66 +202,58 @@ export function targetSets({ state, mode, selectedUnit, seaModule, ask }: Target
   if (state.phase === 'build' && mode === 'clear_rubble' && selected) {
     for (const v of state.vertices) if (v.type === 'rubble') sets.glowVertices.add(v.id);
   }
-
-  const questions = questionsFor(state, mode, selected, seaModule);
-  const covered = selected && selected.kind !== 'balloon' ? [['unitCoveredHexes', selected.id] as Query] : [];
-  const flat = questions.flatMap((question) => ('list' in question ? [question.list] : question.spots.map(question.query)));
-  const answers = ask([...covered, ...flat]);
-  const coveredAnswer = covered.length ? answers[0] : undefined;
+  const coveredAnswer = hasCovered ? answers[0] : undefined;
   if (Array.isArray(coveredAnswer)) for (const id of coveredAnswer) sets.coveredHexes.add(String(id));
 
-  let at = covered.length;
-  const mark = (question: SpotQuestion, spot: string) => {
-    if (question.into === 'attack') sets.attackTargets.add(spot);
-    else if (question.on === 'vertex') sets.glowVertices.add(spot);
-    else if (question.on === 'edge') sets.glowEdges.add(spot);
+  // Spots on the own network, and those where stacking is allowed, for the
+  // amber rule of the unit modes.
+  const onNetwork = new Set<string>();
+  const stackable = new Set<string>();
+  const attackable = new Set(state.units.filter((u) => u.owner !== state.currentPlayer && u.kind !== 'balloon').map((u) => u.id));
+  let at = hasCovered ? 1 : 0;
+  const mark = (on: string, into: string, spot: string) => {
+    if (into === 'network') onNetwork.add(spot);
+    else if (into === 'stacking') stackable.add(spot);
+    else if (into === 'attack') {
+      if (attackable.has(spot)) sets.attackTargets.add(spot);
+    } else if (on === 'vertex') sets.glowVertices.add(spot);
+    else if (on === 'edge') sets.glowEdges.add(spot);
   };
   for (const question of questions) {
+    const answer = 'spots' in question ? undefined : answers[at++];
     if ('list' in question) {
-      const legal = answers[at++];
-      if (Array.isArray(legal)) for (const spot of legal) mark(question, String(spot));
-      continue;
+      if (Array.isArray(answer)) for (const spot of answer) mark(question.on, question.into, String(spot));
+    } else if ('set' in question) {
+      const record = answer && typeof answer === 'object' ? (answer as Record<string, unknown>) : {};
+      for (const part of question.parts) {
+        const ids = record[part.part];
+        if (Array.isArray(ids)) for (const spot of ids) mark(part.on, part.into, String(spot));
+      }
+    } else {
+      for (const spot of question.spots) if (answers[at++] === true) mark(question.on, question.into, spot);
     }
-    for (const spot of question.spots) if (answers[at++] === true) mark(question, spot);
   }
 
-  if ((mode === 'army' || mode === 'fleet') && state.phase === 'build') {
-    stackingSplit(mode, sets, ask);
+  if (state.phase === 'build' && (mode === 'army' || mode === 'fleet')) {
+    for (const q of questions) {
+      if (!('spots' in q) || q.into !== 'network') continue;
+      const amber = q.on === 'vertex' ? sets.amberVertices : sets.amberEdges;
+      for (const spot of q.spots) if (onNetwork.has(spot) && !stackable.has(spot)) amber.add(spot);
+    }
   }
-  if (mode === 'balloon' && state.phase === 'build') {
-    balloonAmber(state, sets, ask);
+  if (state.phase === 'build' && mode === 'balloon') {
+    const occupied = new Set(state.units.map((u) => u.vertexId).filter((id): id is string => !!id));
+    for (const v of state.vertices) {
+      if (occupied.has(v.id) && (ownBuilding(state, v.id) || onNetwork.has(v.id))) sets.amberVertices.add(v.id);
+    }
   }
   for (const id of sets.glowVertices) sets.amberVertices.delete(id);
   for (const id of sets.glowEdges) sets.amberEdges.delete(id);
   return sets;
 }
 
-// The spots of a unit mode found so far are the candidates; stacking decides
-// between glowing and amber.
-function stackingSplit(kind: 'army' | 'fleet', sets: TargetSets, ask: Asker) {
-  const corners = [...sets.glowVertices];
-  const sides = [...sets.glowEdges];
-  const answers = ask([
-    ...corners.map((v) => ['isStackingAllowed', kind, v, null, null] as Query),
-    ...sides.map((e) => ['isStackingAllowed', kind, null, e, null] as Query),
-  ]);
-  sets.glowVertices.clear();
-  sets.glowEdges.clear();
-  corners.forEach((v, i) => (answers[i] === true ? sets.glowVertices : sets.amberVertices).add(v));
-  sides.forEach((e, i) => (answers[corners.length + i] === true ? sets.glowEdges : sets.amberEdges).add(e));
-}
-
-// A balloon cannot launch from its own town or network where a unit stands:
-// those corners are amber so the player sees why.
-function balloonAmber(state: GameState, sets: TargetSets, ask: Asker) {
-  const player = state.currentPlayer;
-  const occupied = new Set(state.units.map((u) => u.vertexId).filter((id): id is string => !!id));
-  const candidates = state.vertices.filter((v) => !sets.glowVertices.has(v.id) && occupied.has(v.id));
-  const own = candidates.filter((v) => v.owner === player && (v.type === 'town' || v.type === 'city'));
-  const others = candidates.filter((v) => !own.includes(v));
-  const onNetwork = ask(others.map((v) => ['isOnOwnNetwork', player, v.id, null] as Query));
-  for (const v of own) sets.amberVertices.add(v.id);
-  others.forEach((v, i) => {
-    if (onNetwork[i] === true) sets.amberVertices.add(v.id);
-  });
+// The target sets asked on their own.
+export function targetSets(input: TargetInput & { ask: Asker }): TargetSets {
+  const plan = targetPlan(input);
+  return plan.read(plan.queries.length ? input.ask(plan.queries) : []);
 }

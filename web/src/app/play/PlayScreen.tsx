@@ -28,6 +28,7 @@ import { activeResources, bankRates, hasSeaModule, hidesEnemyPieces } from '../.
 import type { MatchRecord } from '../../db/types';
 import { BoardView } from '../../board/BoardView';
 import { BoardViewport } from '../../board/BoardViewport';
+import { resolveFogViewer } from '../../board/fog';
 import { ActionCardHand } from '../../board/panels/ActionCardHand';
 import { ActionPanel, FOG_BOX_TEXT, GreyBox } from '../../board/panels/ActionPanel';
 import { ExpansionPanel } from '../../board/panels/ExpansionPanel';
@@ -161,11 +162,9 @@ export function PlayScreen(props: PlayScreenProps) {
   const viewer = viewerPlayerId === null ? null : state.players[viewerPlayerId] ?? null;
   const mayActNow = mayActFor(state.currentPlayer);
   const boardLive = viewerPlayerId === null || mayActNow;
-  const hidesEnemy = hidesEnemyPieces(state);
-  const fogViewer = useMemo(() => {
-    const answer = ask([['fogViewerId', viewerPlayerId]])[0];
-    return typeof answer === 'number' ? answer : viewerPlayerId;
-  }, [ask, viewerPlayerId]);
+  // Asked once per state, not on every render of the screen.
+  const hidesEnemy = useMemo(() => hidesEnemyPieces(state), [state]);
+  const fogViewer = useMemo(() => resolveFogViewer(state, viewerPlayerId, ask), [state, ask, viewerPlayerId]);
 
   const apply = (outcome: Outcome) => {
     if (outcome.action) onAction(outcome.action[0], outcome.action[1]);

@@ -44,6 +44,11 @@ describe('battle preferences', () => {
     expect(loadBattleShowPrefs()).toEqual({ botBot: false, botHuman: true, humanHuman: false });
   });
 
+  it('keeps the default of a stored flag that is not true or false', () => {
+    window.localStorage.setItem(BATTLE_KEY, JSON.stringify({ botBot: 'yes', botHuman: 0, humanHuman: false }));
+    expect(loadBattleShowPrefs()).toEqual({ botBot: false, botHuman: true, humanHuman: false });
+  });
+
   const players = [{ id: 0, isBot: true }, { id: 1, isBot: true }, { id: 2, isBot: false }] as PlayerState[];
   it.each<[string, BattleRecord | null, string]>([
     ['no battle', null, 'botBot'],

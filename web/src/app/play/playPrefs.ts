@@ -106,8 +106,10 @@ export const DEFAULT_BATTLE_PREFS: BattleShowPrefs = { botBot: false, botHuman: 
 
 export function loadBattleShowPrefs(): BattleShowPrefs {
   const stored = readJson(BATTLE_KEY);
-  if (!stored || typeof stored !== 'object') return { ...DEFAULT_BATTLE_PREFS };
-  return { ...DEFAULT_BATTLE_PREFS, ...(stored as Partial<BattleShowPrefs>) };
+  const record = stored && typeof stored === 'object' ? (stored as Record<string, unknown>) : {};
+  // A flag that is not a plain true or false (an edited or damaged store) keeps its default.
+  const flag = (kind: BattleKind) => (typeof record[kind] === 'boolean' ? (record[kind] as boolean) : DEFAULT_BATTLE_PREFS[kind]);
+  return { botBot: flag('botBot'), botHuman: flag('botHuman'), humanHuman: flag('humanHuman') };
 }
 
 export function saveBattleShowPrefs(prefs: BattleShowPrefs) {
