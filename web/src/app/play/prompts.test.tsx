@@ -137,7 +137,10 @@ describe('the enemy midway choice', () => {
     const state = annsTurn('build', { empires: true }, (s) => {
       s.units = [{ id: 'a1', owner: 0, kind: 'army', vertexId: promptsGame.edges[3].v1, edgeId: null, movedThisTurn: false }];
     });
-    const onAction = showScreen(state, fakeAsk({ canTakeHostileAction: () => true, canAttackMidway: (_u: string, e: string) => e === edge }));
+    const onAction = showScreen(state, fakeAsk({
+        canTakeHostileAction: () => true,
+        legalUnitAttacks: (u: string) => ({ structures: [], units: [], midways: u === 'a1' ? [edge] : [] }),
+      }));
     fireEvent.click(screen.getByRole('button', { name: 'Seize route' }));
     fireEvent.pointerUp(document.querySelector('[data-unit="a1"]')!);
     fireEvent.pointerUp(document.querySelector(`[data-edge="${edge}"] [data-glow]`)!);
