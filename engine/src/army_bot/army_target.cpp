@@ -46,7 +46,7 @@ std::optional<ArmyPlace> side(const GameState& state, std::optional<int> at) {
   return sidePlace(state, *at);
 }
 
-std::optional<int> firstOf(const std::vector<int>& list) {
+std::optional<int> firstListed(const std::vector<int>& list) {
   if (list.empty()) return std::nullopt;
   return list.front();
 }
@@ -58,9 +58,9 @@ std::optional<ArmyPlace> barrierTarget(const GameState& state, PlayerId bot, std
   const std::vector<int> buildings = enemyBuildings(state, bot, kind);
   for (const int at : buildings)
     if (state.vertices[at].type == "town" && !isGuarded(state, at, mover)) return cornerPlace(state, at);
-  if (auto route = side(state, firstOf(routes))) return route;
-  if (auto building = corner(state, firstOf(buildings))) return building;
-  return corner(state, firstOf(ownBuildings(state, bot, kind)));
+  if (auto route = side(state, firstListed(routes))) return route;
+  if (auto building = corner(state, firstListed(buildings))) return building;
+  return corner(state, firstListed(ownBuildings(state, bot, kind)));
 }
 
 std::optional<ArmyPlace> resourcesTarget(const GameState& state, PlayerId bot, std::string_view kind) {
@@ -83,8 +83,8 @@ std::optional<ArmyPlace> resourcesTarget(const GameState& state, PlayerId bot, s
   }
   const std::vector<int> routes = enemyRoutes(state, bot, kind);
   if (auto bridge = side(state, firstBridge(state, routes))) return bridge;
-  if (auto route = side(state, firstOf(routes))) return route;
-  return corner(state, firstOf(ownBuildings(state, bot, kind)));
+  if (auto route = side(state, firstListed(routes))) return route;
+  return corner(state, firstListed(ownBuildings(state, bot, kind)));
 }
 
 std::optional<ArmyPlace> exterminateTarget(const GameState& state, PlayerId bot, std::string_view kind) {
@@ -102,7 +102,7 @@ std::optional<ArmyPlace> exterminateTarget(const GameState& state, PlayerId bot,
     for (const int at : routes)
       if (state.edges[at].owner == rival) return sidePlace(state, at);
   }
-  return corner(state, firstOf(ownBuildings(state, bot, kind)));
+  return corner(state, firstListed(ownBuildings(state, bot, kind)));
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ std::optional<ArmyPlace> armyTarget(const GameState& state, PlayerId bot, int le
     case 1: {
       const std::vector<int> own = ownBuildings(state, bot, kind);
       if (auto guard = guardTarget(state, own, mover)) return cornerPlace(state, *guard);
-      return corner(state, firstOf(own));
+      return corner(state, firstListed(own));
     }
     case 2: return barrierTarget(state, bot, kind, mover);
     case 3: return resourcesTarget(state, bot, kind);

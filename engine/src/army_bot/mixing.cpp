@@ -12,7 +12,7 @@ namespace {
 
 using Choice = std::optional<BotCommand>;
 
-Choice firstOf(std::initializer_list<const Choice*> order) {
+Choice firstChoice(std::initializer_list<const Choice*> order) {
   for (const Choice* choice : order)
     if (*choice) return *choice;
   return std::nullopt;
@@ -35,7 +35,7 @@ bool wantsMoreUnits(const ArmyBotPlan& plan) { return plan.unitCount < 2; }
 
 std::optional<BotCommand> chooseEmpiresAction(const GameState& state, PlayerId player, RandomSource& random) {
   using army_bot::Choice;
-  using army_bot::firstOf;
+  using army_bot::firstChoice;
   const auto plan = armyBotPlan(state, random);
   if (!plan) return std::nullopt;
   const Choice city = bestCityUpgrade(state, player, random);
@@ -48,14 +48,14 @@ std::optional<BotCommand> chooseEmpiresAction(const GameState& state, PlayerId p
   const Choice none;
   const Choice& strike = attack ? hostile : none;
   switch (plan->level) {
-    case 0: return firstOf({&city, &town, plan->unitCount == 0 ? &place : &none});
-    case 1: return firstOf({&city, &town, &move, attack ? &hostile : &place});
-    case 2: return firstOf({&strike, &city, &town, &move, &place});
-    case 3: return firstOf({&strike, &city, &place, &move, &town});
+    case 0: return firstChoice({&city, &town, plan->unitCount == 0 ? &place : &none});
+    case 1: return firstChoice({&city, &town, &move, attack ? &hostile : &place});
+    case 2: return firstChoice({&strike, &city, &town, &move, &place});
+    case 3: return firstChoice({&strike, &city, &place, &move, &town});
     default: {
       const Choice& lastTown = hasFewBuildings(state, player) ? town : none;
-      if (wantsMoreUnits(*plan)) return firstOf({&place, &city, &move, hasFewBuildings(state, player) ? &town : &strike});
-      return firstOf({&strike, &place, &city, &move, &lastTown});
+      if (wantsMoreUnits(*plan)) return firstChoice({&place, &city, &move, hasFewBuildings(state, player) ? &town : &strike});
+      return firstChoice({&strike, &place, &city, &move, &lastTown});
     }
   }
 }
