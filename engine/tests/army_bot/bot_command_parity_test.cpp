@@ -5,6 +5,7 @@
 #include "../empires/empires_fixtures.hpp"
 #include "action_dispatch.hpp"
 #include "bot_command.hpp"
+#include "game_options.hpp"
 #include "simulator.hpp"
 
 namespace {
@@ -55,6 +56,38 @@ TEST(ArmyBotParity, EveryUnitCommandEqualsThePersonsAction) {
     const GameState byPerson = applyGameAction(start, row.action, row.payload, personRandom, stillClock());
     EXPECT_FALSE(byBot == start) << row.name << " changed nothing";
     EXPECT_TRUE(byBot == byPerson) << row.name;
+  }
+}
+
+// The metropolis a bot's improvement wins is checked at once, as a person's is.
+TEST(ArmyBotParity, ImprovementAndFishCommandsEqualThePersonsActions) {
+  GameOptions options;
+  options.expansions.citiesGuards = true;
+  options.expansions.lakesMarkets = true;
+  GameState s = playingGame(3, namedPlayers({"Ann", "Bob", "Cy"}), options);
+  s.currentPlayer = 0;
+  PlayerState& ann = s.players[0];
+  ann.commodities = KeyedList<int>{{"coin", 5}, {"cloth", 0}, {"paper", 0}};
+  ann.improvements = KeyedList<int>{{"trade", 4}, {"politics", 0}, {"science", 0}};
+  ann.fish = 10;
+  BotCommand improve;
+  improve.type = "buyImprovement", improve.trackId = "trade";
+  BotCommand fish;
+  fish.type = "tradeFish", fish.benefitType = "resource";
+  BotCommand fishFor;
+  fishFor.type = "tradeFishResource", fishFor.resource = "ore";
+  const std::vector<std::tuple<const char*, BotCommand, const char*, boost::json::object>> rows{
+      {"improvement", improve, "buyImprovement", {{"trackId", "trade"}}},
+      {"fish benefit", fish, "tradeFish", {{"benefitType", "resource"}}},
+      {"fish for a resource", fishFor, "tradeFishForResource", {{"resource", "ore"}}},
+  };
+  for (const auto& [name, command, action, payload] : rows) {
+    SeededRandom botRandom(4), personRandom(4);
+    const GameState byBot = applyBotCommand(s, command, botRandom, stillClock());
+    const GameState byPerson = applyGameAction(s, action, payload, personRandom, stillClock());
+    EXPECT_FALSE(byBot == s) << name << " changed nothing";
+    EXPECT_TRUE(byBot == byPerson) << name;
+    if (command.type == "buyImprovement") EXPECT_EQ(byBot.metroTrade, 0);
   }
 }
 
