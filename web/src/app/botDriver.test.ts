@@ -326,7 +326,7 @@ describe('bots of the real engine', () => {
       botSeats.map((seat, i) => ({ ...seat, botAggression: [4, 1, 3][i] })),
       {
         radius: 2,
-        vpTarget: 6,
+        vpTarget: 10,
         expansions: { voyagers: true, citiesGuards: true, lakesMarkets: true, empires: true, empiresMaritime: true, waterSteam: true },
       },
     );
