@@ -53,9 +53,10 @@ std::optional<BotCommand> chooseEmpiresAction(const GameState& state, PlayerId p
     case 2: return firstChoice({&strike, &city, &town, &move, &place});
     case 3: return firstChoice({&strike, &city, &place, &move, &town});
     default: {
-      const Choice& lastTown = hasFewBuildings(state, player) ? town : none;
-      if (wantsMoreUnits(*plan)) return firstChoice({&place, &city, &move, hasFewBuildings(state, player) ? &town : &strike});
-      return firstChoice({&strike, &place, &city, &move, &lastTown});
+      // Short of two forces the bot puts units down before anything else.
+      const bool fewBuildings = hasFewBuildings(state, player);
+      if (wantsMoreUnits(*plan)) return firstChoice({&place, &city, &move, fewBuildings ? &town : &strike});
+      return firstChoice({&strike, &place, &city, &move, fewBuildings ? &town : &none});
     }
   }
 }

@@ -24,7 +24,6 @@ TEST(ArmyBotParity, EveryUnitCommandEqualsThePersonsAction) {
   const std::string army = addUnit(s, 0, "army", c1);
   s.hostileActionsBudget = 1;
   s.players[0].resources = {{"grain", 3}, {"ore", 2}};
-  const std::string neighbour = c2;
   struct Row {
     const char* name;
     BotCommand command;
@@ -87,7 +86,9 @@ TEST(ArmyBotParity, ImprovementAndFishCommandsEqualThePersonsActions) {
     const GameState byPerson = applyGameAction(s, action, payload, personRandom, stillClock());
     EXPECT_FALSE(byBot == s) << name << " changed nothing";
     EXPECT_TRUE(byBot == byPerson) << name;
-    if (command.type == "buyImprovement") EXPECT_EQ(byBot.metroTrade, 0);
+    if (command.type == "buyImprovement") {
+      EXPECT_EQ(byBot.metroTrade, 0);
+    }
   }
 }
 
