@@ -40,6 +40,10 @@ a summary and the behaviour signature (a hash of every game's final state).
   --seat-difficulty L    one level per seat, such as 5,1,1,1
   --expansions LIST      expansions to switch on, comma-separated; only those
                          whose rules the engine holds are accepted
+  --doctrine D           every bot's army doctrine, 0 Passive .. 4 Exterminate
+                         (default: the table's, 0)
+  --seat-doctrine L      one doctrine per seat, such as 4,0,0,0
+  --deathmatch           a Deathmatch game: points do not win
   --turn-cap N           a game running longer is reported "capped" (default 500)
   --threads T            games played at once; 0 for every core (default 1)
   --soak N               instead of games, apply N random actions (bot commands,
@@ -67,7 +71,7 @@ const std::vector<ExpansionSwitch>& expansionSwitches() {
   static const std::vector<ExpansionSwitch> table{
       {"voyagers", true, &F::voyagers},        {"citiesGuards", true, &F::citiesGuards},
       {"lakesMarkets", true, &F::lakesMarkets}, {"empires", true, &F::empires},
-      {"waterSteam", true, &F::waterSteam},
+      {"waterSteam", true, &F::waterSteam},    {"empiresMaritime", true, &F::empiresMaritime},
   };
   return table;
 }
@@ -123,6 +127,18 @@ Cli parse(int argc, char** argv) {
     else if (arg == "--turn-cap") number(o.turnCap);
     else if (arg == "--difficulty") number(o.difficulty);
     else if (arg == "--mode") o.mode = std::string(value());
+    else if (arg == "--deathmatch") o.deathmatch = true;
+    else if (arg == "--doctrine") {
+      int level = 0;
+      number(level);
+      o.doctrine = level;
+    } else if (arg == "--seat-doctrine") {
+      for (const auto& level : splitList(value())) {
+        int parsed = 0;
+        if (!readNumber(std::string_view(level), parsed)) cli.error = "--seat-doctrine takes doctrines such as 4,0,0,0";
+        o.seatDoctrine.push_back(parsed);
+      }
+    }
     else if (arg == "--soak") {
       long actions = 0;
       number(actions);

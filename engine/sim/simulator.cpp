@@ -38,13 +38,20 @@ GameOptions gameOptions(const SimOptions& o) {
   options.vpTarget = o.vpTarget;
   options.botDifficulty = o.difficulty;
   options.expansions = normalizeExpansions(o.expansions);
+  options.deathmatch = o.deathmatch;
   return options;
 }
 
-std::vector<PlayerEntry> botSeats(int players) {
+boost::json::value seatDoctrine(const SimOptions& options, int seat) {
+  if (seat < static_cast<int>(options.seatDoctrine.size())) return options.seatDoctrine[seat];
+  if (options.doctrine) return *options.doctrine;
+  return nullptr;
+}
+
+std::vector<PlayerEntry> botSeats(const SimOptions& options) {
   std::vector<PlayerEntry> seats;
-  for (int i = 0; i < players; ++i)
-    seats.push_back({"Bot " + std::to_string(i + 1), std::nullopt, true, nullptr, nullptr, nullptr});
+  for (int i = 0; i < options.players; ++i)
+    seats.push_back({"Bot " + std::to_string(i + 1), std::nullopt, true, seatDoctrine(options, i), nullptr, nullptr});
   return seats;
 }
 
@@ -147,6 +154,12 @@ std::optional<std::string> validate(const SimOptions& o) {
     return "--mode island needs a sea module (Voyagers, Empires fleets or Water & Steam)";
   if (o.vpTarget && *o.vpTarget < 1) return "--vp-target must be at least 1";
   if (o.difficulty < 1 || o.difficulty > 5) return "--difficulty must be between 1 and 5";
+  const auto isDoctrine = [](int level) { return level >= 0 && level <= 4; };
+  if (o.doctrine && !isDoctrine(*o.doctrine)) return "--doctrine must be between 0 and 4";
+  if (!o.seatDoctrine.empty() && static_cast<int>(o.seatDoctrine.size()) != o.players)
+    return "--seat-doctrine needs one doctrine per seat";
+  if (!std::all_of(o.seatDoctrine.begin(), o.seatDoctrine.end(), isDoctrine))
+    return "--seat-doctrine takes doctrines between 0 and 4";
   if (!o.seatDifficulty.empty() && static_cast<int>(o.seatDifficulty.size()) != o.players)
     return "--seat-difficulty needs one level per seat";
   for (int level : o.seatDifficulty)
@@ -167,7 +180,7 @@ std::optional<GameResult> playChecked(const SimOptions& options, int index, Chec
   SeededRandom random(out.seed);
   // A game's clock stands still, so its unit and battle ids depend on the seed only.
   FixedClock clock(kGameClockMillis);
-  Result<GameState> created = createGame(botSeats(options.players), gameOptions(options), random);
+  Result<GameState> created = createGame(botSeats(options), gameOptions(options), random);
   if (!created.ok()) {
     out.result = "stalled";
     out.stallReason = created.error();

@@ -29,6 +29,11 @@ struct SimOptions {
   int turnCap = 500;             // a game still running after this many turns is "capped"
   int commandsPerTurnCap = 500;  // a turn that takes more commands than this has "stalled"
   engine::ExpansionFlags expansions;
+  // Army doctrines 0..4 of the bots (Empires): one for every seat, or one per
+  // seat; neither leaves each bot to the table's doctrine.
+  std::optional<int> doctrine;
+  std::vector<int> seatDoctrine;
+  bool deathmatch = false;
 };
 
 // What the options would make, or why they cannot make a game.

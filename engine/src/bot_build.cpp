@@ -42,7 +42,9 @@ int heldByOthers(const GameState& state, PlayerId player, const std::string& res
 // Expansions add their own build steps ahead of the general ones, in this
 // order: Empires' army moves, Cities & Guards' cards, improvements and
 // guards, Lakes & Markets' fish.
-std::optional<BotCommand> expansionStep(const GameState& state, RandomSource&) {
+std::optional<BotCommand> expansionStep(const GameState& state, RandomSource& random) {
+  if (state.expansions.empires)
+    if (auto army = chooseEmpiresAction(state, state.currentPlayer, random)) return army;
   if (state.expansions.citiesGuards)
     if (auto step = citiesGuardsBotStep(state)) return step;
   if (state.expansions.lakesMarkets)

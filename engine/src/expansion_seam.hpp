@@ -177,3 +177,4 @@ GameState tradeFishForResourceOp(GameState state, std::string_view resource);
 #include "lakes_markets/lakes_markets_seam.hpp"
 #include "voyagers/voyagers_seam.hpp"
 #include "water_steam/water_steam_seam.hpp"
+#include "army_bot/army_bot_seam.hpp"

@@ -1,6 +1,6 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 import { loadEngine } from '../engine/engine';
-import { BOT_MOVE_MS, BotDriver } from './botDriver';
+import { BOT_GOLD_MS, BOT_MOVE_MS, BotDriver } from './botDriver';
 import { FakeClock } from './fakeClock';
 import { ControllerStore } from './controllerStore';
 import type { GameState } from '../engine/gameState';
@@ -134,6 +134,41 @@ describe('the bot turn', () => {
     driver.dispose();
     clock.advance(10_000);
     expect(applied).toEqual([]);
+  });
+});
+
+describe('expansion commands', () => {
+  it.each([
+    { type: 'placeArmy', vertexId: 'v', edgeId: null },
+    { type: 'placeFleet', vertexId: null, edgeId: 'e' },
+    { type: 'moveUnit', unitId: 'u', vertexId: 'v', edgeId: null },
+    { type: 'attackStructure', unitId: 'u', vertexId: 'v' },
+    { type: 'attackUnit', unitId: 'u', targetUnitId: 'w' },
+    { type: 'destroyMidway', unitId: 'u', edgeId: 'e' },
+    { type: 'conquerMidway', unitId: 'u', edgeId: 'e' },
+    { type: 'playProgress', cardIndex: 0 },
+    { type: 'buyImprovement', trackId: 'trade' },
+    { type: 'placeGuard', vertexId: 'v' },
+    { type: 'activateGuard', vertexId: 'v' },
+    { type: 'tradeFish', benefitType: 'road' },
+    { type: 'tradeFishResource', resource: 'ore' },
+  ] as BotCommand[])('applies $type 750 ms after the last change', (command) => {
+    const { clock, driver, applied, committed } = rig(command);
+    driver.update(owner(game({ currentPlayer: 1 })));
+    clock.advance(BOT_MOVE_MS - 1);
+    expect(applied).toEqual([]);
+    clock.advance(1);
+    expect(applied.map((a) => [a.at, a.what])).toEqual([[BOT_MOVE_MS, command.type]]);
+    expect(committed).toHaveLength(1);
+  });
+
+  it("applies a bot's gold pick 550 ms after the last change, not the turn's command", () => {
+    const { clock, driver, applied } = rig({ type: 'placeArmy', vertexId: 'v', edgeId: null });
+    driver.update(owner(game({ currentPlayer: 1, phase: 'choose_gold', pendingGoldChoice: { queue: [1] } })));
+    clock.advance(BOT_GOLD_MS - 1);
+    expect(applied).toEqual([]);
+    clock.advance(1);
+    expect(applied.map((a) => [a.at, a.what])).toEqual([[BOT_GOLD_MS, 'gold 1 ore']]);
   });
 });
 
@@ -283,5 +318,31 @@ describe('bots of the real engine', () => {
     expect(committed[0].state.vertices.filter((v) => v.owner !== null)).toHaveLength(1);
     driver.dispose();
     for (const g of [game, ...committed]) moduleEngine.release(g);
+  });
+
+  it('plays a bot-only game with all five expansions to its end', () => {
+    const clock = new FakeClock();
+    let game = moduleEngine.create(
+      botSeats.map((seat, i) => ({ ...seat, botAggression: [4, 1, 3][i] })),
+      {
+        radius: 2,
+        vpTarget: 10,
+        expansions: { voyagers: true, citiesGuards: true, lakesMarkets: true, empires: true, empiresMaritime: true, waterSteam: true },
+      },
+    );
+    // Each state is released once the next one is in place, as the controller does.
+    const driver = new BotDriver(moduleEngine.bots, (next) => {
+      const previous = game;
+      game = next;
+      driver.update({ game: next, owner: true, battleOpen: false });
+      moduleEngine.release(previous);
+    }, clock);
+    driver.update({ game, owner: true, battleOpen: false });
+    for (let step = 0; step < 20_000 && game.state.phase !== 'gameover'; step += 1) {
+      clock.advance(1000);
+    }
+    expect(game.state.phase, game.state.log.slice(-5).join(' / ')).toBe('gameover');
+    driver.dispose();
+    moduleEngine.release(game);
   });
 });
