@@ -2,10 +2,10 @@
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { cleanup, render } from '@testing-library/react';
 import { askAll, type Query } from '../engine/askEngine';
-import type { GameState, Unit } from '../engine/gameState';
+import type { GameState } from '../engine/gameState';
 import { BoardView, type BoardViewProps } from './BoardView';
 import { fogView } from './fog';
-import { engineGame, fakeAsk, withState } from './testSupport';
+import { engineGame, fakeAsk, unitAt, withState } from './testSupport';
 
 let game: GameState;
 beforeAll(async () => {
@@ -18,15 +18,6 @@ const FOG_ALL = { enabled: true, fogTiles: true, fogEnemy: true, fogPorts: true 
 function drawBoard(props: Partial<BoardViewProps> & { state: GameState }) {
   return render(<BoardView mode={null} selectedUnit={null} onVertexClick={vi.fn()} onEdgeClick={vi.fn()} onHexClick={vi.fn()} viewerPlayerId={0} {...props} />);
 }
-
-const unitAt = (id: string, owner: number, at: { vertexId?: string; edgeId?: string }, kind: Unit['kind'] = 'army'): Unit => ({
-  id,
-  owner,
-  kind,
-  vertexId: at.vertexId ?? null,
-  edgeId: at.edgeId ?? null,
-  movedThisTurn: false,
-});
 
 describe('fog of war on the board', () => {
   // Player 0 sees only the first tile: its corners and the sides touching them.

@@ -1,9 +1,9 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 import { askAll, type Query } from '../engine/askEngine';
-import type { GameState, Unit } from '../engine/gameState';
+import type { GameState } from '../engine/gameState';
 import { callEngine } from '../engine/engine';
 import { targetSets } from './targets';
-import { engineGame, fakeAsk, withState } from './testSupport';
+import { engineGame, fakeAsk, unitAt, withState } from './testSupport';
 import type { UiMode } from './uiMode';
 
 let game: GameState;
@@ -41,15 +41,6 @@ beforeAll(async () => {
 
 const sets = (state: GameState, mode: UiMode, rules: Parameters<typeof fakeAsk>[0], selectedUnit: string | null = null, seaModule = false) =>
   targetSets({ state, mode, selectedUnit, seaModule, ask: fakeAsk(rules) });
-
-const army = (id: string, owner: number, at: { vertexId?: string; edgeId?: string }, kind: Unit['kind'] = 'army'): Unit => ({
-  id,
-  owner,
-  kind,
-  vertexId: at.vertexId ?? null,
-  edgeId: at.edgeId ?? null,
-  movedThisTurn: false,
-});
 
 describe('target sets', () => {
   it('glows the set-up town spots whatever the mode, in one question with the set-up flag', () => {
@@ -136,7 +127,7 @@ describe('target sets', () => {
       building(s);
       for (const v of s.vertices) if (v.id === free.id || v.id === full.id) Object.assign(v, { owner: 0, type: 'town' });
       for (const e of s.edges) if (e.id === road.id) e.owner = 0;
-      s.units = [army('a1', 0, { vertexId: full.id })];
+      s.units = [unitAt('a1', 0, { vertexId: full.id })];
     });
     const result = sets(state, 'army', {
       legalDeploySpots: (kind: string) => (kind === 'army' ? { vertices: [free.id], edges: [] } : {}),
@@ -153,7 +144,7 @@ describe('target sets', () => {
     const state = withState(game, (s) => {
       building(s);
       Object.assign(s.vertices[0], { owner: 0, type: 'town' });
-      s.units = [army('a1', 0, { vertexId: town.id })];
+      s.units = [unitAt('a1', 0, { vertexId: town.id })];
     });
     const result = sets(state, 'balloon', { canLaunchBalloonAt: () => false });
     expect(result.amberVertices).toEqual(new Set([town.id]));
@@ -163,7 +154,7 @@ describe('target sets', () => {
   it('moves a selected balloon only to corners, and tints no tiles for it', () => {
     const state = withState(game, (s) => {
       building(s);
-      s.units = [army('b1', 0, { vertexId: game.vertices[0].id }, 'balloon')];
+      s.units = [unitAt('b1', 0, { vertexId: game.vertices[0].id }, 'balloon')];
     });
     const result = sets(state, 'unit_move', { canMoveBalloon: () => true, canMoveUnit: () => true, unitCoveredHexes: () => ['0,0'] }, 'b1');
     expect(result.glowVertices.size).toBe(game.vertices.length);
@@ -175,7 +166,7 @@ describe('target sets', () => {
   it('lets a selected army attack enemy units the engine allows and shows its covered tiles', () => {
     const state = withState(game, (s) => {
       building(s);
-      s.units = [army('mine', 0, { vertexId: game.vertices[0].id }), army('near', 1, { vertexId: game.vertices[1].id }), army('far', 2, { vertexId: game.vertices[9].id })];
+      s.units = [unitAt('mine', 0, { vertexId: game.vertices[0].id }), unitAt('near', 1, { vertexId: game.vertices[1].id }), unitAt('far', 2, { vertexId: game.vertices[9].id })];
     });
     const result = sets(state, 'unit_attack', { legalUnitAttacks: () => ({ structures: [], units: ['near'], midways: [] }), unitCoveredHexes: () => ['0,0', '1,0'] }, 'mine');
     expect(result.attackTargets).toEqual(new Set(['near']));
@@ -188,7 +179,7 @@ describe('target sets', () => {
       building(s);
       Object.assign(s.vertices[3], { type: 'rubble', owner: null });
       Object.assign(s.vertices[30], { type: 'rubble', owner: null });
-      s.units = [army('mine', 0, { vertexId: game.vertices[0].id })];
+      s.units = [unitAt('mine', 0, { vertexId: game.vertices[0].id })];
     });
     expect(sets(state, 'clear_rubble', {}).glowVertices.size).toBe(0);
     expect(sets(state, 'clear_rubble', {}, 'mine').glowVertices).toEqual(new Set([game.vertices[3].id, game.vertices[30].id]));
@@ -212,7 +203,7 @@ describe('target sets', () => {
   ])('mode %s lights the selected unit’s targets from one question %s', (mode, name, answer, expected) => {
     const state = withState(game, (s) => {
       building(s);
-      s.units = [army('mine', 0, { vertexId: game.vertices[0].id }), army('theirs', 1, { vertexId: game.vertices[1].id })];
+      s.units = [unitAt('mine', 0, { vertexId: game.vertices[0].id }), unitAt('theirs', 1, { vertexId: game.vertices[1].id })];
     });
     const asked: Query[] = [];
     const result = targetSets({ state, mode, selectedUnit: 'mine', seaModule: false, ask: fakeAsk({ [name]: () => answer }, asked) });
@@ -223,7 +214,7 @@ describe('target sets', () => {
   it('never offers its own units or balloons as attack targets, whatever the answer holds', () => {
     const state = withState(game, (s) => {
       building(s);
-      s.units = [army('mine', 0, { vertexId: game.vertices[0].id }), army('floater', 1, { vertexId: game.vertices[1].id }, 'balloon')];
+      s.units = [unitAt('mine', 0, { vertexId: game.vertices[0].id }), unitAt('floater', 1, { vertexId: game.vertices[1].id }, 'balloon')];
     });
     const result = sets(state, 'unit_attack', { legalUnitAttacks: () => ({ structures: [], units: ['mine', 'floater'], midways: [] }) }, 'mine');
     expect(result.attackTargets.size).toBe(0);

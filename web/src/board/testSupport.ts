@@ -1,6 +1,6 @@
 import { callEngine, loadEngine } from '../engine/engine';
 import type { Query } from '../engine/askEngine';
-import type { ExpansionFlags, GameState } from '../engine/gameState';
+import type { ExpansionFlags, GameState, Unit } from '../engine/gameState';
 import type { Asker } from './targets';
 
 // Every expansion switched off; tests spread the ones they want over it.
@@ -14,6 +14,16 @@ export const NO_EXPANSIONS: ExpansionFlags = {
   empiresShoreChoice: false,
   waterSteam: false,
 };
+
+// A unit standing on a corner or a side, not yet moved this turn.
+export const unitAt = (id: string, owner: number, at: { vertexId?: string; edgeId?: string }, kind: Unit['kind'] = 'army'): Unit => ({
+  id,
+  owner,
+  kind,
+  vertexId: at.vertexId ?? null,
+  edgeId: at.edgeId ?? null,
+  movedThisTurn: false,
+});
 
 // Games for tests come from the engine itself, seeded so they repeat.
 export async function engineGame(options: Record<string, unknown> = {}, players = ['Ann', 'Bob', 'Cy']): Promise<GameState> {
