@@ -1,8 +1,8 @@
 #pragma once
 // Every call that the core rules make into an expansion's rules goes through
-// these functions. Each holds the behaviour the core needs today; an
-// expansion's own module takes over a function here without the core
-// changing. Functions marked "base: nothing" have no effect until then.
+// these functions; each expansion defines its own in its folder under
+// engine/src/. Where an expansion is off, its functions answer as the base
+// game needs (nothing blocked, protected or hidden, its actions refused).
 #include <boost/json/value.hpp>
 #include <optional>
 #include <string>
@@ -42,7 +42,7 @@ void initCitiesGuardsPlayers(SharedList<PlayerState>& players);
 struct ProgressDecks {
   boost::json::array trade, politics, science;
 };
-// The three shuffled progress decks. Base: three empty decks.
+// The three shuffled progress decks. Empty without Cities & Guards.
 ProgressDecks buildProgressDecks(RandomSource& random);
 void initFishPlayers(SharedList<PlayerState>& players);
 void initWaterSteamPlayers(SharedList<PlayerState>& players);
@@ -56,7 +56,7 @@ int clampAggression(const boost::json::value& value);
 
 // --- turns and scoring ---
 
-// The player's hostile-action budget for a new turn. Base: nothing.
+// The player's hostile-action budget for a new turn. Nothing without Empires.
 void resetHostileBudget(GameState& state, PlayerId player);
 // An expansion can still give some player a point: a metropolis or a Scholar
 // card not yet claimed, fish still to buy points with, a town still to take
@@ -68,7 +68,7 @@ bool fishTradesEnabled(const ExpansionFlags& flags);
 // --- placement ---
 
 // Enemy units standing on or next to a spot keep the player from building
-// there. Base: never blocked.
+// there (Empires only).
 bool isVertexBlockedByUnits(const GameState& state, PlayerId player, std::string_view vertexId);
 bool isEdgeBlockedByUnits(const GameState& state, PlayerId player, std::string_view edgeId);
 // Whether some, or all, of the tiles that the edge's two ends share are sea;
@@ -85,7 +85,7 @@ void addRoadPressure(GameState& state, PlayerId bot, std::string_view edgeId);
 
 // --- dice, bandit and pirate ---
 
-// Units that keep the bandit or the pirate off a tile. Base: none.
+// Units that keep the bandit or the pirate off a tile (Empires only).
 bool isHexArmyProtected(const GameState& state, std::string_view hexId);
 bool isHexFleetProtected(const GameState& state, std::string_view hexId);
 // What the fog of war hides from a player (Water & Steam; its `Sight`
@@ -103,8 +103,7 @@ bool hidesEnemyPieces(const GameState& state);
 
 // --- what the board asks about guards, balloons and units ---
 
-// Base: no guard is placed, no balloon launched or moved, no unit moves or
-// attacks, and a unit covers no tile.
+// Each is false (and a unit covers no tile) while its expansion is off.
 bool canPlaceGuard(const GameState& state, PlayerId player, std::string_view vertexId);
 bool canLaunchBalloonAt(const GameState& state, PlayerId player, std::string_view vertexId);
 bool canMoveBalloon(const GameState& state, std::string_view unitId, std::string_view vertexId);
@@ -115,7 +114,7 @@ bool canAttackUnit(const GameState& state, std::string_view unitId, std::string_
 bool canAttackMidway(const GameState& state, std::string_view unitId, std::string_view edgeId);
 IdList unitCoveredHexes(const GameState& state, const Unit& unit);
 // Whether a unit of the kind may stand on the corner (or the edge), leaving
-// out the unit to ignore. Base: no unit stands in the way.
+// out the unit to ignore.
 bool isStackingAllowed(const GameState& state, std::string_view kind, const std::optional<std::string>& vertexId,
                        const std::optional<std::string>& edgeId, const std::optional<std::string>& ignoreUnitId);
 // The player's network spreads from its towns and cities along every route
@@ -127,7 +126,7 @@ bool isOnOwnNetwork(const GameState& state, PlayerId player, const std::optional
 // One face of the event die: "coin", "cloth", "paper" or, on three faces, "barbarian".
 std::string rollEventDie(RandomSource& random);
 // Progress cards dealt for an event-die face, and one drawn from a track's
-// deck. Base: nothing (the decks are empty).
+// deck; an empty deck gives nothing.
 void drawProgressForEventDie(GameState& state, std::string_view face);
 void drawProgressCard(GameState& state, std::string_view track, PlayerId player);
 // One player id per gold card owed for the dice sum: a town once, a city
@@ -139,7 +138,7 @@ std::string leastHeldResource(const GameState& state, PlayerId player);
 GameState resolveGoldChoiceOp(GameState state, PlayerId player, std::string_view resource);
 
 // --- actions whose rules belong to an expansion ---
-// Base: each is refused, returning a state equal to its input.
+// A refused one returns a state equal to its input.
 
 GameState placeGuardOp(GameState state, std::string_view vertexId);
 GameState upgradeGuardOp(GameState state, std::string_view vertexId);

@@ -131,7 +131,7 @@ TEST(Dispatch, EveryActionIsRefusedOutsideThePhasesItIsOfferedIn) {
     }
   }
 
-  // The expansions' actions are in the vocabulary and refused until their rules land.
+  // The expansions' actions are in the vocabulary and refused in a game without them.
   for (const char* type : {"placeMaritime", "placeGuard", "upgradeGuard", "activateGuard", "placeUnit", "moveUnit",
                            "placeBalloon", "moveBalloon", "buyRailroad", "attackStructure", "attackUnit", "clearRubble",
                            "conquerEnemyMidway", "destroyEnemyMidway", "sendBanditToFog", "sendPirateToFog",

@@ -65,7 +65,7 @@ TEST(ApplyBotCommand, RefusalsLeaveTheStateAsItWas) {
       bot_command::simple("placeTown"),  // no vertex named
       bot_command::atVertex("placeTown", "no-such-corner"),
       bot_command::simple("roll"),  // not in the build phase
-      // Expansions whose rules are not in the engine yet.
+      // Expansions this game is played without.
       unitCommand("placeArmy", cornerOf(state, "0,0", 0), std::nullopt),
       unitCommand("placeFleet", std::nullopt, state.edges.front().id),
       bot_command::atVertex("placeGuard", cornerOf(state, "0,0", 0)),
