@@ -183,7 +183,7 @@ describe('room for every control on the play screen', () => {
   it('keeps the home screen clickable while the notice of Save and quit is shown', async () => {
     // Finish the bounty's two picks before leaving: any resource will do.
     for (let pick = 0; pick < 2; pick += 1) {
-      await browser.$('//*[@role="dialog"]//button[contains(normalize-space(), "wood")]').click();
+      await browser.$('//*[@role="dialog"]//button[contains(normalize-space(), "Wood")]').click();
     }
     await browser.$('//*[normalize-space()="🎁 Bounty"]').waitForExist({ reverse: true, timeout: 5000 });
     await (await header('Quit')).click();
