@@ -77,4 +77,7 @@ console.log(
 
 measure('askAllAt, fog of every tile, corner and side', 200, bulk);
 measure('askAllAt, the visible set', 200, () => JSON.parse(engine.askAllAt(handle, JSON.stringify([['visibleHexes', 0]]))));
+measure('askAllAt, the hidden tiles, corners and sides', 200, () =>
+  JSON.parse(engine.askAllAt(handle, JSON.stringify([['hidesEnemyPieces'], ['hiddenPlaces', 0]]))),
+);
 engine.releaseState(handle);

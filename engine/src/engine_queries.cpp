@@ -235,6 +235,18 @@ json::value routeGroups(const GameState& s, int player) {
   return groups;
 }
 
+json::value hiddenPlaces(const GameState& s, const Sight& sight) {
+  if (sight.seesEverything()) return nullptr;
+  json::array hexes, vertices, edges;
+  for (int i = 0; i < static_cast<int>(s.hexes.size()); ++i)
+    if (!sight.seesHexAt(i)) hexes.emplace_back(s.hexes[i].id);
+  for (int i = 0; i < static_cast<int>(s.vertices.size()); ++i)
+    if (!sight.seesVertexAt(i)) vertices.emplace_back(s.vertices[i].id);
+  for (int i = 0; i < static_cast<int>(s.edges.size()); ++i)
+    if (!sight.seesEdgeAt(i)) edges.emplace_back(s.edges[i].id);
+  return json::object{{"hexes", std::move(hexes)}, {"vertices", std::move(vertices)}, {"edges", std::move(edges)}};
+}
+
 IdList coveredBy(const GameState& s, std::string_view unitId) {
   const auto unit = std::find_if(s.units.begin(), s.units.end(), [&](const Unit& u) { return u.id == unitId; });
   return unit == s.units.end() ? IdList{} : unitCoveredHexes(s, *unit);
@@ -298,6 +310,10 @@ std::vector<Entry> buildTable() {
                                    [](M m, int viewer, V e) { return m.sightOf(viewer).seesEdgeAt(m.edgeAt(e)); }),
       memoEntry<MaybePlayer>("visibleHexes",
                              [](M m, int viewer) { return m.sightOf(viewer).hexIds(m.state()); }),
+      // What the viewer cannot see, tiles, corners and sides, in one answer
+      // (null when everything is seen), so that the board draws its fog from
+      // the engine's own rule without asking of each corner and side.
+      memoEntry<MaybePlayer>("hiddenPlaces", [](M m, int viewer) { return hiddenPlaces(m.state(), m.sightOf(viewer)); }),
       // guards, balloons and units
       entry<Player, Text>("canPlaceGuard", [](S s, int p, V v) { return canPlaceGuard(s, p, v); }),
       entry<>("canBuyBalloon", [](S s) { return canBuyBalloon(s); }),

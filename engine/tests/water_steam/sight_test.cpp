@@ -212,6 +212,25 @@ TEST(Sight, OneCallAnswersAsTheSingleQuestions) {
       for (std::size_t i = 0; i < wanted.size(); ++i)
         EXPECT_EQ(answers[i + 3], json::value(static_cast<bool>(wanted[i]))) << asked[i + 3] << " viewer " << viewer;
     }
+    // The hidden places in one answer are those the single questions hide.
+    json::array hidden{json::array{}, json::array{}, json::array{}};
+    for (const auto& h : state.hexes)
+      if (!isHexVisible(state, who, h.id)) hidden[0].as_array().emplace_back(h.id);
+    for (const auto& v : state.vertices)
+      if (!isVertexVisible(state, who, v.id)) hidden[1].as_array().emplace_back(v.id);
+    for (const auto& e : state.edges)
+      if (!isEdgeVisible(state, who, e.id)) hidden[2].as_array().emplace_back(e.id);
+    const json::value places =
+        json::parse(api.askAllAt(handle, json::serialize(json::array{{"hiddenPlaces", viewer}}))).as_array()[0];
+    if (!visibleHexes(state, who)) {
+      EXPECT_TRUE(places.is_null()) << viewer;
+    } else {
+      ASSERT_TRUE(places.is_object()) << viewer;
+      EXPECT_EQ(places.at("hexes"), hidden[0]) << viewer;
+      EXPECT_EQ(places.at("vertices"), hidden[1]) << viewer;
+      EXPECT_EQ(places.at("edges"), hidden[2]) << viewer;
+      EXPECT_FALSE(hidden[1].as_array().empty()) << viewer;
+    }
   }
 }
 

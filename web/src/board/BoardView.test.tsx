@@ -76,7 +76,7 @@ describe('BoardView', () => {
       s.fogOfWar = { enabled: true, fogTiles: true, fogEnemy: false, fogPorts: false };
     });
     const hidden = game.hexes[0].id;
-    const { container } = draw({ state: fogged, ask: fakeAsk({ visibleHexes: () => game.hexes.filter((h) => h.id !== hidden).map((h) => h.id) }) });
+    const { container } = draw({ state: fogged, ask: fakeAsk({ hiddenPlaces: () => ({ hexes: [hidden], vertices: [], edges: [] }) }) });
     const tile = container.querySelector(`[data-fogged="${hidden}"]`)!;
     expect(tile.textContent).toBe('?');
     expect(container.querySelector(`[data-hex="${hidden}"]`)).toBeNull();

@@ -26,7 +26,16 @@ describe('fog of war on the board', () => {
   let far: string; // a corner touching no seen tile
   let farEdge: string; // a side with both ends out of sight
   let fogged: GameState;
-  const sight = () => fakeAsk({ hidesEnemyPieces: () => true, visibleHexes: () => [seenHex] });
+  // What the engine would hide from someone who sees only the given tiles.
+  const hiddenBeyond = (seen: string[]) => {
+    const seenVertex = new Set(game.vertices.filter((v) => v.hexes.some((h) => seen.includes(h))).map((v) => v.id));
+    return {
+      hexes: game.hexes.filter((h) => !seen.includes(h.id)).map((h) => h.id),
+      vertices: game.vertices.filter((v) => !seenVertex.has(v.id)).map((v) => v.id),
+      edges: game.edges.filter((e) => !seenVertex.has(e.v1) && !seenVertex.has(e.v2)).map((e) => e.id),
+    };
+  };
+  const sight = () => fakeAsk({ hidesEnemyPieces: () => true, hiddenPlaces: () => hiddenBeyond([seenHex]) });
 
   beforeAll(() => {
     seenHex = game.hexes[0].id;
@@ -86,8 +95,8 @@ describe('fog of war on the board', () => {
     };
     drawBoard({ state: fogged, mode: 'town', ask });
     expect(asked).toHaveLength(1);
-    expect(asked[0].map(([name]) => name)).toEqual(['legalTownSpots', 'hidesEnemyPieces', 'visibleHexes']);
-    expect(asked[0][2]).toEqual(['visibleHexes', 0]);
+    expect(asked[0].map(([name]) => name)).toEqual(['legalTownSpots', 'hidesEnemyPieces', 'hiddenPlaces']);
+    expect(asked[0][2]).toEqual(['hiddenPlaces', 0]);
   });
 
   it('sees corners and sides exactly as the engine’s own visibility tests do', () => {
@@ -109,7 +118,7 @@ describe('fog of war on the board', () => {
   });
 
   it('follows the engine’s viewer on a shared screen', () => {
-    const view = fogView(fogged, null, fakeAsk({ fogViewerId: () => 2, hidesEnemyPieces: () => true, visibleHexes: (viewer: number) => (viewer === 2 ? [] : undefined) }));
+    const view = fogView(fogged, null, fakeAsk({ fogViewerId: () => 2, hidesEnemyPieces: () => true, hiddenPlaces: (viewer: number) => (viewer === 2 ? hiddenBeyond([]) : undefined) }));
     expect(view.viewer).toBe(2);
     expect(view.hiddenHexes.size).toBe(game.hexes.length);
   });

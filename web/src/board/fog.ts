@@ -27,36 +27,41 @@ export function clearView(viewer: PlayerId | null): FogView {
   };
 }
 
-// The fog questions of one draw: whether enemy pieces are hidden and the
-// viewer's visible tiles (none answered: all are visible). A corner is seen
-// when one of its tiles is, a side when one of its corners is, as the
-// engine's sight has it; so two questions stand for the thousands of a
-// large board's corners and sides.
+// The fog questions of one draw: whether enemy pieces are hidden and what
+// the viewer cannot see, tiles, corners and sides, in one answer of the
+// engine's (none: everything is seen); two questions stand for the
+// thousands of a large board's corners and sides.
 export interface FogPlan {
   queries: Query[];
   read(answers: readonly unknown[]): FogView;
+}
+
+interface HiddenPlaces {
+  hexes: HexId[];
+  vertices: VertexId[];
+  edges: EdgeId[];
+}
+
+function isHiddenPlaces(answer: unknown): answer is HiddenPlaces {
+  const places = answer as HiddenPlaces | null;
+  return !!places && Array.isArray(places.hexes) && Array.isArray(places.vertices) && Array.isArray(places.edges);
 }
 
 export function fogPlan(state: GameState, viewer: PlayerId | null): FogPlan {
   const fog = state.fogOfWar;
   if (!fog?.enabled || state.phase.startsWith('setup')) return { queries: [], read: () => clearView(viewer) };
   return {
-    queries: [['hidesEnemyPieces'] as Query, ['visibleHexes', viewer] as Query],
-    read: ([hidesAnswer, visibleAnswer]) => {
+    queries: [['hidesEnemyPieces'] as Query, ['hiddenPlaces', viewer] as Query],
+    read: ([hidesAnswer, hiddenAnswer]) => {
       const view = clearView(viewer);
       view.hidesEnemyPieces = hidesAnswer === true;
       view.fogTiles = fog.fogTiles;
       view.fogPorts = fog.fogPorts;
-      // No list (or an engine that cannot answer) means every tile is seen.
-      if (!Array.isArray(visibleAnswer)) return view;
-      const seen = new Set(visibleAnswer.map(String));
-      for (const hex of state.hexes) if (!seen.has(hex.id)) view.hiddenHexes.add(hex.id);
-      const seenVertex = new Set<VertexId>();
-      for (const vertex of state.vertices) {
-        if (vertex.hexes.some((id) => seen.has(id))) seenVertex.add(vertex.id);
-        else view.hiddenVertices.add(vertex.id);
-      }
-      for (const edge of state.edges) if (!seenVertex.has(edge.v1) && !seenVertex.has(edge.v2)) view.hiddenEdges.add(edge.id);
+      // No answer (or an engine that cannot give one) means everything is seen.
+      if (!isHiddenPlaces(hiddenAnswer)) return view;
+      view.hiddenHexes = new Set(hiddenAnswer.hexes);
+      view.hiddenVertices = new Set(hiddenAnswer.vertices);
+      view.hiddenEdges = new Set(hiddenAnswer.edges);
       return view;
     },
   };
