@@ -131,13 +131,13 @@ export function person(browser, { beforeEndTurn = async () => {}, remote = false
       const enabled = (label) => panel.buttons.some((b) => b.enabled && b.text.includes(label));
       const pressed = panel.buttons.find((b) => b.pressed);
       let step = 'look';
-      if (enabled('Confirm town') || enabled('Confirm road')) {
+      if (panel.buttons.some((b) => b.enabled && b.text.startsWith('Confirm '))) {
         step = 'confirm';
         await panelButton(browser, 'Confirm').click();
       } else if (panel.text.includes('select your town spot') && screen.glowCorners.length) {
         step = 'town spot';
         await click(corner(pick(screen.glowCorners, seed)));
-      } else if (panel.text.includes('select your road') && screen.glowSides.length) {
+      } else if (/select (your road|a road or maritime)/.test(panel.text) && screen.glowSides.length) {
         step = 'road spot';
         await click(side(pick(screen.glowSides, seed)));
       } else if (enabled('Roll Dice')) {

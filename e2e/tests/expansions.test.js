@@ -1,0 +1,348 @@
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { ensurePlayer, keepPicture, logIn, makeSandbox, openProgram, painted, reloadToLogin } from '../harness.js';
+import { corner, mouseClick, panelButton, side } from '../person.js';
+import {
+  boardIndex,
+  dialogButton,
+  drawnUnits,
+  fillHand,
+  held,
+  nextTurn,
+  playToBuild,
+  points,
+  putTown,
+  restock,
+  sectionButton,
+  startGame,
+  unitSpot,
+  waitScreen,
+} from '../expansionPlay.js';
+import { assertFogKeepsOff, hiddenFrom } from '../fogCheck.js';
+
+// One game per expansion, and one with all five, each played by a person at
+// the screen for a few turns of that expansion's actions. Each game starts
+// on the set-up screen; once the person may build, the game is saved from
+// the header, the person's stock is filled in the store (so that every
+// action can be paid for at once) and the save is loaded from the header.
+const sandbox = makeSandbox('expansions');
+const KIT = { name: 'e2e-kit', password: 'expansion pass', first: 'Kit', last: 'Sands' };
+const CASE_TIMEOUT_MS = 8 * 60 * 1000;
+
+describe('the expansions played from the screen', () => {
+  let program;
+  let browser;
+
+  const fish = async () => Number((await browser.$('//*[@data-testid="expansion-fish"]//*[starts-with(normalize-space(), "🐟 Fish:")]').getText()).match(/(\d+)/)[1]);
+  const click = (selector) => mouseClick(browser, selector);
+  const picture = (name) => keepPicture(program, name);
+
+  // A fresh start on the set-up screen with the chosen modules, played to
+  // the person's first build phase.
+  async function begin(modules, options = {}) {
+    await reloadToLogin(browser);
+    await ensurePlayer(browser, KIT);
+    await logIn(browser, KIT);
+    await startGame(browser, { modules, ...options });
+    return playToBuild(browser);
+  }
+
+  // A click on one of the glowing corners (or sides) the board shows now.
+  async function clickGlowing(kind, choose = (ids) => ids[0]) {
+    const screen = await waitScreen(browser, (s) => (kind === 'corner' ? s.glowCorners : s.glowSides).length > 0, `glowing ${kind}s`);
+    const id = choose(kind === 'corner' ? screen.glowCorners : screen.glowSides);
+    assert.ok(id, `a glowing ${kind} to click among ${JSON.stringify(screen)}`);
+    await click(kind === 'corner' ? corner(id) : side(id));
+    await painted(browser);
+    return id;
+  }
+
+  // Picks a resource in the open dialog by its name on the button.
+  async function chooseInDialog(heading, resource) {
+    await browser.$(`//*[@role="dialog"]//h2[contains(normalize-space(), "${heading}")]`).waitForExist({ timeout: 10000 });
+    await dialogButton(browser, resource).click();
+    await browser.$(`//*[@role="dialog"]//h2[contains(normalize-space(), "${heading}")]`).waitForExist({ reverse: true, timeout: 10000 });
+  }
+
+  async function newUnit(before) {
+    let made;
+    await browser.waitUntil(async () => (made = (await drawnUnits(browser)).find((id) => !before.includes(id))), {
+      timeout: 10000,
+      timeoutMsg: 'no new unit on the board',
+    });
+    return made;
+  }
+
+  before(async () => {
+    program = await openProgram(sandbox);
+    browser = program.browser;
+    await browser.setWindowSize(1280, 800);
+  });
+
+  after(() => program?.close());
+
+  it('Water & Steam: a balloon launched and flown, a railroad laid, a fish trade, and fog keeping hidden pieces off the page', { timeout: CASE_TIMEOUT_MS }, async () => {
+    await begin(['Water & Steam']);
+    const state = await restock(browser, {
+      player: KIT,
+      title: 'steam',
+      edit: async (s, me) => {
+        fillHand(me);
+        me.fish = 10;
+        // A town of the person's inland, so the rails have land to go on,
+        // and one of a bot's out of the person's sight.
+        const inland = s.vertices.map((v) => v.id).filter(boardIndex(s).inland);
+        putTown(s, me.id, inland[0]);
+        const { vertices: unseen } = await hiddenFrom(s, me.id);
+        const far = s.vertices.map((v) => v.id).find((id) => unseen.has(id) && boardIndex(s).freeForTown(id));
+        if (far) putTown(s, s.players.find((p) => p.isBot).id, far);
+      },
+    });
+    const me = state.players.find((p) => !p.isBot).id;
+    // Fog of war is on by default with Water & Steam.
+    const under = await assertFogKeepsOff(browser, state, me);
+    assert.ok(under.buildings.length > 0, 'an enemy town lies under the fog');
+
+    // A balloon from the section's button, launched on a glowing corner.
+    const before = await drawnUnits(browser);
+    await sectionButton(browser, 'waterSteam', 'Balloon').click();
+    await browser.$('//*[contains(normalize-space(), "balloons never share")]').waitForExist({ timeout: 5000 });
+    await clickGlowing('corner');
+    const balloon = await newUnit(before);
+
+    // The railroad: paid at once, then its two rails laid in road mode.
+    const rails = () => browser.$$('[data-route="rail"]').length;
+    await sectionButton(browser, 'waterSteam', 'Railroad').click();
+    await browser.$('//*[normalize-space()="Place 2 rail segments (road mode)."]').waitForExist({ timeout: 5000 });
+    await clickGlowing('side');
+    await browser.$('//*[normalize-space()="Place 1 rail segment (road mode)."]').waitForExist({ timeout: 5000 });
+    if (!(await panelButton(browser, 'Road').getAttribute('aria-pressed'))) await panelButton(browser, 'Road').click();
+    await clickGlowing('side');
+    await browser.waitUntil(async () => (await rails()) === 2, { timeout: 5000, timeoutMsg: 'two rails drawn' });
+
+    // A fish trade for oil: two fish for one.
+    const oil = await held(browser, me, 'oil');
+    await sectionButton(browser, 'fish', '1 Resource').click();
+    await chooseInDialog('Fish Trade', 'Oil');
+    assert.equal(await held(browser, me, 'oil'), oil + 1);
+    assert.equal(await fish(), 8);
+
+    // Next turn the balloon flies one step, from the section's own control.
+    await nextTurn(browser);
+    const from = await unitSpot(browser, balloon);
+    await sectionButton(browser, 'waterSteam', 'Move balloon').click();
+    await mouseClick(browser, `[data-unit="${balloon}"]`);
+    await browser.$('//*[normalize-space()="Click a glowing spot to fly the balloon there."]').waitForExist({ timeout: 5000 });
+    await clickGlowing('corner');
+    await browser.waitUntil(async () => JSON.stringify(await unitSpot(browser, balloon)) !== JSON.stringify(from), {
+      timeout: 5000,
+      timeoutMsg: 'the balloon flew',
+    });
+    await picture('expansion-water-steam.png');
+
+    // The state as it stands now, saved again: fog still keeps the page clean.
+    const now = await restock(browser, { player: KIT, title: 'steam', edit: () => {} });
+    await assertFogKeepsOff(browser, now, me);
+  });
+
+  it('Empires: an army placed, moved and attacking, with the battle window', { timeout: CASE_TIMEOUT_MS }, async () => {
+    await begin(['Empires']);
+    let plan;
+    await restock(browser, {
+      player: KIT,
+      title: 'empires',
+      edit: (s, me) => {
+        fillHand(me);
+        // A bot's town two steps out along one of the person's roads: the
+        // army walks to the road's far end and attacks it from there.
+        const board = boardIndex(s);
+        const bot = s.players.find((p) => p.isBot).id;
+        for (const road of s.edges.filter((e) => e.owner === me.id)) {
+          for (const town of [road.v1, road.v2]) {
+            if (board.vertex.get(town).owner !== me.id) continue;
+            const end = board.far(road, town);
+            const target = board.neighbours(end).find((n) => n !== town && board.freeForTown(n));
+            if (!plan && target && !board.vertex.get(end).type) plan = { town, end, target, bot };
+          }
+        }
+        assert.ok(plan, 'a road of the person with room for a bot town beyond it');
+        putTown(s, plan.bot, plan.target);
+      },
+    });
+    
+    // An army on the person's own town.
+    const before = await drawnUnits(browser);
+    await sectionButton(browser, 'empires', 'Army').click();
+    await browser.$('//*[normalize-space()="Click a friendly town/city, or the glowing midway on your road."]').waitForExist({ timeout: 5000 });
+    await clickGlowing('corner', (ids) => (ids.includes(plan.town) ? plan.town : undefined));
+    const army = await newUnit(before);
+
+    // It moves along the road to the far end.
+    await sectionButton(browser, 'empires', 'Move unit').click();
+    await mouseClick(browser, `[data-unit="${army}"]`);
+    await browser.$('//*[normalize-space()="Click a glowing node or midway on this continuous route (not a separate segment)."]').waitForExist({ timeout: 5000 });
+    await clickGlowing('corner', (ids) => (ids.includes(plan.end) ? plan.end : undefined));
+    await browser.waitUntil(async () => !(await sectionButton(browser, 'empires', 'Move unit').isEnabled()), {
+      timeout: 5000,
+      timeoutMsg: 'the army moved (no unit left to move)',
+    });
+
+    // Next turn it attacks the bot's town; the battle window rolls, reads
+    // the dice and tells the outcome.
+    await nextTurn(browser);
+    await sectionButton(browser, 'empires', 'Attack').click();
+    await browser.$(`//*[normalize-space()="Click one of your units on the board first."]`).waitForExist({ timeout: 5000 });
+    await mouseClick(browser, `[data-unit="${army}"]`);
+    await browser.$('//*[normalize-space()="Click an enemy unit across a gap, or an enemy town/city."]').waitForExist({ timeout: 5000 });
+    await clickGlowing('corner', (ids) => (ids.includes(plan.target) ? plan.target : undefined));
+    const modal = await browser.$('[data-testid="battle-modal"]');
+    await modal.waitForExist({ timeout: 5000 });
+    const opening = await modal.getText();
+    assert.match(opening, /Assault/i);
+    assert.match(opening, /You attacks .*’s town/);
+    await browser.$('//*[@data-testid="battle-modal"]//button[normalize-space()="Continue"]').waitForExist({ timeout: 5000 });
+    const result = await modal.getText();
+    assert.match(result, /Atk ⚔ \d+ 🛡 \d+ ☠ \d+/);
+    assert.match(result, /Held!|Conquered!|Destroyed!/);
+    await picture('expansion-empires-battle.png');
+    await browser.$('//*[@data-testid="battle-modal"]//button[normalize-space()="Continue"]').click();
+    await modal.waitForExist({ reverse: true, timeout: 5000 });
+    await browser.$('//*[@data-testid="expansion-empires"]//*[starts-with(normalize-space(), "Last battle:")]').waitForExist({ timeout: 5000 });
+    assert.equal(await sectionButton(browser, 'empires', 'Attack').isEnabled(), false, 'one hostile action a turn');
+    await picture('expansion-empires.png');
+  });
+
+  it('Cities & Guards: improvements bought, a guard placed and a progress card played', { timeout: CASE_TIMEOUT_MS }, async () => {
+    await begin(['Cities & Guards']);
+    const state = await restock(browser, {
+      player: KIT,
+      title: 'cities',
+      edit: (s, me) => {
+        fillHand(me);
+        for (const commodity of Object.keys(me.commodities)) me.commodities[commodity] = 6;
+        // A caravan card dealt from the trade deck into the person's hand.
+        const at = s.progressDeckTrade.findIndex((card) => card.type === 'caravan');
+        me.progressCards.push(...s.progressDeckTrade.splice(at, 1));
+      },
+    });
+    const me = state.players.find((p) => !p.isBot).id;
+    const track = (id) => browser.$(`[data-testid="track-${id}"]`);
+
+    await track('trade').click();
+    await browser.waitUntil(async () => (await track('trade').getText()).includes('1/5'), { timeout: 5000, timeoutMsg: 'trade at 1/5' });
+
+    await sectionButton(browser, 'citiesGuards', 'Place').click();
+    await clickGlowing('corner');
+    await browser.$('[data-guard]').waitForExist({ timeout: 5000 });
+
+    const ore = await held(browser, me, 'ore');
+    await sectionButton(browser, 'citiesGuards', 'Caravan').click();
+    await chooseInDialog('Caravan', 'Ore');
+    assert.equal(await held(browser, me, 'ore'), ore + 2);
+    assert.equal(await sectionButton(browser, 'citiesGuards', 'Caravan').isExisting(), false, 'the card left the hand');
+
+    await nextTurn(browser);
+    await track('politics').click();
+    await browser.waitUntil(async () => (await track('politics').getText()).includes('1/5'), { timeout: 5000, timeoutMsg: 'politics at 1/5' });
+    await picture('expansion-cities-guards.png');
+  });
+
+  it('Lakes & Markets: fish traded for a resource and for a point', { timeout: CASE_TIMEOUT_MS }, async () => {
+    await begin(['Lakes & Markets']);
+    const state = await restock(browser, { player: KIT, title: 'lakes', edit: (s, me) => void (me.fish = 12) });
+    const me = state.players.find((p) => !p.isBot).id;
+
+    const brick = await held(browser, me, 'brick');
+    await sectionButton(browser, 'fish', '1 Resource').click();
+    await chooseInDialog('Fish Trade', 'Brick');
+    assert.equal(await held(browser, me, 'brick'), brick + 1);
+    assert.equal(await fish(), 10);
+
+    const vp = await points(browser, me);
+    await sectionButton(browser, 'fish', '1 VP').click();
+    await browser.waitUntil(async () => (await points(browser, me)) === vp + 1, { timeout: 5000, timeoutMsg: 'a point for seven fish' });
+    assert.equal(await fish(), 3);
+    assert.equal(await sectionButton(browser, 'fish', '1 VP').isEnabled(), false, 'three fish buy no point');
+
+    await nextTurn(browser);
+    await sectionButton(browser, 'fish', '1 Resource').click();
+    await chooseInDialog('Fish Trade', 'Wood');
+    assert.ok((await fish()) >= 1);
+    await picture('expansion-lakes-markets.png');
+  });
+
+  it('Voyagers: a gold pick and maritime routes on a sea board', { timeout: CASE_TIMEOUT_MS }, async () => {
+    await begin(['Voyagers']);
+    const state = await restock(browser, {
+      player: KIT,
+      title: 'voyagers',
+      edit: (s, me) => {
+        fillHand(me, 6);
+        // The dice have just paid a gold field of the person's.
+        Object.assign(s, { phase: 'choose_gold', pendingGoldChoice: { queue: [me.id] }, message: `${me.name}: choose a resource from gold` });
+      },
+    });
+    const me = state.players.find((p) => !p.isBot).id;
+
+    const dialog = await browser.$('[role="dialog"]');
+    await dialog.waitForExist({ timeout: 5000 });
+    assert.match(await dialog.getText(), /🪙 Gold Field/);
+    assert.match(await dialog.getText(), /choose a resource:/);
+    await chooseInDialog('Gold Field', 'Brick');
+    assert.equal(await held(browser, me, 'brick'), 7);
+
+    const maritime = () => browser.$$('[data-route="maritime"]').length;
+    const routes = await maritime();
+    await panelButton(browser, 'Maritime').click();
+    await clickGlowing('side');
+    await browser.waitUntil(async () => (await maritime()) === routes + 1, { timeout: 5000, timeoutMsg: 'a maritime route drawn' });
+
+    await nextTurn(browser);
+    await picture('expansion-voyagers.png');
+  });
+
+  it('all five together: a balloon, an army, an improvement and fish on one board under fog', { timeout: CASE_TIMEOUT_MS }, async () => {
+    await begin(['Empires'], {
+      before: async () => {
+        await browser.$('button=Turn on Empires + all modules').click();
+        for (const name of ['Voyagers', 'Cities & Guards', 'Lakes & Markets', 'Water & Steam'])
+          await browser.$(`//button[span[normalize-space()="✓ ${name}"]]`).waitForExist({ timeout: 5000 });
+      },
+    });
+    const state = await restock(browser, {
+      player: KIT,
+      title: 'all five',
+      edit: (s, me) => {
+        fillHand(me);
+        for (const commodity of Object.keys(me.commodities)) me.commodities[commodity] = 4;
+        me.fish = 8;
+      },
+    });
+    const me = state.players.find((p) => !p.isBot).id;
+    await assertFogKeepsOff(browser, state, me);
+    for (const section of ['waterSteam', 'empires', 'citiesGuards', 'fish'])
+      assert.ok(await browser.$(`[data-testid="expansion-${section}"]`).isExisting(), `the ${section} section shows`);
+
+    let before = await drawnUnits(browser);
+    await sectionButton(browser, 'waterSteam', 'Balloon').click();
+    await clickGlowing('corner');
+    await newUnit(before);
+
+    before = await drawnUnits(browser);
+    await sectionButton(browser, 'empires', 'Army').click();
+    await clickGlowing('corner');
+    await newUnit(before);
+
+    await browser.$('[data-testid="track-science"]').click();
+    await browser.waitUntil(async () => (await browser.$('[data-testid="track-science"]').getText()).includes('1/5'), { timeout: 5000, timeoutMsg: 'science at 1/5' });
+
+    const vp = await points(browser, me);
+    await sectionButton(browser, 'fish', '1 VP').click();
+    await browser.waitUntil(async () => (await points(browser, me)) === vp + 1, { timeout: 5000, timeoutMsg: 'a point for seven fish' });
+    await picture('expansion-all-five.png');
+
+    await nextTurn(browser);
+    const now = await restock(browser, { player: KIT, title: 'all five', edit: () => {} });
+    await assertFogKeepsOff(browser, now, me);
+  });
+});
