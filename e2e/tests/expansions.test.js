@@ -169,7 +169,7 @@ describe('the expansions played from the screen', () => {
         putTown(s, plan.bot, plan.target);
       },
     });
-    
+
     // An army on the person's own town.
     const before = await drawnUnits(browser);
     await sectionButton(browser, 'empires', 'Army').click();
