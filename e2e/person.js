@@ -146,6 +146,10 @@ export function person(browser, { beforeEndTurn = async () => {}, remote = false
         attempts = new Map();
         exhausted = new Set();
         await panelButton(browser, 'Roll Dice').click();
+      } else if (enabled('Move Bandit') && enabled('Move Pirate')) {
+        // On a sea board a seven lets the roller choose; the person takes the bandit.
+        step = 'bandit or pirate';
+        await panelButton(browser, 'Move Bandit').click();
       } else if (panel.text.includes('to move the bandit')) {
         // The bandit moves to another numbered tile; a refused one only hints.
         step = 'bandit';
