@@ -73,6 +73,13 @@ describe('the expansions played from the screen', () => {
     return made;
   }
 
+  // Buys the next level of an improvement track from its tile.
+  async function improve(track, level) {
+    const tile = browser.$(`[data-testid="track-${track}"]`);
+    await tile.click();
+    await browser.waitUntil(async () => (await tile.getText()).includes(`${level}/5`), { timeout: 5000, timeoutMsg: `${track} at ${level}/5` });
+  }
+
   before(async () => {
     program = await openProgram(sandbox);
     browser = program.browser;
@@ -226,10 +233,7 @@ describe('the expansions played from the screen', () => {
       },
     });
     const me = state.players.find((p) => !p.isBot).id;
-    const track = (id) => browser.$(`[data-testid="track-${id}"]`);
-
-    await track('trade').click();
-    await browser.waitUntil(async () => (await track('trade').getText()).includes('1/5'), { timeout: 5000, timeoutMsg: 'trade at 1/5' });
+    await improve('trade', 1);
 
     await sectionButton(browser, 'citiesGuards', 'Place').click();
     await clickGlowing('corner');
@@ -242,8 +246,7 @@ describe('the expansions played from the screen', () => {
     assert.equal(await sectionButton(browser, 'citiesGuards', 'Caravan').isExisting(), false, 'the card left the hand');
 
     await nextTurn(browser);
-    await track('politics').click();
-    await browser.waitUntil(async () => (await track('politics').getText()).includes('1/5'), { timeout: 5000, timeoutMsg: 'politics at 1/5' });
+    await improve('politics', 1);
     await picture('expansion-cities-guards.png');
   });
 
@@ -333,8 +336,7 @@ describe('the expansions played from the screen', () => {
     await clickGlowing('corner');
     await newUnit(before);
 
-    await browser.$('[data-testid="track-science"]').click();
-    await browser.waitUntil(async () => (await browser.$('[data-testid="track-science"]').getText()).includes('1/5'), { timeout: 5000, timeoutMsg: 'science at 1/5' });
+    await improve('science', 1);
 
     const vp = await points(browser, me);
     await sectionButton(browser, 'fish', '1 VP').click();
