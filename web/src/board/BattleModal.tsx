@@ -128,6 +128,44 @@ function Swatch({ color }: { color: string | undefined }) {
   return color ? <span className="inline-block h-3 w-3 rounded-sm border border-black/50" style={{ background: color }} /> : null;
 }
 
+// One side of the battle: who fights, their dice (each starting to tumble
+// 40 ms after the one before it) and, once the dice are read, their counts.
+function BattleSide(props: {
+  side: 'attacker' | 'defender';
+  heading: string;
+  name: string;
+  color: string | undefined;
+  note: string;
+  faces: string[];
+  // What shows in place of dice when the side has none.
+  noDice?: string;
+  firstDelay: number;
+  countLabel: string;
+  counts: Counts | null;
+  rolling: boolean;
+  clock: Clock;
+}) {
+  const tint = props.side === 'attacker' ? 'mt-3 bg-red-950/50' : 'mt-2 bg-slate-800/70';
+  return (
+    <section className={`rounded-lg p-2 ${tint}`} data-side={props.side}>
+      <div className="flex items-center gap-2 text-sm">
+        <span className="text-xs text-slate-400">{props.heading}</span>
+        <Swatch color={props.color} />
+        <span className="font-semibold">{props.name}</span>
+        <span className="ml-auto text-xs text-slate-400">{props.note}</span>
+      </div>
+      <div className="mt-2 flex justify-center gap-2">
+        {props.faces.length === 0 && props.noDice ? (
+          <p className="text-sm text-slate-400">{props.noDice}</p>
+        ) : (
+          props.faces.map((face, i) => <RollingWarDie key={i} face={face} rolling={props.rolling} delay={props.firstDelay + i * 40} clock={props.clock} />)
+        )}
+      </div>
+      {!props.rolling && <CountLine label={props.countLabel} of={props.counts} />}
+    </section>
+  );
+}
+
 // The stage follows the battle's id: a new battle starts again at the roll
 // and the earlier battle's timers are cancelled.
 function useBattleStage(id: string | null, clock: Clock): Stage {
@@ -166,37 +204,33 @@ export function BattleModal({ battle, onClose, clock = realClock }: { battle: Ba
           </p>
         </div>
 
-        <section className="mt-3 rounded-lg bg-red-950/50 p-2" data-side="attacker">
-          <div className="flex items-center gap-2 text-sm">
-            <span className="text-xs text-slate-400">Attacker</span>
-            <Swatch color={text(battle.attackerColor)} />
-            <span className="font-semibold">{t.attacker}</span>
-            <span className="ml-auto text-xs text-slate-400">3 war dice</span>
-          </div>
-          <div className="mt-2 flex justify-center gap-2">
-            {attackFaces.map((face, i) => (
-              <RollingWarDie key={i} face={face} rolling={rolling} delay={i * 40} clock={clock} />
-            ))}
-          </div>
-          {!rolling && <CountLine label="Atk" of={counts(battle.attack)} />}
-        </section>
-
-        <section className="mt-2 rounded-lg bg-slate-800/70 p-2" data-side="defender">
-          <div className="flex items-center gap-2 text-sm">
-            <span className="text-xs text-slate-400">Defender</span>
-            <Swatch color={text(battle.defenderColor)} />
-            <span className="font-semibold">{t.defender}</span>
-            <span className="ml-auto text-xs text-slate-400">{t.target}</span>
-          </div>
-          <div className="mt-2 flex justify-center gap-2">
-            {defenseFaces.length === 0 ? (
-              <p className="text-sm text-slate-400">No defense dice</p>
-            ) : (
-              defenseFaces.map((face, i) => <RollingWarDie key={i} face={face} rolling={rolling} delay={80 + i * 40} clock={clock} />)
-            )}
-          </div>
-          {!rolling && <CountLine label="Def" of={counts(battle.defense)} />}
-        </section>
+        <BattleSide
+          side="attacker"
+          heading="Attacker"
+          name={t.attacker}
+          color={text(battle.attackerColor)}
+          note="3 war dice"
+          faces={attackFaces}
+          firstDelay={0}
+          countLabel="Atk"
+          counts={counts(battle.attack)}
+          rolling={rolling}
+          clock={clock}
+        />
+        <BattleSide
+          side="defender"
+          heading="Defender"
+          name={t.defender}
+          color={text(battle.defenderColor)}
+          note={t.target}
+          faces={defenseFaces}
+          noDice="No defense dice"
+          firstDelay={80}
+          countLabel="Def"
+          counts={counts(battle.defense)}
+          rolling={rolling}
+          clock={clock}
+        />
 
         <footer className="mt-3 text-center" data-stage={stage}>
           {stage === 'roll' && <p className="text-sm text-slate-300">Rolling…</p>}
