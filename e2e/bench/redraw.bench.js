@@ -16,9 +16,8 @@
 // no click at all), time that is no part of a redraw. Each redraw is checked
 // to have ended there: nothing in the page may change after it. Measured at
 // the person's first set-up turn, when every legal town corner glows; fog of
-// war hides nothing during set-up, so both boards draw every tile and their
-// legal corners (fewer on the expansions' board, whose sea holds none). Each
-// board is a program of its own, started afresh.
+// war hides nothing during set-up, so both boards draw every tile and every
+// legal corner. Each board is a program of its own, started afresh.
 import { createPlayer, makeSandbox, openProgram } from '../harness.js';
 import { describeBoard, printTimes, waitForSetUpTurn } from './redrawFigures.js';
 
