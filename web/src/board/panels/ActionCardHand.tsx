@@ -13,7 +13,8 @@ export interface ActionCardHandProps {
   playableTypes?: Set<string>;
 }
 
-// Memoised like the other panes: its callback keeps its identity.
+// Memoised: a new state that changes only what the header shows keeps the
+// hand as drawn (the play screen hands it a callback that keeps its identity).
 export const ActionCardHand = memo(function ActionCardHand({ state, onPlayAction, playerId = null, playableTypes }: ActionCardHandProps) {
   const pid = playerId ?? state.currentPlayer;
   const player = state.players[pid];

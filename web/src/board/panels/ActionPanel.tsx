@@ -90,7 +90,8 @@ export function setupHelp(state: GameState, sea: boolean): string {
   return 'Click a glowing midway to select your road. Confirm to place — click again to clear.';
 }
 
-// Memoised like the other panes: its callbacks keep their identity.
+// Memoised: a new state that changes only what the header shows keeps the
+// panel as drawn (the play screen hands it callbacks that keep their identity).
 export const ActionPanel = memo(function ActionPanel(props: ActionPanelProps) {
   const { state, mode, setMode, setupPick = null, boardHint = null } = props;
   const player = state.players[state.currentPlayer];

@@ -135,7 +135,8 @@ const Help = ({ children, className = 'text-slate-400' }: { children: ReactNode;
   <div className={`text-xs ${className}`}>{children}</div>
 );
 
-// Memoised like the other panes: its callbacks keep their identity.
+// Memoised: a new state that changes only what the header shows keeps the
+// panel as drawn (the play screen hands it callbacks that keep their identity).
 export const ExpansionPanel = memo(function ExpansionPanel(props: ExpansionPanelProps) {
   const { state, mode, setMode, selectedUnit, setSelectedUnit } = props;
   const player = state.players[state.currentPlayer];
