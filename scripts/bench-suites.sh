@@ -119,9 +119,14 @@ figure "start-up, empty WebKitGTK page median (ms)" "$out" 's/^empty WebKitGTK p
 figure "start-up, login screen median (ms)" "$out" 's/^Brennix to the login screen: median ([0-9]+) ms.*/\1/p'
 figure "start-up, login screen / empty page" "$out" 's/^start-up ratio: ([0-9.]+).*/\1/p'
 
+# One block of figures per board, each after its "redraw of a new state,
+# <board>" line.
 out=$(cd e2e && run "redraw" node bench/redraw.bench.js)
-figure "redraw, radius 10, median (ms)" "$out" 's/.*median ([0-9.]+) ms .*p99.*/\1/p'
-figure "redraw, radius 10, p99 (ms)" "$out" 's/.*p99 ([0-9.]+) ms.*/\1/p'
+for board in "base game" "all five expansions, fog on"; do
+  block=$(printf '%s\n' "$out" | sed -n "/^redraw of a new state, $board,/,/median/p")
+  figure "redraw, radius 10, $board, median (ms)" "$block" 's/.*median ([0-9.]+) ms .*p99.*/\1/p'
+  figure "redraw, radius 10, $board, p99 (ms)" "$block" 's/.*p99 ([0-9.]+) ms.*/\1/p'
+done
 
 out=$(cd e2e && run "guest redraw" env BRENNIX_ENGINE_MODULE="$BUILD/wasm/engine/brennix-engine.js" node bench/guest-redraw.bench.js)
 figure "LAN guest redraw, radius 10, median (ms)" "$out" 's/.*median ([0-9.]+) ms .*p99.*/\1/p'

@@ -85,6 +85,7 @@ goal_of() {
     "wasm decideBotCommandAt"*"radius 10"*p99*) echo "< 0.3" ;;
     "assets: all embedded, stored"*) echo "<= 350000" ;;
     "start-up, login screen / empty page") echo "<= 1.2" ;;
+    "redraw, radius 10,"*p99*) echo "< 16" ;;
   esac
 }
 

@@ -7,7 +7,7 @@ import { CornersLayer, HarborsLayer, SidesLayer, TerrainGradients, TileClips, Ti
 import { indexBoard, unitAnchor, type BoardIndex, type Point } from './drawingRules';
 import { fogPlan, resolveFogViewer, type FogView } from './fog';
 import { PirateMarker, UnitDisc } from './pieces';
-import { sameFog, sameList, sameTargets, useSameIfEqual } from './sameIfEqual';
+import { sameFog, sameList, samePropsBelowHeader, sameTargets, useSameIfEqual } from './sameIfEqual';
 import { targetPlan, type Asker, type TargetSets } from './targets';
 import type { SetupPick, UiMode } from './uiMode';
 import './board.css';
@@ -206,4 +206,6 @@ function BoardViewImpl({
   );
 }
 
-export const BoardView = memo(BoardViewImpl);
+// A new state that changes only what the header shows (the trades switch)
+// neither redraws the board nor asks the engine again.
+export const BoardView = memo(BoardViewImpl, samePropsBelowHeader);

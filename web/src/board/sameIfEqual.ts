@@ -1,4 +1,5 @@
 import { useRef } from 'react';
+import type { GameState } from '../engine/gameState';
 import type { FogView } from './fog';
 import type { TargetSets } from './targets';
 
@@ -33,4 +34,31 @@ export function sameFog(a: FogView, b: FogView): boolean {
     sameSet(a.hiddenVertices, b.hiddenVertices) &&
     sameSet(a.hiddenEdges, b.hiddenEdges)
   );
+}
+
+// Root members of the game document that no rule of the engine reads and
+// that only the play screen's header shows (the trades switch, the save's
+// name) or no view shows (the application's ids). A new state that differs
+// from the one before in nothing else leaves the board and the panels, and
+// the engine's answers for them, as they were.
+const HEADER_ONLY: ReadonlySet<string> = new Set<keyof GameState>(['autoDeclineTrades', 'brennixSaveName', 'brennixMatchId', 'brennixUserId']);
+
+// Whether two states hold the same records, member by member by identity,
+// apart from the header's. A new state shares every record an action left
+// alone with the state before, so this costs one look per root member.
+export function sameBelowHeader(a: GameState, b: GameState): boolean {
+  if (a === b) return true;
+  const x = a as unknown as Record<string, unknown>;
+  const y = b as unknown as Record<string, unknown>;
+  for (const key in y) if (x[key] !== y[key] && !HEADER_ONLY.has(key)) return false;
+  for (const key in x) if (!(key in y) && !HEADER_ONLY.has(key)) return false;
+  return true;
+}
+
+// For a view memoised on its props: every prop identical, the state by
+// `sameBelowHeader`. Callbacks must keep their identity across draws.
+export function samePropsBelowHeader<P extends { state: GameState }>(a: P, b: P): boolean {
+  const keys = Object.keys(b) as (keyof P)[];
+  if (keys.length !== Object.keys(a).length) return false;
+  return keys.every((key) => (key === 'state' ? sameBelowHeader(a.state, b.state) : a[key] === b[key]));
 }

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import type { Query } from '../../engine/askEngine';
 import type { GameState } from '../../engine/gameState';
 import { engineGame, fakeAsk, withState } from '../../board/testSupport';
 import { GameOverScreen } from './GameOverScreen';
@@ -88,6 +89,31 @@ describe('PlayScreen', () => {
     expect(screen.getByTestId('game-log')).toBeTruthy();
     expect(room()).toBe(paneId === 'actions-pane' ? LOG_ROOM_BOTTOM : LOG_ROOM_RIGHT);
     window.localStorage.clear();
+  });
+
+  it.each([
+    ['the trades switch', false, (s: GameState): GameState => ({ ...s, autoDeclineTrades: !s.autoDeclineTrades })],
+    ['the save’s name', false, (s: GameState): GameState => ({ ...s, brennixSaveName: 'Evening game' })],
+    ['a corner', true, (s: GameState): GameState => ({ ...s, vertices: s.vertices.map((v, i) => (i === 0 ? { ...v, owner: 1, type: 'town' } : v)) })],
+  ])('after a new state that changes %s, asks the engine for the board again: %s', (_, asksAgain, change) => {
+    const state = withState(game, (s) => Object.assign(s, { currentPlayer: 0, phase: 'setup_town' }));
+    const spot = game.vertices[7].id;
+    const asked: Query[] = [];
+    const ask = fakeAsk({ legalTownSpots: () => [spot], canPlaceTown: (_p: number, v: string) => v === spot }, asked);
+    const onAction = vi.fn();
+    const screenFor = (shown: GameState) => (
+      <PlayScreen state={shown} viewerPlayerId={null} mayActFor={humans(shown)} onAction={onAction} sessionName="Ann" ask={ask} />
+    );
+    const view = render(screenFor(state));
+    asked.length = 0;
+    const next = change(state);
+    view.rerender(screenFor(next));
+    expect(asked.some(([name]) => name === 'legalTownSpots')).toBe(asksAgain);
+    expect(screen.getByRole('button', { name: /Trades|Auto-decline/ }).textContent).toContain(next.autoDeclineTrades ? 'Auto-decline' : 'Trades');
+    // The board and the panel, drawn before, act on the new state.
+    fireEvent.pointerUp(document.querySelector(`[data-vertex="${spot}"] [data-glow]`)!);
+    fireEvent.click(screen.getByRole('button', { name: 'Confirm town' }));
+    expect(onAction).toHaveBeenCalledExactlyOnceWith('placeTown', { vertexId: spot });
   });
 
   it('asks the first player in the discard queue for the amount owed', () => {

@@ -65,6 +65,7 @@ import { EnemyMidwayDialog, FishTradePrompt, owedPrompts, pickPromptText } from 
 import { destroyQuestion, LoadGameDialog, SaveGameDialog } from './SaveDialogs';
 import { TwoFingerScroll } from './TwoFingerScroll';
 import { useMediaFlag } from './useMediaFlag';
+import { useStableCallbacks } from './useStableCallbacks';
 import { watchSize } from './watchSize';
 
 export const HINT_MS = 3200;
@@ -175,25 +176,45 @@ export function PlayScreen(props: PlayScreenProps) {
     if (outcome.midway) setMidway(outcome.midway);
   };
   const input = { mode, selectedUnit, setupPick };
-  const handlers = useRef({ vertex: (_id: string) => {}, edge: (_id: string) => {}, unit: (_id: string) => {}, hex: (_id: string) => {} });
-  handlers.current = {
-    vertex: (id) => boardLive && apply(onVertexClick(state, input, id, ask)),
-    edge: (id) => boardLive && apply(onEdgeClick(state, input, id, ask, sea)),
-    unit: (id) => boardLive && apply(onUnitClick(state, input, id)),
-    hex: (id) => boardLive && apply(onHexClick(state, id, ask)),
-  };
-  // The board is memoised: it gets handlers that never change and always act
-  // on the latest state, so a render that changes nothing on the board does
-  // not redraw it.
-  const board = useMemo(
-    () => ({
-      vertex: (id: string) => handlers.current.vertex(id),
-      edge: (id: string) => handlers.current.edge(id),
-      unit: (id: string) => handlers.current.unit(id),
-      hex: (id: string) => handlers.current.hex(id),
-    }),
-    [],
-  );
+  // The board and the panels are memoised: they get callbacks that never
+  // change and always act on the latest state, so a render that changes
+  // nothing they show does not redraw them.
+  const board = useStableCallbacks({
+    vertex: (id: string) => boardLive && apply(onVertexClick(state, input, id, ask)),
+    edge: (id: string) => boardLive && apply(onEdgeClick(state, input, id, ask, sea)),
+    unit: (id: string) => boardLive && apply(onUnitClick(state, input, id)),
+    hex: (id: string) => boardLive && apply(onHexClick(state, id, ask)),
+  });
+  const panel = useStableCallbacks({
+    roll: () => onAction('rollDice', {}),
+    buyDev: () => onAction('buyDevCard', {}),
+    playGuard: () => onAction('playGuard', {}),
+    trade: () => setBankOpen(true),
+    playerTrade: () => setProposeOpen(true),
+    endTurn: () => {
+      onAction('endTurn', {});
+      setMode(null);
+      setSelectedUnit(null);
+    },
+    chooseBandit: () => onAction('chooseBandit', {}),
+    choosePirate: () => onAction('choosePirate', {}),
+    sendBanditToFog: () => onAction('sendBanditToFog', {}),
+    sendPirateToFog: () => onAction('sendPirateToFog', {}),
+    confirmSetup: () => apply(confirmSetupPick(setupPick)),
+    clearSetup: () => setSetupPick(null),
+    buyImprovement: (trackId: string) => onAction('buyImprovement', { trackId }),
+    tradeFish: (benefitType: string) => onAction('tradeFish', { benefitType }),
+    tradeFishResource: () => setFishOpen(true),
+    playProgress: (cardIndex: number) => onAction('playProgressCard', { cardIndex }),
+    buyRailroad: () => {
+      onAction('buyRailroad', {});
+      setMode('road');
+    },
+    playAction: (cardType: string) => {
+      onAction('playActionCard', { cardType });
+      if (cardType === 'trailblaze') setMode('road');
+    },
+  });
 
   const prompts = owedPrompts(state, mayActFor);
   const promptShown = prompts.length > 0 || fishOpen;
@@ -308,22 +329,18 @@ export function PlayScreen(props: PlayScreenProps) {
             setMode={setMode}
             boardHint={hint}
             setupPick={setupPick}
-            onRoll={() => onAction('rollDice', {})}
-            onBuyDev={() => onAction('buyDevCard', {})}
-            onPlayGuard={() => onAction('playGuard', {})}
-            onTrade={() => setBankOpen(true)}
-            onPlayerTrade={() => setProposeOpen(true)}
-            onEndTurn={() => {
-              onAction('endTurn', {});
-              setMode(null);
-              setSelectedUnit(null);
-            }}
-            onChooseBandit={() => onAction('chooseBandit', {})}
-            onChoosePirate={() => onAction('choosePirate', {})}
-            onSendBanditToFog={() => onAction('sendBanditToFog', {})}
-            onSendPirateToFog={() => onAction('sendPirateToFog', {})}
-            onConfirmSetup={() => apply(confirmSetupPick(setupPick))}
-            onClearSetup={() => setSetupPick(null)}
+            onRoll={panel.roll}
+            onBuyDev={panel.buyDev}
+            onPlayGuard={panel.playGuard}
+            onTrade={panel.trade}
+            onPlayerTrade={panel.playerTrade}
+            onEndTurn={panel.endTurn}
+            onChooseBandit={panel.chooseBandit}
+            onChoosePirate={panel.choosePirate}
+            onSendBanditToFog={panel.sendBanditToFog}
+            onSendPirateToFog={panel.sendPirateToFog}
+            onConfirmSetup={panel.confirmSetup}
+            onClearSetup={panel.clearSetup}
           />
         ) : (
           <GreyBox>{hidesEnemy ? FOG_BOX_TEXT : state.message}</GreyBox>
@@ -335,25 +352,19 @@ export function PlayScreen(props: PlayScreenProps) {
             setMode={setMode}
             selectedUnit={selectedUnit}
             setSelectedUnit={setSelectedUnit}
-            onBuyImprovement={(trackId) => onAction('buyImprovement', { trackId })}
-            onTradeFish={(benefitType) => onAction('tradeFish', { benefitType })}
-            onTradeFishResource={() => setFishOpen(true)}
-            onPlayProgress={(cardIndex) => onAction('playProgressCard', { cardIndex })}
-            onBuyRailroad={() => {
-              onAction('buyRailroad', {});
-              setMode('road');
-            }}
-            ask={ask}
+            onBuyImprovement={panel.buyImprovement}
+            onTradeFish={panel.tradeFish}
+            onTradeFishResource={panel.tradeFishResource}
+            onPlayProgress={panel.playProgress}
+            onBuyRailroad={panel.buyRailroad}
+            ask={props.ask}
           />
         )}
         {(mayActNow || viewerPlayerId !== null) && (
           <ActionCardHand
             state={state}
             playerId={viewerPlayerId ?? state.currentPlayer}
-            onPlayAction={(cardType) => {
-              onAction('playActionCard', { cardType });
-              if (cardType === 'trailblaze') setMode('road');
-            }}
+            onPlayAction={panel.playAction}
           />
         )}
         {roomSide('actions') === 'bottom' && <div className="shrink-0" style={{ minHeight: LOG_ROOM_BOTTOM }} aria-hidden />}

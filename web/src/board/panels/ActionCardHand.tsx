@@ -1,6 +1,7 @@
-import { useMemo } from 'react';
+import { memo, useMemo } from 'react';
 import type { GameState, PlayerId } from '../../engine/gameState';
 import { panelFlags, rulesCatalogue } from '../../engine/play';
+import { samePropsBelowHeader } from '../sameIfEqual';
 
 // One player's action cards, each with a play button when it may be played now.
 
@@ -12,7 +13,9 @@ export interface ActionCardHandProps {
   playableTypes?: Set<string>;
 }
 
-export function ActionCardHand({ state, onPlayAction, playerId = null, playableTypes }: ActionCardHandProps) {
+// Memoised: a new state that changes only what the header shows keeps the
+// hand as drawn (the play screen hands it a callback that keeps its identity).
+export const ActionCardHand = memo(function ActionCardHand({ state, onPlayAction, playerId = null, playableTypes }: ActionCardHandProps) {
   const pid = playerId ?? state.currentPlayer;
   const player = state.players[pid];
   const isCurrent = pid === state.currentPlayer;
@@ -54,4 +57,4 @@ export function ActionCardHand({ state, onPlayAction, playerId = null, playableT
       )}
     </div>
   );
-}
+}, samePropsBelowHeader);

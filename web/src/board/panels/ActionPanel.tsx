@@ -1,8 +1,9 @@
-import { useMemo, type ReactNode } from 'react';
+import { memo, useMemo, type ReactNode } from 'react';
 import type { GameState } from '../../engine/gameState';
 import { hasSeaModule, hidesEnemyPieces, panelFlags, rulesCatalogue, type PanelFlags } from '../../engine/play';
 import type { SetupPick, UiMode } from '../uiMode';
 import { CostChip } from './PlayerList';
+import { samePropsBelowHeader } from '../sameIfEqual';
 
 // The turn panel of the player whose turn it is.
 
@@ -89,7 +90,9 @@ export function setupHelp(state: GameState, sea: boolean): string {
   return 'Click a glowing midway to select your road. Confirm to place — click again to clear.';
 }
 
-export function ActionPanel(props: ActionPanelProps) {
+// Memoised: a new state that changes only what the header shows keeps the
+// panel as drawn (the play screen hands it callbacks that keep their identity).
+export const ActionPanel = memo(function ActionPanel(props: ActionPanelProps) {
   const { state, mode, setMode, setupPick = null, boardHint = null } = props;
   const player = state.players[state.currentPlayer];
   const engineFlags = useMemo(() => (props.flags ? null : panelFlags(state)), [props.flags, state]);
@@ -221,4 +224,4 @@ export function ActionPanel(props: ActionPanelProps) {
       )}
     </div>
   );
-}
+}, samePropsBelowHeader);

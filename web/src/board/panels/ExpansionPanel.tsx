@@ -1,10 +1,11 @@
-import { useMemo, type ReactNode } from 'react';
+import { memo, useMemo, type ReactNode } from 'react';
 import { askAll, type Query } from '../../engine/askEngine';
 import type { GameState, PlayerState, Unit } from '../../engine/gameState';
 import { rulesCatalogue } from '../../engine/play';
 import type { Asker } from '../targets';
 import type { UiMode } from '../uiMode';
 import { CostChip } from './PlayerList';
+import { samePropsBelowHeader } from '../sameIfEqual';
 
 // The controls of the expansions switched on: Water & Steam, Empires,
 // Cities & Guards and the fish trades. Build and target buttons set the
@@ -134,7 +135,9 @@ const Help = ({ children, className = 'text-slate-400' }: { children: ReactNode;
   <div className={`text-xs ${className}`}>{children}</div>
 );
 
-export function ExpansionPanel(props: ExpansionPanelProps) {
+// Memoised: a new state that changes only what the header shows keeps the
+// panel as drawn (the play screen hands it callbacks that keep their identity).
+export const ExpansionPanel = memo(function ExpansionPanel(props: ExpansionPanelProps) {
   const { state, mode, setMode, selectedUnit, setSelectedUnit } = props;
   const player = state.players[state.currentPlayer];
   const building = state.phase === 'build' && !!player && !player.isBot;
@@ -164,7 +167,7 @@ export function ExpansionPanel(props: ExpansionPanelProps) {
       {fishTradesEnabled(state) && <FishSection {...view} />}
     </div>
   );
-}
+}, samePropsBelowHeader);
 
 interface SectionView {
   state: GameState;

@@ -1,7 +1,8 @@
-import { Fragment, useMemo } from 'react';
+import { Fragment, memo, useMemo } from 'react';
 import type { GameState, PlayerId, ResourceCounts } from '../../engine/gameState';
 import { activeResources, hasSeaModule, playerPoints, rulesCatalogue } from '../../engine/play';
 import { RESOURCE_EMOJI, countOf } from '../resources';
+import { samePropsBelowHeader } from '../sameIfEqual';
 
 // The players column: the bank and one card per player, humans first.
 
@@ -148,7 +149,9 @@ export function PlayerCard({ state, pid, forceShowHand = false, points }: Player
   );
 }
 
-export function PlayerList({ state, viewerPlayerId = null }: { state: GameState; viewerPlayerId?: PlayerId | null }) {
+// Memoised: a new state that changes only what the header shows keeps the
+// list, and its points, as drawn.
+export const PlayerList = memo(function PlayerList({ state, viewerPlayerId = null }: { state: GameState; viewerPlayerId?: PlayerId | null }) {
   const points = useMemo(() => playerPoints(state), [state]);
   const resources = activeResources(state);
   return (
@@ -183,4 +186,4 @@ export function PlayerList({ state, viewerPlayerId = null }: { state: GameState;
       ))}
     </div>
   );
-}
+}, samePropsBelowHeader);
