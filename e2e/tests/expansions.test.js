@@ -98,8 +98,9 @@ describe('the expansions played from the screen', () => {
         me.fish = 10;
         // A town of the person's inland, so the rails have land to go on,
         // and one of a bot's out of the person's sight.
-        const inland = s.vertices.map((v) => v.id).filter(boardIndex(s).inland);
-        putTown(s, me.id, inland[0]);
+        const inland = s.vertices.map((v) => v.id).find(boardIndex(s).inland);
+        assert.ok(inland, 'a free corner among three land tiles');
+        putTown(s, me.id, inland);
         const { vertices: unseen } = await hiddenFrom(s, me.id);
         const far = s.vertices.map((v) => v.id).find((id) => unseen.has(id) && boardIndex(s).freeForTown(id));
         if (far) putTown(s, s.players.find((p) => p.isBot).id, far);
@@ -229,6 +230,7 @@ describe('the expansions played from the screen', () => {
         for (const commodity of Object.keys(me.commodities)) me.commodities[commodity] = 6;
         // A caravan card dealt from the trade deck into the person's hand.
         const at = s.progressDeckTrade.findIndex((card) => card.type === 'caravan');
+        assert.ok(at >= 0, 'a caravan card left in the trade deck');
         me.progressCards.push(...s.progressDeckTrade.splice(at, 1));
       },
     });
@@ -281,6 +283,11 @@ describe('the expansions played from the screen', () => {
       title: 'voyagers',
       edit: (s, me) => {
         fillHand(me, 6);
+        // A town of the person's on the shore, so that a maritime route has
+        // somewhere to start.
+        const shore = s.vertices.map((v) => v.id).find(boardIndex(s).coastal);
+        assert.ok(shore, 'a free corner on the shore');
+        putTown(s, me.id, shore);
         // The dice have just paid a gold field of the person's.
         Object.assign(s, { phase: 'choose_gold', pendingGoldChoice: { queue: [me.id] }, message: `${me.name}: choose a resource from gold` });
       },
