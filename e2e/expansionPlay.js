@@ -141,9 +141,7 @@ export function boardIndex(state) {
   };
   // A free corner among three land tiles: every side at it takes a road.
   const inland = (id) => freeForTown(id) && vertex.get(id).hexes.length === 3 && vertex.get(id).hexes.every((h) => land.has(h));
-  // A free corner on the shore: land on one side, sea on another.
-  const coastal = (id) => freeForTown(id) && vertex.get(id).hexes.some((h) => !land.has(h));
-  return { vertex, edgesAt, far, neighbours, freeForTown, inland, coastal };
+  return { vertex, edgesAt, far, neighbours, freeForTown, inland };
 }
 
 // Gives `owner` a town at the corner `id`, taking it from their stock.

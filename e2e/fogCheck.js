@@ -1,6 +1,7 @@
-// What fog of war must keep off the page: the engine (its WebAssembly
-// module, run here under Node) says which tiles, corners and sides a viewer
-// cannot see in a state; no enemy piece or harbour there may be drawn.
+// The engine's WebAssembly module, run here under Node, for what the tests
+// must know of a state: above all what fog of war must keep off the page.
+// The engine says which tiles, corners and sides a viewer cannot see in a
+// state; no enemy piece or harbour there may be drawn.
 import assert from 'node:assert/strict';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -8,7 +9,8 @@ import { pathToFileURL } from 'node:url';
 const MODULE = resolve(process.env.BRENNIX_WASM ?? new URL('../build/wasm/engine/brennix-engine.js', import.meta.url).pathname);
 let engine;
 
-async function ask(state, queries) {
+// Answers `queries` about `state`, as the page's engine would.
+export async function askEngine(state, queries) {
   if (!engine) {
     const { default: createBrennixEngine } = await import(pathToFileURL(MODULE).href);
     engine = await createBrennixEngine();
@@ -24,7 +26,7 @@ async function ask(state, queries) {
 
 // The places `viewer` cannot see, as sets of ids.
 export async function hiddenFrom(state, viewer) {
-  const [hides, places] = await ask(state, [['hidesEnemyPieces'], ['hiddenPlaces', viewer]]);
+  const [hides, places] = await askEngine(state, [['hidesEnemyPieces'], ['hiddenPlaces', viewer]]);
   return {
     hidesEnemyPieces: hides === true,
     hexes: new Set(places.hexes),

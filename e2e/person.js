@@ -152,9 +152,13 @@ export function person(browser, { beforeEndTurn = async () => {}, remote = false
         await panelButton(browser, 'Move Bandit').click();
       } else if (panel.text.includes('to move the bandit')) {
         // The bandit moves to another numbered tile; a refused one only hints.
+        // Under fog, where the tiles in sight may all refuse, it goes to the
+        // fog once a tile was refused.
         step = 'bandit';
         note('bandit');
-        await click(tile(pick(screen.numberedTiles, seed)));
+        const refused = /not sea\)\.|the bandit must move|protected by an army/.test(panel.text);
+        if ((refused || screen.numberedTiles.length === 0) && enabled('Send them to the fog')) await panelButton(browser, 'Send them to the fog').click();
+        else await click(tile(pick(screen.numberedTiles, seed)));
       } else if (pressed) {
         // A build mode is on: click one of its highlighted targets, if any.
         const mode = BUILDS.find((m) => pressed.text.includes(m));

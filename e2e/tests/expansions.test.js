@@ -18,7 +18,26 @@ import {
   unitSpot,
   waitScreen,
 } from '../expansionPlay.js';
-import { assertFogKeepsOff, hiddenFrom } from '../fogCheck.js';
+import { askEngine, assertFogKeepsOff, hiddenFrom } from '../fogCheck.js';
+
+// Makes sure `owner` may place `count` routes of a kind (`query`, the
+// engine's legal set of them): if the board leaves fewer, a town of theirs
+// goes on the first free corner that gives them, inland corners first.
+async function roomFor(state, owner, query, count) {
+  const routes = async (s) => (await askEngine(s, [[query, owner, null]]))[0].length;
+  if ((await routes(state)) >= count) return true;
+  const board = boardIndex(state);
+  const free = state.vertices.map((v) => v.id).filter(board.freeForTown);
+  for (const id of [...free.filter(board.inland), ...free.filter((v) => !board.inland(v))]) {
+    const trial = structuredClone(state);
+    putTown(trial, owner, id);
+    if ((await routes(trial)) >= count) {
+      putTown(state, owner, id);
+      return true;
+    }
+  }
+  return false;
+}
 
 // One game per expansion, and one with all five, each played by a person at
 // the screen for a few turns of that expansion's actions. Each game starts
@@ -52,7 +71,10 @@ describe('the expansions played from the screen', () => {
     const screen = await waitScreen(browser, (s) => (kind === 'corner' ? s.glowCorners : s.glowSides).length > 0, `glowing ${kind}s`);
     const id = choose(kind === 'corner' ? screen.glowCorners : screen.glowSides);
     assert.ok(id, `a glowing ${kind} to click among ${JSON.stringify(screen)}`);
-    await click(kind === 'corner' ? corner(id) : side(id));
+    const target = kind === 'corner' ? corner(id) : side(id);
+    // A glow read just before the board redrew may be gone: read again.
+    if (!(await browser.$(target).isExisting())) return clickGlowing(kind, choose);
+    await click(target);
     await painted(browser);
     return id;
   }
@@ -96,11 +118,8 @@ describe('the expansions played from the screen', () => {
       edit: async (s, me) => {
         fillHand(me);
         me.fish = 10;
-        // A town of the person's inland, so the rails have land to go on,
-        // and one of a bot's out of the person's sight.
-        const inland = s.vertices.map((v) => v.id).find(boardIndex(s).inland);
-        assert.ok(inland, 'a free corner among three land tiles');
-        putTown(s, me.id, inland);
+        // Land for the rails, and a bot's town out of the person's sight.
+        assert.ok(await roomFor(s, me.id, 'legalRoadEdges', 2), 'room on the board for two roads of the person');
         const { vertices: unseen } = await hiddenFrom(s, me.id);
         const far = s.vertices.map((v) => v.id).find((id) => unseen.has(id) && boardIndex(s).freeForTown(id));
         if (far) putTown(s, s.players.find((p) => p.isBot).id, far);
@@ -281,13 +300,9 @@ describe('the expansions played from the screen', () => {
     const state = await restock(browser, {
       player: KIT,
       title: 'voyagers',
-      edit: (s, me) => {
+      edit: async (s, me) => {
         fillHand(me, 6);
-        // A town of the person's on the shore, so that a maritime route has
-        // somewhere to start.
-        const shore = s.vertices.map((v) => v.id).find(boardIndex(s).coastal);
-        assert.ok(shore, 'a free corner on the shore');
-        putTown(s, me.id, shore);
+        assert.ok(await roomFor(s, me.id, 'legalMaritimeEdges', 1), 'room on the board for a maritime route of the person');
         // The dice have just paid a gold field of the person's.
         Object.assign(s, { phase: 'choose_gold', pendingGoldChoice: { queue: [me.id] }, message: `${me.name}: choose a resource from gold` });
       },
