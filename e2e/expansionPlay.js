@@ -5,7 +5,7 @@
 // so that each case can spend on its expansion's actions at once.
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { callCommand, painted, slide } from './harness.js';
+import { callCommand, editSavedGame, painted, slide } from './harness.js';
 import { middleOf, panelButton, person, readScreen } from './person.js';
 
 export const headerButton = (browser, label) => browser.$(`//*[@data-testid="play-header"]//button[contains(normalize-space(), "${label}")]`);
@@ -57,8 +57,6 @@ export async function nextTurn(browser) {
   return playToBuild(browser);
 }
 
-const store = (browser, path, body) => callCommand(browser, 'db_request', { path, body });
-
 // Saves the game from the header under `title`, lets `edit` change the saved
 // state in the store, and loads it from the header: the screen then shows
 // the edited game. `edit(state, me)` gets the state and the person's seat.
@@ -77,21 +75,10 @@ export async function restock(browser, { player, title, edit }) {
   }
   await notice.waitForExist({ timeout: 10000 });
 
-  const login = await store(browser, '/users/login', { name: player.name, password: player.password });
+  const login = await callCommand(browser, 'db_request', { path: '/users/login', body: { name: player.name, password: player.password } });
   const userid = login.resolved?.user?.userid;
   assert.ok(userid, `logged in to the store: ${JSON.stringify(login)}`);
-  const saves = (await store(browser, '/matches/open', { userid })).resolved;
-  const save = saves.find((s) => s.title === title);
-  assert.ok(save, `the save "${title}" is in the store`);
-  const state = typeof save.state === 'string' ? JSON.parse(save.state) : save.state;
-  const me = state.players.find((p) => !p.isBot);
-  await edit(state, me);
-  const saved = await store(browser, '/matches/save', { userid, gameId: save.game_id, state, title });
-  assert.ok(saved.resolved && saved.resolved.ok !== false, `the edited game was saved: ${JSON.stringify(saved)}`);
-
-  await headerButton(browser, 'Load').click();
-  await browser.$(`//*[@role="dialog"]//button[.//span[normalize-space()="${title}"]]`).click();
-  await browser.$('//*[@role="dialog"]//h2[normalize-space()="Load game"]').waitForExist({ reverse: true, timeout: 10000 });
+  const state = await editSavedGame(browser, { userid, title, edit: (s) => edit(s, s.players.find((p) => !p.isBot)) });
   await painted(browser);
   return state;
 }

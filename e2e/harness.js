@@ -211,6 +211,23 @@ export async function ensurePlayer(browser, { name, password, first, last }) {
   if (made.resolved?.ok !== true) throw new Error(`could not make the player ${name}: ${JSON.stringify(made)}`);
 }
 
+// Changes a game saved under `title` in the store of the player `userid`
+// with `edit(state)` and loads it from the play screen's header, as a
+// person would load a save. Answers the edited state.
+export async function editSavedGame(browser, { userid, title, edit }) {
+  const store = async (path, body) => (await callCommand(browser, 'db_request', { path, body })).resolved;
+  const save = (await store('/matches/open', { userid })).find((s) => s.title === title);
+  if (!save) throw new Error(`no save "${title}" in the store`);
+  const state = typeof save.state === 'string' ? JSON.parse(save.state) : save.state;
+  await edit(state);
+  const saved = await store('/matches/save', { userid, gameId: save.game_id, state, title });
+  if (!saved || saved.ok === false) throw new Error(`the edited game was not saved: ${JSON.stringify(saved)}`);
+  await browser.$('//*[@data-testid="play-header"]//button[normalize-space()="Load"]').click();
+  await browser.$(`//*[@role="dialog"]//button[.//span[normalize-space()="${title}"]]`).click();
+  await browser.$('//*[@role="dialog"]//h2[normalize-space()="Load game"]').waitForExist({ reverse: true, timeout: 10000 });
+  return state;
+}
+
 // Logs in on the login screen, as a person would.
 export async function logIn(browser, { name, password }) {
   await (await field(browser, 'Name')).setValue(name);

@@ -1,6 +1,6 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { callCommand, createPlayer, keepPicture, makeSandbox, openProgram, painted, waitText as harnessWaitText } from '../harness.js';
+import { callCommand, createPlayer, editSavedGame, keepPicture, makeSandbox, openProgram, painted, waitText as harnessWaitText } from '../harness.js';
 
 // What a new player meets on the play screen at the window's own size: the
 // notice line never covers a control, the game log window never hides the
@@ -128,20 +128,20 @@ describe('room for every control on the play screen', () => {
   it('loads a turn of the person with a playable card in hand', async () => {
     // The saved game, turned into the person's building step with a card
     // that may be played and resources for every build button.
-    const [save] = await store('/matches/open', { userid });
-    const state = typeof save.state === 'string' ? JSON.parse(save.state) : save.state;
-    const person = state.players.find((p) => !p.isBot);
-    Object.assign(state, { phase: 'build', currentPlayer: person.id, freeRoads: 0 });
-    Object.assign(person, {
-      resources: { wood: 4, brick: 4, sheep: 4, grain: 4, ore: 4 },
-      devCards: [{ type: 'bounty', canPlay: true, isNew: false }],
-      devPlayedThisTurn: false,
+    const state = await editSavedGame(browser, {
+      userid,
+      title: 'Room test',
+      edit: (state) => {
+        const person = state.players.find((p) => !p.isBot);
+        Object.assign(state, { phase: 'build', currentPlayer: person.id, freeRoads: 0 });
+        Object.assign(person, {
+          resources: { wood: 4, brick: 4, sheep: 4, grain: 4, ore: 4 },
+          devCards: [{ type: 'bounty', canPlay: true, isNew: false }],
+          devPlayedThisTurn: false,
+        });
+      },
     });
     players = state.players.map((p) => p.name);
-    await store('/matches/save', { userid, gameId: save.game_id, state, title: save.title });
-
-    await (await header('Load')).click();
-    await browser.$('//*[@role="dialog"]//button[contains(normalize-space(), "Room test")]').click();
     await browser.$('//*[@data-testid="action-panel"]//button[contains(normalize-space(), "Town")]').waitForExist({ timeout: 10000 });
     await browser.$('button=Play Bounty').waitForExist({ timeout: 10000 });
   });
