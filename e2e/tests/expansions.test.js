@@ -66,12 +66,18 @@ describe('the expansions played from the screen', () => {
     return playToBuild(browser);
   }
 
-  // A click on one of the glowing corners (or sides) the board shows now.
+  // A click on one of the glowing corners (or sides) the board shows now;
+  // `any` takes a corner if one glows, else a side.
   async function clickGlowing(kind, choose = (ids) => ids[0]) {
-    const screen = await waitScreen(browser, (s) => (kind === 'corner' ? s.glowCorners : s.glowSides).length > 0, `glowing ${kind}s`);
-    const id = choose(kind === 'corner' ? screen.glowCorners : screen.glowSides);
-    assert.ok(id, `a glowing ${kind} to click among ${JSON.stringify(screen)}`);
-    const target = kind === 'corner' ? corner(id) : side(id);
+    const glowing = (s) => {
+      if (kind === 'any') return s.glowCorners.length ? ['corner', s.glowCorners] : ['side', s.glowSides];
+      return kind === 'corner' ? ['corner', s.glowCorners] : ['side', s.glowSides];
+    };
+    const screen = await waitScreen(browser, (s) => glowing(s)[1].length > 0, `glowing ${kind === 'any' ? 'corners or side' : kind}s`);
+    const [drawn, ids] = glowing(screen);
+    const id = choose(ids);
+    assert.ok(id, `a glowing ${drawn} to click among ${JSON.stringify(screen)}`);
+    const target = drawn === 'corner' ? corner(id) : side(id);
     // A glow read just before the board redrew may be gone: read again.
     if (!(await browser.$(target).isExisting())) return clickGlowing(kind, choose);
     await click(target);
@@ -180,19 +186,23 @@ describe('the expansions played from the screen', () => {
       title: 'empires',
       edit: (s, me) => {
         fillHand(me);
-        // A bot's town two steps out along one of the person's roads: the
-        // army walks to the road's far end and attacks it from there.
+        // A bot's town two steps out from one of the person's towns, along
+        // a road of the person's (laid here if the board has none there):
+        // the army walks to the road's far end and attacks it from there.
         const board = boardIndex(s);
         const bot = s.players.find((p) => p.isBot).id;
-        for (const road of s.edges.filter((e) => e.owner === me.id)) {
-          for (const town of [road.v1, road.v2]) {
-            if (board.vertex.get(town).owner !== me.id) continue;
+        for (const town of s.vertices.filter((v) => v.owner === me.id).map((v) => v.id)) {
+          for (const road of board.edgesAt.get(town) ?? []) {
             const end = board.far(road, town);
             const target = board.neighbours(end).find((n) => n !== town && board.freeForTown(n));
-            if (!plan && target && !board.vertex.get(end).type) plan = { town, end, target, bot };
+            if (!plan && target && !board.vertex.get(end).type && (road.owner === me.id || road.owner === null)) plan = { town, end, target, bot, road };
           }
         }
-        assert.ok(plan, 'a road of the person with room for a bot town beyond it');
+        assert.ok(plan, 'room beside a town of the person for a road and a bot town beyond it');
+        if (plan.road.owner === null) {
+          plan.road.owner = me.id;
+          me.pieces.roads -= 1;
+        }
         putTown(s, plan.bot, plan.target);
       },
     });
@@ -355,7 +365,8 @@ describe('the expansions played from the screen', () => {
 
     before = await drawnUnits(browser);
     await sectionButton(browser, 'empires', 'Army').click();
-    await clickGlowing('corner');
+    // On a sea board the person's towns may stand on water: then the army goes on a road's midway.
+    await clickGlowing('any');
     await newUnit(before);
 
     await improve('science', 1);
