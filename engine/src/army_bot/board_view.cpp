@@ -21,15 +21,30 @@ bool isLiveRival(const GameState& state, PlayerId bot, std::optional<PlayerId> o
   return player && !player->retired;
 }
 
-std::vector<int> enemyBuildings(const GameState& state, PlayerId bot, std::string_view kind) {
+namespace {
+
+// The towns and cities whose owner passes `counts`; for a fleet only those
+// on the shore.
+template <typename Counts>
+std::vector<int> buildingsOf(const GameState& state, std::string_view kind, Counts counts) {
   std::vector<int> found;
   for (std::size_t at = 0; at < state.vertices.size(); ++at) {
     const Vertex& node = state.vertices[at];
-    if (!isTownOrCity(node) || !isLiveRival(state, bot, node.owner)) continue;
+    if (!isTownOrCity(node) || !counts(node.owner)) continue;
     if (kind == kFleet && !cornerTouchesSea(state, static_cast<int>(at))) continue;
     found.push_back(static_cast<int>(at));
   }
   return found;
+}
+
+}  // namespace
+
+std::vector<int> enemyBuildings(const GameState& state, PlayerId bot, std::string_view kind) {
+  return buildingsOf(state, kind, [&](std::optional<PlayerId> owner) { return isLiveRival(state, bot, owner); });
+}
+
+std::vector<int> ownBuildings(const GameState& state, PlayerId bot, std::string_view kind) {
+  return buildingsOf(state, kind, [&](std::optional<PlayerId> owner) { return owner == bot; });
 }
 
 std::vector<int> enemyRoutes(const GameState& state, PlayerId bot, std::string_view kind) {
@@ -38,17 +53,6 @@ std::vector<int> enemyRoutes(const GameState& state, PlayerId bot, std::string_v
     const Edge& edge = state.edges[at];
     if (!isLiveRival(state, bot, edge.owner)) continue;
     if (edge.isMaritime.value_or(false) != (kind == kFleet)) continue;
-    found.push_back(static_cast<int>(at));
-  }
-  return found;
-}
-
-std::vector<int> ownBuildings(const GameState& state, PlayerId bot, std::string_view kind) {
-  std::vector<int> found;
-  for (std::size_t at = 0; at < state.vertices.size(); ++at) {
-    const Vertex& node = state.vertices[at];
-    if (!isTownOrCity(node) || node.owner != bot) continue;
-    if (kind == kFleet && !cornerTouchesSea(state, static_cast<int>(at))) continue;
     found.push_back(static_cast<int>(at));
   }
   return found;
