@@ -3,10 +3,22 @@
 #include <algorithm>
 #include <boost/json/serialize.hpp>
 #include <boost/json/string.hpp>
+#include <cmath>
 #include <vector>
+
+#include "utf8_text.hpp"
 
 namespace brennix {
 namespace {
+
+// A JSON string of `text`, well-formed even when `text` is not UTF-8.
+void write_string(std::string_view text, std::string& out) {
+  if (is_valid_utf8(text)) {
+    out += boost::json::serialize(boost::json::string(text));
+  } else {
+    out += boost::json::serialize(boost::json::string(valid_utf8(text)));
+  }
+}
 
 void write(const boost::json::value& value, std::string& out) {
   if (const auto* object = value.if_object()) {
@@ -20,7 +32,7 @@ void write(const boost::json::value& value, std::string& out) {
     for (const auto* member : members) {
       if (!first) out.push_back(',');
       first = false;
-      out += boost::json::serialize(boost::json::string(member->key()));
+      write_string(member->key(), out);
       out.push_back(':');
       write(member->value(), out);
     }
@@ -34,6 +46,11 @@ void write(const boost::json::value& value, std::string& out) {
       write(element, out);
     }
     out.push_back(']');
+  } else if (const auto* text = value.if_string()) {
+    write_string(*text, out);
+  } else if (value.is_double() && !std::isfinite(value.get_double())) {
+    // JSON has no such numbers; the page writes them as null too.
+    out += "null";
   } else {
     out += boost::json::serialize(value);
   }

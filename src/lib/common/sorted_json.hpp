@@ -7,6 +7,8 @@
 namespace brennix {
 
 // Compact JSON text of `value` with every object's members sorted by key bytes.
+// The text always parses: bytes of a string that are not UTF-8 come out as
+// U+FFFD, and a number that is not finite as null.
 std::string serialize_sorted(const boost::json::value& value);
 
 }  // namespace brennix
