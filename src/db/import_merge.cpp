@@ -7,8 +7,32 @@
 #include "sqlite_connection.hpp"
 #include "store_error.hpp"
 #include "store_schema.hpp"
+#include "utf8_text.hpp"
 
 namespace brennix::db {
+
+const char* first_non_utf8(std::initializer_list<std::pair<const char*, std::string_view>> columns) {
+  for (const auto& [name, text] : columns) {
+    if (!is_valid_utf8(text)) return name;
+  }
+  return nullptr;
+}
+
+const char* non_utf8_column(const ImportUser& user) {
+  return first_non_utf8({{"name", user.name},
+                         {"password", user.password},
+                         {"first_name", user.first_name},
+                         {"last_name", user.last_name},
+                         {"created_at", user.created_at},
+                         {"updated_at", user.updated_at}});
+}
+
+const char* non_utf8_column(const IncomingSave& save) {
+  return first_non_utf8({{"game_id", save.game_id},
+                         {"title", save.title},
+                         {"status", save.status},
+                         {"updated_at", save.updated_at.value_or("")}});
+}
 
 ImportRefused unusable_import(const std::string& reason) {
   return ImportRefused("The file cannot be used as the store: " + reason + ".");
@@ -29,7 +53,7 @@ void hash_incoming_passwords(std::vector<ImportUser>& users) {
   std::vector<std::size_t> typed;
   std::vector<PasswordToHash> items;
   for (std::size_t i = 0; i < users.size(); ++i) {
-    if (is_password_hash(users[i].password)) continue;
+    if (!is_typed_password(users[i].password)) continue;
     typed.push_back(i);
     items.push_back({users[i].name, users[i].password});
   }

@@ -3,7 +3,9 @@
 // bring players and saves into the local store, inside the caller's
 // transaction.
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +45,12 @@ struct IncomingSave {
 };
 
 inline constexpr const char* kCancelledText = "Cancelled.";
+
+// The name of the first (column, text) pair whose text is not UTF-8, or
+// nullptr: an answer holding such text could not be read by the page.
+const char* first_non_utf8(std::initializer_list<std::pair<const char*, std::string_view>> columns);
+const char* non_utf8_column(const ImportUser& user);
+const char* non_utf8_column(const IncomingSave& save);
 
 class ImportRefused;
 

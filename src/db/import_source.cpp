@@ -5,6 +5,7 @@
 #include <cctype>
 #include <set>
 
+#include "saved_games.hpp"
 #include "sqlite_connection.hpp"
 #include "store_error.hpp"
 #include "store_schema.hpp"
@@ -15,6 +16,7 @@ namespace {
 constexpr const char* kUnreadable = "The file cannot be read as a database: ";
 constexpr const char* kDamaged = "The database file is damaged: ";
 constexpr const char* kForeign = "The file is not a Brennix database: ";
+constexpr const char* kBadRow = "The file cannot be imported: ";
 
 struct Column {
   const char* name;
@@ -145,18 +147,25 @@ std::unique_ptr<Connection> open_import_source(const std::filesystem::path& path
 
 namespace {
 
-// Hands each row of `table`, checked and read by `read`, to `take`. A failure
-// while reading is the file's; one inside the taker is the taker's own.
-template <std::size_t N, class Read, class Take>
+// Hands each row of `table`, checked and read by `read`, to `take`. A row
+// whose content the store could not hand back to the page (`problem` says
+// why) refuses the file. A failure while reading is the file's; one inside
+// the taker is the taker's own.
+template <std::size_t N, class Read, class Problem, class Take>
 void for_each_checked_row(Connection& source, std::string_view select, const char* table,
-                          const std::array<Column, N>& columns, Read read, const Take& take) {
+                          const std::array<Column, N>& columns, Read read, Problem problem, const Take& take) {
   bool taking = false;
   try {
     auto rows = source.prepare_uncached(select);
     for (std::size_t row = 1; rows.step(); ++row) {
       check_row(rows, table, row, columns);
+      auto value = read(rows);
+      if (const std::optional<std::string> why = problem(value)) {
+        throw ImportRefused(std::string(kBadRow) + "row " + std::to_string(row) + " of " + table + " has " + *why +
+                            ".");
+      }
       taking = true;
-      take(read(rows));
+      take(std::move(value));
       taking = false;
     }
   } catch (const ImportRefused&) {
@@ -165,6 +174,25 @@ void for_each_checked_row(Connection& source, std::string_view select, const cha
     if (taking) throw;
     throw unusable_file(error);
   }
+}
+
+std::optional<std::string> text_problem(const char* column) {
+  if (!column) return std::nullopt;
+  return std::string("text that is not UTF-8 in ") + column;
+}
+
+std::optional<std::string> user_problem(const ImportUser& user) { return text_problem(non_utf8_column(user)); }
+
+std::optional<std::string> match_problem(const ImportMatch& match) {
+  if (auto problem = text_problem(first_non_utf8({{"game_id", match.game_id},
+                                                  {"title", match.title},
+                                                  {"status", match.status},
+                                                  {"updated_at", match.updated_at}}))) {
+    return problem;
+  }
+  if (!match.state) return std::nullopt;
+  if (const char* reason = state_text_problem(*match.state)) return std::string("a state that ") + reason;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -180,7 +208,7 @@ void for_each_import_user(Connection& source, const std::function<void(ImportUse
                           users.text(4),    users.integer(5), users.integer(6), users.integer(7),
                           users.integer(8), users.integer(9), users.text(10),   users.text(11)};
       },
-      take);
+      user_problem, take);
 }
 
 void for_each_import_match(Connection& source, const std::function<void(ImportMatch&&)>& take) {
@@ -190,7 +218,7 @@ void for_each_import_match(Connection& source, const std::function<void(ImportMa
         return ImportMatch{matches.text(0), matches.integer(1),       matches.text(2),
                            matches.text(3), matches.optional_text(4), matches.text(5)};
       },
-      take);
+      match_problem, take);
 }
 
 ImportedDatabase read_import_source(Connection& source) {

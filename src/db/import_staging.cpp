@@ -11,6 +11,8 @@
 #include <optional>
 #include <system_error>
 
+#include <sqlite3.h>
+
 #include "base64.hpp"
 #include "store_clock.hpp"
 #include "store_error.hpp"
@@ -30,8 +32,11 @@ std::function<void(int)>& checkpoint_hook() {
   return hook;
 }
 
-std::string os_error(const std::filesystem::path& path, int error) {
-  return path.string() + ": " + std::generic_category().message(error);
+// A failing file call as the store reports it: a full disk in SQLite's own
+// words, as every other request that meets one says it.
+StoreError file_failure(const std::filesystem::path& path, int error) {
+  if (error == ENOSPC || error == EDQUOT) return StoreError(sqlite3_errstr(SQLITE_FULL), SQLITE_FULL);
+  return StoreError(path.string() + ": " + std::generic_category().message(error));
 }
 
 void write_all(int fd, const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
@@ -40,11 +45,11 @@ void write_all(int fd, const std::filesystem::path& path, const std::vector<unsi
     const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (written < 0) {
       if (errno == EINTR) continue;
-      throw StoreError(os_error(path, errno));
+      throw file_failure(path, errno);
     }
     done += static_cast<std::size_t>(written);
   }
-  if (::fsync(fd) != 0) throw StoreError(os_error(path, errno));
+  if (::fsync(fd) != 0) throw file_failure(path, errno);
 }
 
 }  // namespace
@@ -93,7 +98,7 @@ StagedFile::~StagedFile() {
 }
 
 void StagedFile::move_to(const std::filesystem::path& target) {
-  if (::fsync(fd_) != 0) throw StoreError(os_error(path_, errno));
+  if (::fsync(fd_) != 0) throw file_failure(path_, errno);
   std::error_code error;
   std::filesystem::rename(path_, target, error);
   if (error) throw StoreError(target.string() + ": " + error.message());
@@ -112,10 +117,10 @@ StagedFile create_staging_file(const std::filesystem::path& directory, std::stri
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      throw StoreError(os_error(path, errno));
+      throw file_failure(path, errno);
     }
     StagedFile staged(path, fd);  // removed from here on, whatever happens
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) throw StoreError(os_error(path, errno));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) throw file_failure(path, errno);
     return staged;
   }
   throw StoreError(directory.string() + ": no free name for the import file");

@@ -48,6 +48,9 @@ ImportUser player_from_json(const boost::json::value& object, const std::string&
   stats_from_json(stats ? *stats : boost::json::value(), user);
   user.created_at = optional_text_field(object, "created_at").value_or(now);
   user.updated_at = optional_text_field(object, "updated_at").value_or(now);
+  if (const char* column = non_utf8_column(user)) {
+    throw unusable_import("the player \"" + user.name + "\" has text that is not UTF-8 in " + column);
+  }
   return user;
 }
 
@@ -56,12 +59,15 @@ IncomingSave save_from_json(const boost::json::value& object) {
   save.game_id = text_field(object, "game_id");
   save.title = optional_text_field(object, "title").value_or("Game");
   save.status = optional_text_field(object, "status").value_or("open");
+  save.updated_at = optional_text_field(object, "updated_at");
+  if (const char* column = non_utf8_column(save)) {
+    throw unusable_import("the saved game \"" + save.game_id + "\" has text that is not UTF-8 in " + column);
+  }
   const auto* state = find_field(object, "state");
-  if (state && !state_fits(*state)) {
-    throw unusable_import("the saved game \"" + save.game_id + "\" " + kStateTooDeepReason);
+  if (const char* problem = state ? state_problem(*state) : nullptr) {
+    throw unusable_import("the saved game \"" + save.game_id + "\" " + problem);
   }
   save.state = state_text(state);
-  save.updated_at = optional_text_field(object, "updated_at");
   return save;
 }
 

@@ -79,6 +79,26 @@ std::optional<int> stored_iterations(std::string_view stored) {
   return iterations;
 }
 
+bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// scheme$count$hash: a scheme name of [a-z0-9-], a decimal count and at least
+// 32 hex digits, the shape every stored form of this program has had. No
+// ordinary typed password has it.
+bool has_stored_form_shape(std::string_view stored) {
+  const auto first = stored.find('$');
+  if (first == 0 || first == std::string_view::npos) return false;
+  for (const char c : stored.substr(0, first)) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+  }
+  const auto second = stored.find('$', first + 1);
+  if (second == std::string_view::npos || second == first + 1) return false;
+  for (const char c : stored.substr(first + 1, second - first - 1)) {
+    if (c < '0' || c > '9') return false;
+  }
+  const std::string_view hash = stored.substr(second + 1);
+  return hash.size() >= 32 && std::all_of(hash.begin(), hash.end(), is_hex_digit);
+}
+
 bool same_text(std::string_view a, std::string_view b) {
   return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
@@ -92,6 +112,12 @@ std::string hash_password(std::string_view name, std::string_view password) {
 }
 
 bool is_password_hash(std::string_view stored) { return stored_iterations(stored).has_value(); }
+
+bool is_unknown_stored_form(std::string_view stored) {
+  return !is_password_hash(stored) && has_stored_form_shape(stored);
+}
+
+bool is_typed_password(std::string_view stored) { return !has_stored_form_shape(stored); }
 
 bool verify_password(std::string_view name, std::string_view password, std::string_view stored) {
   PasswordCheck check(name, password);
@@ -115,6 +141,9 @@ bool PasswordCheck::matches(std::string_view stored) {
   // Counted from the stored text itself, so rows written at another count
   // (an older build, a test) still verify.
   if (const auto iterations = stored_iterations(stored)) return same_text(hash_at(*iterations), stored);
+  // A stored form this version cannot verify matches nothing, least of all
+  // its own text typed in.
+  if (!is_typed_password(stored)) return false;
   return same_text(password_, stored);
 }
 
@@ -161,7 +190,7 @@ void hash_plain_passwords(Connection& connection) {
     auto rows = connection.prepare("SELECT userid, name, password FROM users");
     while (rows.step()) {
       std::string password = rows.text(2);
-      if (is_password_hash(password)) continue;
+      if (!is_typed_password(password)) continue;
       plain.push_back({rows.integer(0), rows.text(1), std::move(password)});
     }
   }

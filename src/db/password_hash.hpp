@@ -25,7 +25,14 @@ inline constexpr int kMaxPasswordIterations = 10'000'000;
 int password_iterations();  // kPasswordIterations unless a test lowered it
 
 std::string hash_password(std::string_view name, std::string_view password);
+// A stored form this version verifies.
 bool is_password_hash(std::string_view stored);
+// A text of the stored form's shape that this version cannot verify (a newer
+// build's scheme or count): kept as it is, it matches no typed password, so
+// its player's login is refused as any wrong password is.
+bool is_unknown_stored_form(std::string_view stored);
+// A password as typed, as older files hold them: neither of the above.
+bool is_typed_password(std::string_view stored);
 bool verify_password(std::string_view name, std::string_view password, std::string_view stored);
 
 // One typed name and password checked against several stored values: hashes
@@ -57,8 +64,8 @@ struct PasswordToHash {
 std::vector<std::string> hash_passwords(const std::vector<PasswordToHash>& items,
                                         const std::function<void()>& on_done = {});
 
-// Brings every row of `users` whose password is not in stored form into stored
-// form, leaving `updated_at` alone. Runs inside the caller's transaction.
+// Brings every row of `users` whose password is as typed into stored form,
+// leaving `updated_at` alone. Runs inside the caller's transaction.
 void hash_plain_passwords(Connection& connection);
 
 }  // namespace brennix::db

@@ -99,7 +99,10 @@ void build_store_file(const std::filesystem::path& target, Connection& source) {
   } catch (const ImportRefused&) {
     throw;
   } catch (const StoreError& error) {
-    throw unusable_import(error.what());
+    // Only a row that breaks the schema's rules is the file's fault; a full
+    // disk or a failing write is this machine's, and says so.
+    if (error.sqlite_code() == SQLITE_CONSTRAINT) throw unusable_import(error.what());
+    throw;
   }
 }
 

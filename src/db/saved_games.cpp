@@ -3,6 +3,7 @@
 #include <boost/json/parse.hpp>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "player_requests.hpp"
@@ -20,7 +21,7 @@ constexpr const char* kSaveNotFound = "Save not found.";
 constexpr const char* kSavedByAnotherPlayer = "That game is saved under another player.";
 constexpr const char* kCounterFull = "A statistics counter is at its largest value.";
 
-const std::string kStateTooDeep = std::string("This game cannot be saved: its state ") + kStateTooDeepReason + ".";
+std::string cannot_save(const char* reason) { return std::string("This game cannot be saved: its state ") + reason + "."; }
 
 boost::json::value read_match(Connection& connection, std::string_view game_id) {
   auto query = connection.prepare(
@@ -32,7 +33,7 @@ boost::json::value read_match(Connection& connection, std::string_view game_id) 
 
 }  // namespace
 
-bool state_fits(const boost::json::value& state) {
+const char* state_problem(const boost::json::value& state) {
   // Walked without recursion: the value may be deeper than the stack allows.
   struct Level {
     const boost::json::value* value;
@@ -43,22 +44,41 @@ bool state_fits(const boost::json::value& state) {
     const auto [value, depth] = pending.back();
     pending.pop_back();
     if (value->is_array()) {
-      if (depth + 1 > kMaxStateDepth) return false;
+      if (depth + 1 > kMaxStateDepth) return kStateTooDeepReason;
       for (const auto& item : value->get_array()) pending.push_back({&item, depth + 1});
     } else if (value->is_object()) {
-      if (depth + 1 > kMaxStateDepth) return false;
+      if (depth + 1 > kMaxStateDepth) return kStateTooDeepReason;
       for (const auto& entry : value->get_object()) pending.push_back({&entry.value(), depth + 1});
+    } else if (value->is_double() && !std::isfinite(value->get_double())) {
+      return kStateNotFiniteReason;
     }
   }
-  return true;
+  return nullptr;
+}
+
+namespace {
+
+// A stored state's text as the store reads it back.
+boost::json::value parse_state(std::string_view text, boost::system::error_code& error) {
+  boost::json::parse_options options;
+  options.max_depth = kMaxStateDepth;
+  return boost::json::parse(text, error, {}, options);
+}
+
+}  // namespace
+
+const char* state_text_problem(std::string_view text) {
+  boost::system::error_code error;
+  const auto value = parse_state(text, error);
+  if (error == boost::json::error::too_deep) return kStateTooDeepReason;
+  if (error) return kStateNotJsonReason;
+  return state_problem(value);
 }
 
 boost::json::value parse_state_text(const std::optional<std::string>& text) {
   if (!text) return nullptr;
-  boost::json::parse_options options;
-  options.max_depth = kMaxStateDepth;
   boost::system::error_code error;
-  auto value = boost::json::parse(*text, error, {}, options);
+  auto value = parse_state(*text, error);
   if (error) return nullptr;
   return value;
 }
@@ -94,7 +114,9 @@ boost::json::value save_match(Connection& connection, const boost::json::value& 
   const std::string game_id = text_field(body, "gameId");
   const std::optional<std::string> title = optional_text_field(body, "title");
   const auto* state_value = find_field(body, "state");
-  if (state_value && !state_fits(*state_value)) return refusal(kStateTooDeep);
+  if (state_value) {
+    if (const char* problem = state_problem(*state_value)) return refusal(cannot_save(problem));
+  }
   const std::optional<std::string> state = state_text(state_value);
   const std::string now = now_text();
 

@@ -21,9 +21,15 @@ boost::json::object match_record(const Statement& row);
 // back, so that every state the store accepts comes back.
 inline constexpr std::size_t kMaxStateDepth = 256;
 inline constexpr const char* kStateTooDeepReason = "nests deeper than 256 levels";
+inline constexpr const char* kStateNotFiniteReason = "holds a number that is not finite";
+inline constexpr const char* kStateNotJsonReason = "is not JSON";
 
-// Whether the value nests no deeper than kMaxStateDepth.
-bool state_fits(const boost::json::value& state);
+// Why the store cannot keep this state (one of the reasons above), or
+// nullptr when it can: it nests no deeper than kMaxStateDepth and every
+// number in it is finite, so that it reads back as the same JSON.
+const char* state_problem(const boost::json::value& state);
+// The same for a state's stored text, which must also be JSON.
+const char* state_text_problem(std::string_view text);
 
 // The stored text of a saved state as JSON; null when absent or not JSON.
 boost::json::value parse_state_text(const std::optional<std::string>& text);

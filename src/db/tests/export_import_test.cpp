@@ -306,7 +306,7 @@ TEST_F(Imports, AGameIdOfAnotherLocalPlayerIsReportedNotTaken) {
 TEST_F(Imports, AMergeCarriesEachSavesStoredTextUnchanged) {
   seed();
   raw()->exec("UPDATE matches SET state = '{broken local' WHERE game_id = 'g2'");
-  const char* texts[] = {R"({ "z": 1,  "a": [2, 1.50] })", "{not json"};
+  const char* texts[] = {R"({ "z": 1,  "a": [2, 1.50] })", R"([ 1e2 , "x" ])"};
   const std::string file = database_file_base64(
       dir_ / "texts.db",
       (std::string(kLooseSchema) +

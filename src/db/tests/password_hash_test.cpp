@@ -59,5 +59,32 @@ TEST(PasswordHash, RecognisesOnlyWellFormedStoredForms) {
   for (const auto& c : cases) EXPECT_EQ(is_password_hash(c.value), c.stored_form) << c.value;
 }
 
+// A newer build's stored form is neither verified nor taken for a typed
+// password: it matches nothing, not even its own text typed in.
+TEST(PasswordHash, AStoredFormOfAnotherSchemeOrCountMatchesNothing) {
+  const std::string hex(64, 'a');
+  const struct {
+    std::string value;
+    bool unknown;
+    bool typed;
+  } cases[] = {
+      {"pbkdf2-sha256$600000$" + hex, false, false},
+      {"pbkdf2-sha256$99999999$" + hex, true, false},
+      {"pbkdf2-sha256$600000$" + hex + hex, true, false},
+      {"scrypt-v2$16384$" + std::string(32, 'F'), true, false},
+      {"hunter2", false, true},
+      {"pay$100$deadbeef", false, true},
+      {"$argon$1$" + hex, false, true},
+      {"pbkdf2-sha256$$" + hex, false, true},
+      {"pbkdf2-sha256$600000$" + std::string(63, 'a') + "g", false, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_unknown_stored_form(c.value), c.unknown) << c.value;
+    EXPECT_EQ(is_typed_password(c.value), c.typed) << c.value;
+    if (c.unknown) EXPECT_FALSE(verify_password("alice", c.value, c.value)) << c.value;
+    if (c.typed) EXPECT_TRUE(verify_password("alice", c.value, c.value)) << c.value;
+  }
+}
+
 }  // namespace
 }  // namespace brennix::db
