@@ -30,9 +30,7 @@ CommandOutcome outcome_of(Work&& work) {
 CommandOutcome db_init() {
   return outcome_of([]() -> boost::json::value {
     open_database();
-    return with_open_store([](OpenStore& store) -> boost::json::value {
-      return boost::json::object{{"ok", true}, {"path", store.path.string()}};
-    });
+    return with_open_store([](OpenStore& store) -> boost::json::value { return init_answer(store); });
   });
 }
 

@@ -37,12 +37,11 @@ constexpr Route kRoutes[] = {
 
 }  // namespace
 
-boost::json::value dispatch_db_request(std::string_view path, const boost::json::value& body, Connection& connection,
-                                       const std::filesystem::path& database_path) {
-  if (path == "/init") return boost::json::object{{"ok", true}, {"path", database_path.string()}};
-  if (path == "/import/sqlite") return merge_sqlite_file(connection, database_path, body);
+boost::json::value dispatch_db_request(std::string_view path, const boost::json::value& body, OpenStore& store) {
+  if (path == "/init") return init_answer(store);
+  if (path == "/import/sqlite") return merge_sqlite_file(*store.connection, store.path, body);
   for (const auto& route : kRoutes) {
-    if (route.path == path) return route.handler(connection, body);
+    if (route.path == path) return route.handler(*store.connection, body);
   }
   return refusal("Unknown route");
 }
@@ -51,8 +50,7 @@ boost::json::value run_db_request(std::string_view path, const boost::json::valu
   // The replacing import opens, closes and locks the store itself.
   if (path == "/import/sqlite" && text_field(body, "mode") == "replace") return replace_from_sqlite_file(body);
   open_database();
-  return with_open_store(
-      [&](OpenStore& store) { return dispatch_db_request(path, body, *store.connection, store.path); });
+  return with_open_store([&](OpenStore& store) { return dispatch_db_request(path, body, store); });
 }
 
 }  // namespace brennix::db

@@ -2,12 +2,11 @@
 // Routing of `db_request` paths to their handlers.
 #include <boost/json/value.hpp>
 
-#include <filesystem>
 #include <string_view>
 
 namespace brennix::db {
 
-class Connection;
+struct OpenStore;
 
 // The body of `db_request`: opens the store, takes its lock and dispatches.
 // Failures throw StoreError with the text the call is rejected with.
@@ -15,7 +14,6 @@ boost::json::value run_db_request(std::string_view path, const boost::json::valu
 
 // Runs the handler of `path` with the store lock held. A path that names no
 // handler (compared exactly) answers {ok: false, error: "Unknown route"}.
-boost::json::value dispatch_db_request(std::string_view path, const boost::json::value& body, Connection& connection,
-                                       const std::filesystem::path& database_path);
+boost::json::value dispatch_db_request(std::string_view path, const boost::json::value& body, OpenStore& store);
 
 }  // namespace brennix::db

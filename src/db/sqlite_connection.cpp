@@ -16,6 +16,10 @@ StoreError sqlite_failure(sqlite3* db) {
   return StoreError(sqlite_error_text(db), db ? sqlite3_errcode(db) & 0xff : SQLITE_NOMEM);
 }
 
+bool is_unreadable_database(const StoreError& error) {
+  return error.sqlite_code() == SQLITE_NOTADB || error.sqlite_code() == SQLITE_CORRUPT;
+}
+
 struct Statement::Handle {
   sqlite3_stmt* stmt = nullptr;
   bool in_use = false;

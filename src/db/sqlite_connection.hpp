@@ -100,5 +100,8 @@ std::int64_t page_size(Connection& connection);
 std::string sqlite_error_text(sqlite3* db);
 // The connection's last failure as a StoreError with SQLite's code.
 StoreError sqlite_failure(sqlite3* db);
+// Whether the failure says the file is no database SQLite can read (not one
+// at all, or damaged).
+bool is_unreadable_database(const StoreError& error);
 
 }  // namespace brennix::db

@@ -98,10 +98,6 @@ void swap_in_rebuilt_file(StagedFile& rebuilt, const std::filesystem::path& data
   sync_directory(staging_directory(database_path));
 }
 
-bool is_unreadable_database(const StoreError& error) {
-  return error.sqlite_code() == SQLITE_NOTADB || error.sqlite_code() == SQLITE_CORRUPT;
-}
-
 }  // namespace
 
 boost::json::value replace_from_sqlite_file(const boost::json::value& body) {

@@ -48,8 +48,31 @@ std::filesystem::path earlier_store_path() {
   return executable.parent_path() / "database" / "brennix.db";
 }
 
-void adopt_earlier_store(const std::filesystem::path& earlier, const std::filesystem::path& store) {
-  if (present(store) || !present(earlier)) return;
+namespace {
+
+// Renames `file` and its companions to the first free "<name>.damaged[-N]"
+// beside it; answers the new name.
+std::filesystem::path set_aside(const std::filesystem::path& file) {
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    std::filesystem::path aside = file.string() + ".damaged";
+    if (attempt > 1) aside += "-" + std::to_string(attempt);
+    if (present(aside)) continue;
+    std::error_code error;
+    std::filesystem::rename(file, aside, error);
+    if (error) throw StoreError(error.message());
+    for (const char* suffix : kCompanions) {
+      if (present(file.string() + suffix)) std::filesystem::rename(file.string() + suffix, aside.string() + suffix, error);
+    }
+    return aside;
+  }
+  throw StoreError("no free name beside it");
+}
+
+}  // namespace
+
+std::optional<std::string> adopt_earlier_store(const std::filesystem::path& earlier,
+                                               const std::filesystem::path& store) {
+  if (present(store) || !present(earlier)) return std::nullopt;
   const auto folder = store.parent_path();
   std::error_code error;
   std::filesystem::create_directories(folder, error);
@@ -67,7 +90,20 @@ void adopt_earlier_store(const std::filesystem::path& earlier, const std::filesy
     Connection source(earlier.string(), SQLITE_OPEN_READWRITE);
     source.prepare_uncached("VACUUM INTO ?").bind(1, moving.string()).run();
   } catch (const StoreError& failure) {
-    throw failed(failure.what());
+    if (!is_unreadable_database(failure)) throw failed(failure.what());
+    // Nothing to move, and nothing to lose either: the file stays, under
+    // another name, and the store starts afresh at its own place.
+    remove_with_companions(moving);
+    const std::string reason = failure.what();
+    try {
+      const auto aside = set_aside(earlier);
+      return "The file at " + earlier.string() + " is not a player store this program can read (" + reason +
+             "); it was kept as " + aside.string() + ", and the player store is now at " + store.string() + ".";
+    } catch (const StoreError& rename_failure) {
+      return "The file at " + earlier.string() + " is not a player store this program can read (" + reason +
+             ") and could not be renamed (" + rename_failure.what() + "); it was left as it is, and the player "
+             "store is now at " + store.string() + ".";
+    }
   }
   sync_path(moving, O_RDONLY);
   std::filesystem::rename(moving, store, error);
@@ -77,6 +113,7 @@ void adopt_earlier_store(const std::filesystem::path& earlier, const std::filesy
   remove_with_companions(earlier);
   // The earlier folder goes too once nothing else is left in it.
   std::filesystem::remove(earlier.parent_path(), error);
+  return std::nullopt;
 }
 
 }  // namespace brennix::db

@@ -3,6 +3,8 @@
 // view's data, with the import staging files in the same folder. Builds
 // before this kept it beside the executable; such a store is moved once.
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace brennix::db {
 
@@ -18,8 +20,12 @@ std::filesystem::path earlier_store_path();
 // snapshot (what its write-ahead log holds included), written under a
 // temporary name and renamed into place, so `store` is either absent or
 // whole; only then is the earlier file with its companions removed. Never
-// overwrites a store. Throws StoreError when the move fails, leaving the
-// earlier store as it was.
-void adopt_earlier_store(const std::filesystem::path& earlier, const std::filesystem::path& store);
+// overwrites a store. A file at `earlier` that SQLite cannot read as a
+// database is renamed aside ("<name>.damaged") and not moved, so that the
+// store can start at `store`; the answer is then the sentence that says so.
+// Throws StoreError when the move fails otherwise, leaving the earlier store
+// as it was.
+std::optional<std::string> adopt_earlier_store(const std::filesystem::path& earlier,
+                                               const std::filesystem::path& store);
 
 }  // namespace brennix::db

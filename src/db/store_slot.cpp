@@ -1,6 +1,7 @@
 #include "store_slot.hpp"
 
 #include <system_error>
+#include <utility>
 
 #include "import_staging.hpp"
 #include "password_hash.hpp"
@@ -15,6 +16,19 @@ namespace {
 std::optional<std::filesystem::path>& directory_override() {
   static std::optional<std::filesystem::path> directory;
   return directory;
+}
+
+std::optional<std::filesystem::path>& earlier_override() {
+  static std::optional<std::filesystem::path> earlier;
+  return earlier;
+}
+
+// Where an earlier build may have left a store; none for the tests' own
+// directory unless a test names one.
+std::optional<std::filesystem::path> earlier_store() {
+  if (earlier_override()) return earlier_override();
+  if (directory_override()) return std::nullopt;
+  return earlier_store_path();
 }
 
 }  // namespace
@@ -53,7 +67,9 @@ void open_database() {
   slot.mutex.run([&] {
     if (slot.open) return;
     auto path = database_path();
-    if (!directory_override()) adopt_earlier_store(earlier_store_path(), path);
+    if (const auto earlier = earlier_store()) {
+      if (auto notice = adopt_earlier_store(*earlier, path)) slot.notice = std::move(notice);
+    }
     create_parent_dir(path);
     remove_abandoned_staging_files(staging_directory(path));
     std::error_code missing;
@@ -76,10 +92,18 @@ void close_database() {
   slot.mutex.run([&] { slot.open.reset(); });
 }
 
+boost::json::object init_answer(OpenStore& store) {
+  boost::json::object answer{{"ok", true}, {"path", store.path.string()}};
+  auto& notice = store_slot().notice;
+  if (notice) answer["notice"] = *std::exchange(notice, std::nullopt);
+  return answer;
+}
+
 namespace testing {
 void set_database_directory(std::optional<std::filesystem::path> directory) {
   directory_override() = std::move(directory);
 }
+void set_earlier_store(std::optional<std::filesystem::path> earlier) { earlier_override() = std::move(earlier); }
 }  // namespace testing
 
 }  // namespace brennix::db

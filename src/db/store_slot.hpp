@@ -2,9 +2,12 @@
 // The process-wide slot of the store: the database path and its one open
 // connection, behind one breakable mutex that each command holds for all of
 // its SQL work.
+#include <boost/json/object.hpp>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "breakable_mutex.hpp"
 #include "sqlite_connection.hpp"
@@ -23,6 +26,9 @@ struct OpenStore {
 struct StoreSlot {
   BreakableMutex mutex;
   std::optional<OpenStore> open;
+  // What opening the store had to tell the player (a damaged earlier store
+  // set aside), until the next init answer says it.
+  std::optional<std::string> notice;
 };
 
 StoreSlot& store_slot();
@@ -35,6 +41,10 @@ void create_parent_dir(const std::filesystem::path& path);
 // schema, plain passwords rewritten. Takes the mutex itself.
 void open_database();
 void close_database();
+
+// The answer of `db_init` and "/init", with the mutex held: {ok: true, path}
+// and, once, the open's notice.
+boost::json::object init_answer(OpenStore& store);
 
 // The connection settings of the store, for any connection to its file.
 std::unique_ptr<Connection> connect_store_file(const std::filesystem::path& path);

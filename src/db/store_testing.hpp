@@ -12,6 +12,10 @@ namespace brennix::db::testing {
 // moves no earlier store); nullopt restores the real location.
 void set_database_directory(std::optional<std::filesystem::path> directory);
 
+// Where opening the store looks for an earlier build's store; nullopt
+// restores the real place (none while the directory above is set).
+void set_earlier_store(std::optional<std::filesystem::path> earlier);
+
 // Replaces the password iteration count (tests that create many players);
 // nullopt restores the product count.
 void set_password_iterations(std::optional<int> iterations);

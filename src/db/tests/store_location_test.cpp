@@ -74,14 +74,43 @@ TEST_F(StoreLocation, WithNothingEarlierCreatesNothing) {
 }
 
 TEST_F(StoreLocation, AFailedMoveKeepsTheEarlierFile) {
-  fs::create_directories(earlier().parent_path());
-  std::ofstream(earlier()) << "not a database, yet someone's";
+  // A folder where the file should be: SQLite cannot open it at all.
+  fs::create_directories(earlier());
 
   EXPECT_THROW(adopt_earlier_store(earlier(), store()), StoreError);
 
-  EXPECT_TRUE(exists(earlier()));
+  EXPECT_TRUE(fs::is_directory(earlier()));
   EXPECT_FALSE(exists(store()));
   EXPECT_FALSE(exists(store().string() + ".moving"));
+}
+
+// A file there that is no database holds nothing to move: it is kept under
+// another name, the store starts at its own place, and the first init says
+// so once.
+TEST_F(StoreLocation, ADamagedEarlierStoreIsSetAsideAndTheStoreStarts) {
+  fs::create_directories(earlier().parent_path());
+  std::ofstream(earlier()) << std::string(4096, 'x');
+  std::ofstream(earlier().string() + ".damaged") << "set aside before";
+  brennix::db::testing::set_earlier_store(earlier());
+
+  const auto first = db_init();
+  ASSERT_TRUE(first.ok()) << first.error();
+  const fs::path aside = earlier().string() + ".damaged-2";
+  EXPECT_EQ(first.value(),
+            (json::object{{"ok", true},
+                          {"path", db_file().string()},
+                          {"notice", "The file at " + earlier().string() +
+                                         " is not a player store this program can read (file is not a database);"
+                                         " it was kept as " + aside.string() + ", and the player store is now at " +
+                                         db_file().string() + "."}}));
+  EXPECT_EQ(db_init().value(), (json::object{{"ok", true}, {"path", db_file().string()}}));
+  EXPECT_EQ(request("/init"), db_init().value());
+  EXPECT_FALSE(exists(earlier()));
+  EXPECT_EQ(fs::file_size(aside), 4096u);
+  EXPECT_EQ(create("ann", "pw"), 1);
+
+  close_database();
+  EXPECT_EQ(request("/init"), (json::object{{"ok", true}, {"path", db_file().string()}}));
 }
 
 TEST_F(StoreLocation, InitAnswersTheStoreInTheUsersDataFolder) {

@@ -50,6 +50,7 @@ class StoreTest : public ::testing::Test {
   void TearDown() override {
     close_database();
     brennix::db::testing::set_database_directory(std::nullopt);
+    brennix::db::testing::set_earlier_store(std::nullopt);
     brennix::db::testing::set_password_iterations(std::nullopt);
     brennix::db::testing::set_clock({});
     brennix::db::testing::set_import_checkpoint({});
