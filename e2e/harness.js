@@ -142,12 +142,13 @@ export async function startSession(display, { binary = BINARY, env = {}, netns, 
   };
 }
 
-// Calls a native command through the page's channel and reports how it ended.
+// Calls a native command through the page's channel, its arguments as JSON
+// text as the page sends them, and reports how it ended.
 export async function callCommand(browser, command, args) {
   return browser.executeAsync(
     (command, args, done) => {
       window.webkit.messageHandlers.brennix
-        .postMessage({ command, args })
+        .postMessage({ command, args: JSON.stringify(args) })
         .then((answer) => done({ resolved: JSON.parse(answer) }))
         .catch((failure) => done({ rejected: failure instanceof Error ? failure.message : String(failure) }));
     },

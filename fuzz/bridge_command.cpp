@@ -1,7 +1,6 @@
-// A command from the page: its name, a newline, its argument object. Every
+// A command from the page: its name, a newline, its arguments' text. Every
 // known command answers exactly once, with a value or an error text; the
 // store behind it is fresh for each input.
-#include <boost/json/parse.hpp>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -27,13 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The search takes nothing from its caller but waits out its window for
   // answers; the datagrams it hears have a target of their own.
   if (name == "lan_discover") return 0;
-  boost::system::error_code error;
-  const boost::json::value args = argsText.empty() ? boost::json::object() : boost::json::parse(argsText, error);
-  if (error || !args.is_object()) return 0;
   brennix::fuzz::fresh_store();
   std::promise<brennix::CommandOutcome> answer;
   std::atomic<int> replies{0};
-  const bool known = brennix::dispatch_command(name, brennix::CallArguments{args.as_object(), false},
+  const bool known = brennix::dispatch_command(name, brennix::CallArguments{std::string(argsText), false},
                                                [&](brennix::CommandOutcome outcome) {
                                                  if (++replies == 1) answer.set_value(std::move(outcome));
                                                });

@@ -108,6 +108,8 @@ describe('the desktop window', () => {
     const cases = [
       ['DB_INIT', {}, 'Command DB_INIT not found'],
       ['db_init ', {}, 'Command db_init  not found'],
+      // The whole name counts; a NUL in the answer is written out.
+      ['db_request\u0000x', { path: '/users', body: null }, 'Command db_request\\u0000x not found'],
       ['db_request', {}, 'invalid args `path` for command `db_request`: command db_request missing required key path'],
       [
         'lan_create_room',
@@ -135,6 +137,45 @@ describe('the desktop window', () => {
     const unknown = await callCommand(browser, 'db_request', { path: '/no/such/route', body: null });
     assert.equal(unknown.resolved?.ok, false);
     assert.equal(unknown.resolved?.error, 'Unknown route');
+  });
+
+  it('answers a deep save and a lone surrogate each with its own sentence', async () => {
+    const made = await callCommand(browser, 'db_request', {
+      path: '/users/create',
+      body: { name: 'deep', password: 'pw', firstName: 'Dee', lastName: 'Pest' },
+    });
+    assert.equal(made.resolved?.ok, true, JSON.stringify(made));
+    const userid = made.resolved.user.userid;
+    // Built in the page, as the page's own saves are, and sent as the page
+    // sends its arguments (JSON text), or as an object by another caller.
+    const send = (depth, asObject = false, name = null) =>
+      browser.executeAsync(
+        (userid, depth, asObject, name, done) => {
+          let state = { turn: 1 };
+          for (let i = 1; i < depth; i += 1) state = [state];
+          const args =
+            name === null
+              ? { path: '/matches/save', body: { userid, gameId: `deep-${depth}`, title: 'Deep', state } }
+              : { path: '/users/login', body: { name, password: 'pw' } };
+          window.webkit.messageHandlers.brennix
+            .postMessage({ command: 'db_request', args: asObject ? args : JSON.stringify(args) })
+            .then((answer) => done({ resolved: JSON.parse(answer) }))
+            .catch((failure) => done({ rejected: failure instanceof Error ? failure.message : String(failure) }));
+        },
+        userid,
+        depth,
+        asObject,
+        name,
+      );
+    const tooDeep = { rejected: 'The arguments of command `db_request` nest deeper than 256 levels.' };
+    assert.deepEqual(await send(257), {
+      resolved: { ok: false, error: 'This game cannot be saved: its state nests deeper than 256 levels.' },
+    });
+    assert.deepEqual(await send(5000), tooDeep);
+    assert.deepEqual(await send(20000), tooDeep);
+    assert.deepEqual(await send(5000, true), tooDeep);
+    assert.deepEqual(await send(0, false, 'a\ud800b'), { rejected: 'The arguments of command `db_request` are not valid text.' });
+    assert.equal((await send(256)).resolved?.game_id, 'deep-256');
   });
 
   it('makes a room with lan_create_room given seats null, and reports its LAN server', async () => {

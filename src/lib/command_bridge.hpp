@@ -2,7 +2,6 @@
 // The command bridge: the page's named native commands (the store's, the LAN
 // service's and the login secret's), their argument extraction and where
 // each one runs.
-#include <boost/json/object.hpp>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,10 +10,12 @@
 
 namespace brennix {
 
-// The named arguments of one call. The page sends a JSON object; a call whose
-// arguments came as raw bytes has none to extract.
+// The named arguments of one call, as the JSON text of an object. The text is
+// read where the command runs, off the window's thread for the store's and
+// the LAN's long commands; a call whose arguments came as raw bytes has none
+// to extract.
 struct CallArguments {
-  boost::json::object object;
+  std::string json;  // empty: no arguments
   bool bytes_payload = false;
 };
 

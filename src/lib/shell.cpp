@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <boost/json/parse.hpp>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -12,6 +11,7 @@
 #include "command_bridge.hpp"
 #include "setup_hook.hpp"
 #include "sorted_json.hpp"
+#include "utf8_text.hpp"
 
 namespace brennix {
 namespace {
@@ -84,7 +84,10 @@ class PendingReply {
 
   void set(CommandOutcome outcome) { outcome_ = std::move(outcome); }
 
-  // Answers are JSON text, which the page's command API parses.
+  // Answers are JSON text, which the page's command API parses; the
+  // serializer writes only what JSON can hold. An error text goes as a C
+  // string: a NUL in it (a command's name as sent) is written out as "\u0000"
+  // rather than ending it, and bytes that are not UTF-8 as U+FFFD.
   void deliver() {
     if (outcome_->ok()) {
       const std::string text = serialize_sorted(outcome_->value());
@@ -92,7 +95,11 @@ class PendingReply {
       webkit_script_message_reply_return_value(reply_, value);
       g_object_unref(value);
     } else {
-      webkit_script_message_reply_return_error_message(reply_, outcome_->error().c_str());
+      std::string text = valid_utf8(outcome_->error());
+      for (auto nul = text.find('\0'); nul != std::string::npos; nul = text.find('\0', nul)) {
+        text.replace(nul, 1, "\\u0000");
+      }
+      webkit_script_message_reply_return_error_message(reply_, text.c_str());
     }
   }
 
@@ -121,33 +128,44 @@ ReplySlot make_reply_slot(WebKitScriptMessageReply* reply, JSCContext* context) 
   };
 }
 
+// A string's whole UTF-8 text, NUL characters included.
+std::string js_string(JSCValue* value) {
+  GBytes* bytes = jsc_value_to_string_as_bytes(value);
+  if (!bytes) return {};
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string text(data ? data : "", data ? size : 0);
+  g_bytes_unref(bytes);
+  return text;
+}
+
 std::string js_string_property(JSCValue* object, const char* name) {
   JSCValue* property = jsc_value_object_get_property(object, name);
-  std::string text;
-  if (jsc_value_is_string(property)) {
-    char* raw = jsc_value_to_string(property);
-    text = raw;
-    g_free(raw);
-  }
+  std::string text = jsc_value_is_string(property) ? js_string(property) : std::string();
   g_object_unref(property);
   return text;
 }
 
-CallArguments read_arguments(JSCValue* message) {
+// Takes the arguments as they came; the bridge reads them where the command
+// runs. The page sends their JSON text, which costs this thread one copy; an
+// object (as other callers may post) is written as JSON here first.
+CallArguments take_arguments(JSCValue* message) {
   CallArguments args;
   JSCValue* raw = jsc_value_object_get_property(message, "args");
   if (jsc_value_is_array_buffer(raw) || jsc_value_is_typed_array(raw)) {
     args.bytes_payload = true;
+  } else if (jsc_value_is_string(raw)) {
+    args.json = js_string(raw);
   } else if (jsc_value_is_object(raw)) {
     char* json = jsc_value_to_json(raw, 0);
     if (json) {
-      boost::system::error_code error;
-      // Game states nest deeper than the parser's default limit of 32.
-      boost::json::parse_options options;
-      options.max_depth = 512;
-      auto parsed = boost::json::parse(json, error, {}, options);
-      if (!error && parsed.is_object()) args.object = std::move(parsed.as_object());
+      args.json = json;
       g_free(json);
+    } else {
+      // JSON cannot hold it (a cycle, or nesting beyond the script engine's
+      // own stack): it arrives as text that is no JSON, and is refused so.
+      args.json = "?";
+      jsc_context_clear_exception(jsc_value_get_context(raw));
     }
   }
   g_object_unref(raw);
@@ -167,7 +185,7 @@ gboolean on_command(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   }
   const std::string name = js_string_property(message, "command");
   ReplySlot slot = make_reply_slot(reply, jsc_value_get_context(message));
-  if (!dispatch_command(name, read_arguments(message), slot)) {
+  if (!dispatch_command(name, take_arguments(message), slot)) {
     slot(CommandOutcome::failure(command_not_found(name)));
   }
   return TRUE;

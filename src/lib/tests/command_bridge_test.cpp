@@ -9,6 +9,8 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "store_slot.hpp"
 #include "store_testing.hpp"
@@ -25,8 +27,8 @@ struct Answer {
 
 // Calls a command and waits for its one answer (long commands answer from the
 // asynchronous runtime).
-Answer call(std::string_view name, const char* args_json, bool bytes = false) {
-  CallArguments args{boost::json::parse(args_json).as_object(), bytes};
+Answer call(std::string_view name, std::string args_json, bool bytes = false) {
+  CallArguments args{std::move(args_json), bytes};
   auto promise = std::make_shared<std::promise<CommandOutcome>>();
   auto future = promise->get_future();
   auto replies = std::make_shared<int>(0);
@@ -41,7 +43,9 @@ Answer call(std::string_view name, const char* args_json, bool bytes = false) {
 }
 
 TEST(CommandBridge, NamesMatchExactly) {
-  for (const char* name : {"DB_INIT", "Db_request", "db_export ", "lan_status\n", "", "lan"}) {
+  using namespace std::string_view_literals;
+  for (const std::string_view name :
+       {"DB_INIT"sv, "Db_request"sv, "db_export "sv, "lan_status\n"sv, ""sv, "lan"sv, "db_request\0x"sv}) {
     const Answer answer = call(name, "{}");
     EXPECT_FALSE(answer.handled) << name;
     EXPECT_FALSE(answer.outcome) << name;
@@ -80,6 +84,79 @@ TEST(CommandBridge, ArgumentErrorsNameTheKeyTheCommandAndTheReason) {
     ASSERT_TRUE(answer.outcome) << c.args;
     ASSERT_FALSE(answer.outcome->ok()) << c.args;
     EXPECT_EQ(answer.outcome->error(), c.error);
+  }
+}
+
+// A store in a fresh temporary directory for the test's lifetime.
+class TempStore {
+ public:
+  TempStore() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "brennix-bridge-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+    brennix::db::close_database();
+    brennix::db::testing::set_database_directory(dir_);
+    brennix::db::testing::set_password_iterations(1000);
+  }
+  ~TempStore() {
+    brennix::db::close_database();
+    brennix::db::testing::set_database_directory(std::nullopt);
+    brennix::db::testing::set_password_iterations(std::nullopt);
+    std::filesystem::remove_all(dir_);
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+std::string nested(std::size_t depth) { return std::string(depth - 1, '[') + "{}" + std::string(depth - 1, ']'); }
+
+// Arguments are read where the command runs, within bounds; each failure is
+// answered with its own sentence, and a state within the store's bound
+// reaches the store, which answers for it.
+TEST(CommandBridge, ArgumentsAreReadWithinBoundsEachFailureWithItsOwnSentence) {
+  const TempStore store;
+  ASSERT_TRUE(call("db_request", R"({"path": "/users/create", "body": {"name": "ann", "password": "pw",
+      "firstName": "Ann", "lastName": "Lee"}})").outcome->ok());
+  const auto save = [](std::size_t depth) {
+    return R"({"path": "/matches/save", "body": {"userid": 1, "gameId": "g", "state": )" + nested(depth) + "}}";
+  };
+  // The deepest request that carries a state: a legacy import's save.
+  const auto legacy_save = [](std::size_t depth) {
+    return R"({"path": "/import/legacy-json", "body": {"mode": "merge", "incoming":
+      {"format": "brennix-db-v1", "users": [{"userid": 1, "name": "bo", "password": "b"}],
+      "matches": [{"game_id": "deep", "userid": 1, "state": )" + nested(depth) + "}]}}}";
+  };
+  const struct {
+    const char* command;
+    std::string args;
+    const char* answer;  // the store's answer, or null for a rejection
+    const char* error;
+  } cases[] = {
+      {"db_request", save(257),
+       R"({"ok": false, "error": "This game cannot be saved: its state nests deeper than 256 levels."})", nullptr},
+      {"db_request", legacy_save(256), R"({"ok": true, "merged": true})", nullptr},
+      {"db_request", legacy_save(257), nullptr, "The arguments of command `db_request` nest deeper than 256 levels."},
+      {"db_request", save(600), nullptr, "The arguments of command `db_request` nest deeper than 256 levels."},
+      {"db_request", save(100000), nullptr, "The arguments of command `db_request` nest deeper than 256 levels."},
+      {"db_request", R"({"path": "/users", "body": {"name": "\ud800"}})", nullptr,
+       "The arguments of command `db_request` are not valid text."},
+      {"db_request", "{\"path\": \"/users\", \"body\": \"\xff\"}", nullptr,
+       "The arguments of command `db_request` are not valid text."},
+      {"lan_create_room", R"({"hostName": "Ann", "roomName": "Den", "seats": )" + nested(300) + "}", nullptr,
+       "The arguments of command `lan_create_room` nest deeper than 256 levels."},
+      {"secret_seal", R"({"text": "\udc00"})", nullptr, "The arguments of command `secret_seal` are not valid text."},
+  };
+  for (const auto& c : cases) {
+    const Answer answer = call(c.command, c.args);
+    ASSERT_TRUE(answer.outcome) << c.args.substr(0, 80);
+    if (c.answer) {
+      ASSERT_TRUE(answer.outcome->ok()) << answer.outcome->error();
+      EXPECT_EQ(answer.outcome->value(), boost::json::parse(c.answer));
+    } else {
+      ASSERT_FALSE(answer.outcome->ok()) << c.args.substr(0, 80);
+      EXPECT_EQ(answer.outcome->error(), c.error);
+    }
   }
 }
 
@@ -125,9 +202,9 @@ TEST(CommandBridge, AStoreImportRunsOffTheCallersThreadAndReportsProgress) {
     released.wait();
   });
 
-  CallArguments args{boost::json::parse(R"({"path": "/import/legacy-json", "body": {"mode": "replace", "incoming":
+  CallArguments args{R"({"path": "/import/legacy-json", "body": {"mode": "replace", "incoming":
       {"format": "brennix-db-v1", "users": [{"userid": 1, "name": "a", "password": "typed"},
-      {"userid": 2, "name": "b", "password": "typed"}]}}})").as_object()};
+      {"userid": 2, "name": "b", "password": "typed"}]}}})"};
   std::promise<CommandOutcome> answered;
   auto answer = answered.get_future();
   ASSERT_TRUE(brennix::dispatch_command("db_request", args, [&](CommandOutcome outcome) {

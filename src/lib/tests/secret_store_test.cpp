@@ -1,6 +1,5 @@
 #include "secret_store.hpp"
 
-#include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -150,7 +149,7 @@ TEST_F(SecretStoreTest, KeyFileFollowsTheUsersDataDirectory) {
 // The bridge's two commands, on the process's own box.
 brennix::CommandOutcome call(std::string_view name, const char* args) {
   std::optional<brennix::CommandOutcome> outcome;
-  brennix::dispatch_command(name, {boost::json::parse(args).as_object(), false},
+  brennix::dispatch_command(name, {args, false},
                             [&](brennix::CommandOutcome o) { outcome = std::move(o); });
   return std::move(*outcome);
 }
