@@ -27,11 +27,13 @@ const char* non_utf8_column(const ImportUser& user) {
                          {"updated_at", user.updated_at}});
 }
 
+const char* non_utf8_save_column(std::string_view game_id, std::string_view title, std::string_view status,
+                                 std::string_view updated_at) {
+  return first_non_utf8({{"game_id", game_id}, {"title", title}, {"status", status}, {"updated_at", updated_at}});
+}
+
 const char* non_utf8_column(const IncomingSave& save) {
-  return first_non_utf8({{"game_id", save.game_id},
-                         {"title", save.title},
-                         {"status", save.status},
-                         {"updated_at", save.updated_at.value_or("")}});
+  return non_utf8_save_column(save.game_id, save.title, save.status, save.updated_at.value_or(""));
 }
 
 ImportRefused unusable_import(const std::string& reason) {

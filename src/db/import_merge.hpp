@@ -50,6 +50,9 @@ inline constexpr const char* kCancelledText = "Cancelled.";
 // nullptr: an answer holding such text could not be read by the page.
 const char* first_non_utf8(std::initializer_list<std::pair<const char*, std::string_view>> columns);
 const char* non_utf8_column(const ImportUser& user);
+// The same for a save's text columns, however the import holds them.
+const char* non_utf8_save_column(std::string_view game_id, std::string_view title, std::string_view status,
+                                 std::string_view updated_at);
 const char* non_utf8_column(const IncomingSave& save);
 
 class ImportRefused;

@@ -184,10 +184,8 @@ std::optional<std::string> text_problem(const char* column) {
 std::optional<std::string> user_problem(const ImportUser& user) { return text_problem(non_utf8_column(user)); }
 
 std::optional<std::string> match_problem(const ImportMatch& match) {
-  if (auto problem = text_problem(first_non_utf8({{"game_id", match.game_id},
-                                                  {"title", match.title},
-                                                  {"status", match.status},
-                                                  {"updated_at", match.updated_at}}))) {
+  if (auto problem =
+          text_problem(non_utf8_save_column(match.game_id, match.title, match.status, match.updated_at))) {
     return problem;
   }
   if (!match.state) return std::nullopt;

@@ -21,7 +21,9 @@ constexpr const char* kSaveNotFound = "Save not found.";
 constexpr const char* kSavedByAnotherPlayer = "That game is saved under another player.";
 constexpr const char* kCounterFull = "A statistics counter is at its largest value.";
 
-std::string cannot_save(const char* reason) { return std::string("This game cannot be saved: its state ") + reason + "."; }
+std::string cannot_save(const char* reason) {
+  return std::string("This game cannot be saved: its state ") + reason + ".";
+}
 
 boost::json::value read_match(Connection& connection, std::string_view game_id) {
   auto query = connection.prepare(

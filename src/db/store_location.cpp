@@ -61,7 +61,9 @@ std::filesystem::path set_aside(const std::filesystem::path& file) {
     std::filesystem::rename(file, aside, error);
     if (error) throw StoreError(error.message());
     for (const char* suffix : kCompanions) {
-      if (present(file.string() + suffix)) std::filesystem::rename(file.string() + suffix, aside.string() + suffix, error);
+      if (present(file.string() + suffix)) {
+        std::filesystem::rename(file.string() + suffix, aside.string() + suffix, error);
+      }
     }
     return aside;
   }
@@ -91,8 +93,8 @@ std::optional<std::string> adopt_earlier_store(const std::filesystem::path& earl
     source.prepare_uncached("VACUUM INTO ?").bind(1, moving.string()).run();
   } catch (const StoreError& failure) {
     if (!is_unreadable_database(failure)) throw failed(failure.what());
-    // Nothing to move, and nothing to lose either: the file stays, under
-    // another name, and the store starts afresh at its own place.
+    // Nothing in it can be moved: the file stays, under another name, and
+    // the store starts afresh at its own place instead of failing for good.
     remove_with_companions(moving);
     const std::string reason = failure.what();
     try {

@@ -65,7 +65,9 @@ std::variant<Arguments, ArgumentError> read_arguments(std::string_view command, 
   args.bytes_payload = call.bytes_payload;
   if (call.bytes_payload || call.json.empty()) return args;
   const std::string subject = "The arguments of command `" + std::string(command) + "`";
-  if (call.json.size() > kMaxArgumentBytes) return ArgumentError{subject + " are larger than " + std::to_string(kMaxArgumentBytes >> 20) + " MiB."};
+  if (call.json.size() > kMaxArgumentBytes) {
+    return ArgumentError{subject + " are larger than " + std::to_string(kMaxArgumentBytes >> 20) + " MiB."};
+  }
   boost::json::parse_options options;
   options.max_depth = kMaxArgumentDepth;
   boost::system::error_code error;
