@@ -62,6 +62,7 @@ struct Step {
   bool decided = false;
   bool fallback = false;
   bool rolled = false;
+  bool unit = false;    // the army bot's command: a unit placed, moved or sent to attack
   bool unsure = false;  // whether the command changed anything is not known (CommandCheck)
 };
 
@@ -109,6 +110,8 @@ Step botMove(GameState& state, const SimOptions& options, CheckMode mode, Random
   }
   step.fallback = decision.fallback;
   step.rolled = decision.command->type == "roll";
+  const auto& type = decision.command->type;
+  step.unit = decision.command->unitId || type == "placeArmy" || type == "placeFleet";
   const CommandCheck check(state, mode);
   applyBotCommandInPlace(state, *decision.command, random, clock);
   switch (check.after(state)) {
@@ -210,6 +213,7 @@ std::optional<GameResult> playChecked(const SimOptions& options, int index, Chec
     }
     if (step.fallback) ++out.fallbacks;
     ++out.commands;
+    if (step.unit) ++out.unitCommands;
     if (step.rolled) {
       ++out.turns;
       commandsThisTurn = 0;

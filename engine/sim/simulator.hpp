@@ -48,6 +48,7 @@ struct GameResult {
   int turns = 0;
   long commands = 0;   // every step applied: bot commands, trade answers, gold picks
   long decisions = 0;  // decideBotCommand calls
+  long unitCommands = 0;  // of the commands, those placing, moving or attacking with armies and fleets
   int fallbacks = 0;   // bot steps with nothing to choose, passed on by the engine
   std::vector<int> points;
   std::uint64_t stateHash = 0;  // of the final state's canonical JSON text

@@ -6,9 +6,12 @@
 #include <functional>
 #include <set>
 
+#include "cities_guards/cities_guards_fixtures.hpp"
 #include "seat_handover.hpp"
 #include "support/play_fixtures.hpp"
 #include "support/scripted_random.hpp"
+#include "voyagers/sea_fixtures.hpp"
+#include "water_steam/steam_fixtures.hpp"
 
 namespace {
 
@@ -82,6 +85,111 @@ std::vector<Offer> baseOffers(const Ready& ready) {
   };
 }
 
+// An expansion's game where Ann may take the action now, and its payload.
+struct Scene {
+  GameState state;
+  std::string payload;
+};
+
+struct ExpansionOffer {
+  std::string type;
+  std::vector<std::string> phases;  // the first is where the scene takes it
+  std::function<Scene()> scene;
+  std::function<void(GameState&)> without;  // the game as it would be without the expansion
+};
+
+std::string field(std::string_view key, const std::string& value) {
+  return "{\"" + std::string(key) + "\":\"" + value + "\"}";
+}
+
+std::vector<ExpansionOffer> expansionOffers() {
+  const auto noVoyagers = [](GameState& s) { s.expansions.voyagers = false; };
+  // The base game holds no guard pieces, guards, cards or tracks to act on.
+  const auto noCities = [](GameState& s) {
+    GameState base = seatedGame();
+    base.phase = s.phase;
+    base.players[0].resources = s.players[0].resources;
+    s = std::move(base);
+  };
+  // Without Water & Steam the fog is off from the start; without Lakes &
+  // Markets (or Water & Steam) nobody holds fish.
+  const auto noSteam = [](GameState& s) {
+    s.expansions.waterSteam = false;
+    s.fogOfWar = defaultFogOptions(s.expansions);
+  };
+  const auto noLakes = [](GameState& s) {
+    s.expansions.lakesMarkets = false;
+    for (auto& player : s.players.editAll()) player.fish.reset();
+  };
+  const ResourceCounts guardHand{{"sheep", 5}, {"ore", 5}};
+  const auto guarded = [guardHand](bool placed) {
+    GameState state = citiesGame();
+    setHand(state, 0, guardHand);
+    if (placed) state.findVertex(cornerOf(state, "0,0", 0))->guard = guardRecord(0, 1, false);
+    return Scene{state, field("vertexId", cornerOf(state, "0,0", 0))};
+  };
+  const auto steam = [](ResourceCounts hand) {
+    SteamBoard board;
+    setHand(board.state, 0, std::move(hand));
+    return board;
+  };
+  const auto fishing = [](std::string payload) {
+    GameOptions options;
+    options.expansions.lakesMarkets = true;
+    GameState state = seatedGame(3, options);
+    state.players[0].fish = 9;
+    return Scene{state, std::move(payload)};
+  };
+  return {
+      {"placeMaritime", {"build", "setup_road"},
+       [] {
+         GameState state = seaGame();
+         const std::string town = cornerWith(state, TileMix{2, 1});
+         placeBuilding(state, town, 0);
+         placeBuilding(state, state.vertices.front().id, 1);
+         placeBuilding(state, state.vertices.back().id, 2);
+         setHand(state, 0, prices().maritimeRoute);
+         return Scene{state, field("edgeId", sideAt(state, town, kCoast))};
+       },
+       noVoyagers},
+      {"placeGuard", {"build"}, [guarded] { return guarded(false); }, noCities},
+      {"upgradeGuard", {"build"}, [guarded] { return guarded(true); }, noCities},
+      {"activateGuard", {"build"}, [guarded] { return guarded(true); }, noCities},
+      {"playProgressCard", {"build"},
+       [] {
+         GameState state = citiesGame();
+         setProgressHand(state, 0, {"scholar"});
+         return Scene{state, R"({"cardIndex":0})"};
+       },
+       noCities},
+      {"buyImprovement", {"build"},
+       [] {
+         GameState state = citiesGame();
+         setCommodities(state, 0, 5, 0, 0);
+         return Scene{state, field("trackId", "science")};
+       },
+       noCities},
+      {"placeBalloon", {"build"},
+       [steam] {
+         const SteamBoard board = steam({{"oil", 2}, {"wood", 1}, {"sheep", 2}});
+         return Scene{board.state, field("vertexId", board.path[0])};
+       },
+       noSteam},
+      {"moveBalloon", {"build"},
+       [steam] {
+         SteamBoard board = steam({});
+         board.state.units.push_back(unitAt("b1", 0, "balloon", board.path[0]));
+         return Scene{board.state, R"({"unitId":"b1","vertexId":")" + board.path[1] + "\"}"};
+       },
+       noSteam},
+      {"buyRailroad", {"build"}, [steam] { return Scene{steam({{"ore", 3}, {"oil", 2}}).state, "{}"}; }, noSteam},
+      {"sendBanditToFog", {"bandit"}, [steam] { return Scene{steam({}).state, "{}"}; }, noSteam},
+      {"sendPirateToFog", {"pirate"}, [steam] { return Scene{steam({}).state, "{}"}; }, noSteam},
+      {"tradeFish", {"build"}, [fishing] { return fishing(field("benefitType", "vp")); }, noLakes},
+      {"tradeFishForResource", {"build"}, [fishing] { return fishing(field("resource", "grain")); }, noLakes},
+  };
+}
+
 TEST(Dispatch, EveryActionIsRefusedOutsideThePhasesItIsOfferedIn) {
   Ready ready;
   const std::vector<Offer> offers = baseOffers(ready);
@@ -131,20 +239,30 @@ TEST(Dispatch, EveryActionIsRefusedOutsideThePhasesItIsOfferedIn) {
     }
   }
 
-  // The expansions' actions are in the vocabulary and refused in a game without them.
-  for (const char* type : {"placeMaritime", "placeGuard", "upgradeGuard", "activateGuard", "placeUnit", "moveUnit",
-                           "placeBalloon", "moveBalloon", "buyRailroad", "attackStructure", "attackUnit", "clearRubble",
-                           "conquerEnemyMidway", "destroyEnemyMidway", "sendBanditToFog", "sendPirateToFog",
-                           "playProgressCard", "buyImprovement", "tradeFish", "tradeFishForResource"}) {
-    covered.insert(type);
+  // The expansions' actions, each with a payload its expansion's game takes.
+  for (const auto& offer : expansionOffers()) {
+    covered.insert(offer.type);
+    const Scene scene = offer.scene();
     for (const auto& phase : kPhases) {
-      GameState state = ready.state;
+      GameState state = scene.state;
       state.phase = phase;
-      const std::string payload = R"({"vertexId":")" + far + R"(","edgeId":")" + ready.nextEdge +
-                                  R"(","unitId":"u1","kind":"army","cardIndex":0,"trackId":"trade","benefitType":"road","resource":"ore"})";
-      EXPECT_EQ(apply(state, type, payload.c_str()), state) << type << " in " << phase;
+      state.rolled = false;
+      const GameState after = apply(state, offer.type, scene.payload.c_str());
+      if (std::find(offer.phases.begin(), offer.phases.end(), phase) == offer.phases.end()) {
+        EXPECT_EQ(after, state) << offer.type << " in " << phase;
+      }
+      if (phase == offer.phases.front()) {
+        EXPECT_NE(after, state) << offer.type << " in " << phase;
+        // The same in a game without the expansion.
+        offer.without(state);
+        EXPECT_EQ(apply(state, offer.type, scene.payload.c_str()), state) << offer.type << " without its expansion";
+      }
     }
   }
+  // Empires' actions and their phases: EmpiresActions.EachIsTakenInTheBuildPhase...
+  for (const char* type : {"placeUnit", "moveUnit", "attackStructure", "attackUnit", "clearRubble", "conquerEnemyMidway",
+                           "destroyEnemyMidway"})
+    covered.insert(type);
   EXPECT_EQ(covered, std::set<std::string>(gameActionTypes().begin(), gameActionTypes().end()));
 }
 

@@ -88,6 +88,34 @@ TEST(PickScored, EachLevelChoosesAmongItsTopItems) {
   }
 }
 
+TEST(PickScored, EachLevelsTemperatureAndFlatteningSetWhereADrawFalls) {
+  // Scores 10, 9, 8 weigh √15, √14·e^(−1/T), √13·e^(−2/T) before flattening;
+  // each weight w then becomes w·(1 − f) + mean·f. A draw a hair either side
+  // of each boundary of the shares tells every level's T and f apart from
+  // any other level's (at level 3 without its flattening a draw of 0.455
+  // would still pick the best, the first share being 0.469 then).
+  struct Case {
+    int level;
+    double draw;
+    int rank;
+  } cases[] = {
+      // level 1 (T 0.65, f 0.55): shares up to 0.5432, 0.8012
+      {1, 0.541, 0}, {1, 0.545, 1}, {1, 0.799, 1}, {1, 0.803, 2},
+      // level 2 (T 1.4, f 0.3): 0.5127, 0.8079
+      {2, 0.511, 0}, {2, 0.515, 1}, {2, 0.806, 1}, {2, 0.810, 2},
+      // level 3 (T 2.8, f 0.12): 0.4528, 0.7719
+      {3, 0.451, 0}, {3, 0.455, 1}, {3, 0.770, 1}, {3, 0.774, 2},
+      // level 4 (T 8, no flattening, the top two): 0.5398
+      {4, 0.538, 0}, {4, 0.542, 1},
+  };
+  const std::vector<ScoredItem<int>> items{{0, 10}, {1, 9}, {2, 8}};
+  for (const auto& c : cases) {
+    ScriptedRandom random({c.draw});
+    EXPECT_EQ(pickScored(items, c.level, random), c.rank) << "level " << c.level << ", draw " << c.draw;
+    EXPECT_EQ(random.draws(), 1) << "only the pick draws at level " << c.level;
+  }
+}
+
 TEST(PickScored, NoviceSlipsReachBeyondTheTopSix) {
   std::vector<ScoredItem<int>> items;
   for (int i = 0; i < 10; ++i) items.push_back({i, 10.0 - i});

@@ -258,17 +258,31 @@ TEST(ArmyBotMove, OnlyAMoveThatGainsMoreThanATwentiethOfAStepIsProposed) {
   GameState& s = scene.state;
   // Already beside its target (Bob's bridge, Bob's town): nothing to gain.
   for (const int level : {2, 3, 4}) EXPECT_EQ(armyMoveOption(s, 0, level), std::nullopt) << level;
-  // From Ann's city the army heads for Bob's town three steps away, along Ann's road.
-  s.units.clear();
-  const std::string id = addUnit(s, 0, "army", scene.c0);
-  const auto move = armyMoveOption(s, 0, 3);
-  if (move) {
-    EXPECT_EQ(move->unitId, id);
-    EXPECT_TRUE(canMoveUnit(s, id, move->vertexId, move->edgeId));
-    const ArmyPlace to{move->vertexId, move->edgeId}, town{scene.c3, std::nullopt};
-    EXPECT_LT(placeDistance(s, to, town), 3);
-  } else {
-    EXPECT_TRUE(legalUnitMoves(s, id).vertices.empty());
+  // The army alone on Ann's city or on her road, whose ends are the city
+  // (corner 0) and corner 1; Bob's town (corner 3) is three steps from the
+  // city, two from corner 1.
+  const ArmyPlace city{scene.c0, std::nullopt}, road{std::nullopt, scene.annRoad}, nearer{scene.c1, std::nullopt};
+  struct Case {
+    const char* name;
+    ArmyPlace from;
+    int level;
+    std::optional<ArmyPlace> to;
+  } cases[] = {
+      {"a step nearer Bob's town gains 1", city, 3, nearer},
+      {"from the road, corner 1 is no nearer: a gain of 0", road, 3, std::nullopt},
+      {"the road touches the city it guards: stepping onto it gains 0", road, 0, std::nullopt},
+      {"the guard's pull home, 0.4, is above a twentieth", road, 1, city},
+  };
+  for (const auto& c : cases) {
+    GameState state = s;
+    state.units.clear();
+    const std::string id = addUnit(state, 0, "army", c.from.vertexId, c.from.edgeId);
+    const auto move = armyMoveOption(state, 0, c.level);
+    ASSERT_EQ(move.has_value(), c.to.has_value()) << c.name;
+    if (!move) continue;
+    EXPECT_EQ(move->unitId, id) << c.name;
+    EXPECT_EQ((ArmyPlace{move->vertexId, move->edgeId}), *c.to) << c.name;
+    EXPECT_TRUE(canMoveUnit(state, id, move->vertexId, move->edgeId)) << c.name;
   }
 }
 
@@ -283,28 +297,28 @@ TEST(ArmyBotMix, TheDoctrineOrdersCityTownMovePlaceAndAttack) {
   struct Case {
     int level;
     const char* expected;
+    std::optional<std::string> vertexId, edgeId;
   } cases[] = {
-      {1, "upgradeCity"},      // the guard attacks only after the city
-      {2, "destroyMidway"},    // the barrier strikes first
-      {3, "attackStructure"},  // any attack first; Bob's town here scores best... or his road
-      {4, "placeArmy"},        // fewer than two forces: another army first
+      {1, "upgradeCity", own, std::nullopt},  // the guard attacks only after the city
+      // The barrier strikes first, at the bridge (32) before the open town (10).
+      {2, "destroyMidway", std::nullopt, scene.bobRoad},
+      // So does the resources doctrine, at the town (20 and its production)
+      // before the bridge (18).
+      {3, "attackStructure", scene.c3, std::nullopt},
+      // Fewer than two forces: another army first, on the town nearer Bob's.
+      {4, "placeArmy", own, std::nullopt},
   };
   for (const auto& c : cases) {
     GameState state = s;
     state.players[0].botAggression = c.level;
-    state.botDifficulty = 3;
+    state.botDifficulty = 5;  // the master takes the best-scored attack
     if (c.level == 4) state.players[0].resources = {{"grain", 5}, {"ore", 5}};
     SeededRandom random(2);
     const auto command = chooseEmpiresAction(state, 0, random);
     ASSERT_TRUE(command) << c.level;
-    if (c.level == 3)
-      EXPECT_TRUE(command->type == "attackStructure" || command->type == "destroyMidway" ||
-                  command->type == "conquerMidway")
-          << command->type;
-    else if (c.level == 2)
-      EXPECT_TRUE(command->type == "destroyMidway" || command->type == "attackStructure") << command->type;
-    else
-      EXPECT_EQ(command->type, c.expected) << c.level;
+    EXPECT_EQ(command->type, c.expected) << c.level;
+    EXPECT_EQ(command->vertexId, c.vertexId) << c.level;
+    EXPECT_EQ(command->edgeId, c.edgeId) << c.level;
   }
   // Outside Empires, or outside the build phase, there is no plan.
   GameState off = s;
@@ -322,15 +336,18 @@ TEST(ArmyBotMix, ANoviceBarrierAttacksAboutHalfOfTheTime) {
   scene.level(2);
   s.botDifficulty = 1;
   SeededRandom random(17);
-  int attacks = 0, none = 0;
+  // No city, town, move or placement in reach: the bot either attacks or
+  // has nothing to do.
+  const std::set<std::string> hostile{"attackStructure", "destroyMidway"};
+  int attacks = 0;
   for (int i = 0; i < 400; ++i) {
     const auto command = chooseEmpiresAction(s, 0, random);
-    if (command) ++attacks;
-    else ++none;  // no city, town, move or placement in reach
+    if (!command) continue;
+    ++attacks;
+    EXPECT_TRUE(hostile.contains(command->type)) << command->type;
   }
   EXPECT_GT(attacks, 160);
   EXPECT_LT(attacks, 240);
-  EXPECT_EQ(attacks + none, 400);
 }
 
 TEST(ArmyBotMix, FewBuildingsAndMoreUnits) {

@@ -93,7 +93,7 @@ TEST(ArmyBotParity, ImprovementAndFishCommandsEqualThePersonsActions) {
 }
 
 // The simulator reports a game "stalled" when a bot's command changes
-// nothing; army commands are among them.
+// nothing; army commands are among them, and every doctrine gives some.
 TEST(ArmyBotParity, SeededBotGamesNeverStallOnAnArmyCommand) {
   struct Config {
     const char* name;
@@ -119,10 +119,13 @@ TEST(ArmyBotParity, SeededBotGamesNeverStallOnAnArmyCommand) {
     options.doctrine = c.doctrine;
     options.difficulty = c.difficulty;
     options.turnCap = 200;
+    long unitCommands = 0;
     for (int game = 0; game < 3; ++game) {
       const auto result = brennix::sim::playGame(options, game);
       EXPECT_NE(result.result, "stalled") << c.name << " game " << game << ": " << result.stallReason;
+      unitCommands += result.unitCommands;
     }
+    EXPECT_GT(unitCommands, 0) << c.name << ": the army bot proposed nothing";
   }
 }
 
