@@ -3,6 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=$PWD/build
+# The tests that make network namespaces of their own skip where they cannot
+# (not root, no iproute2); here, as root, that is a fault, and they fail.
+export BRENNIX_REQUIRE_NAMESPACES=1
 
 echo "== native unit tests"
 ctest --test-dir "$BUILD/native" --output-on-failure -j "$(nproc)"

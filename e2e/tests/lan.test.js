@@ -11,10 +11,14 @@ import { makeTwoPcs, twoPcsUnavailable } from '../twoPcs.js';
 // On the way: a declined join, a full room, Bob's program going away mid-game
 // (a bot takes his seat) and coming back to take it again, and at the end
 // Ann's screen going away, which Bob sees as "Host left.".
+// Skipped where the namespaces cannot be made, except under the test
+// command (run as root, it sets BRENNIX_REQUIRE_NAMESPACES): there the
+// reason fails the suite.
 const unavailable = twoPcsUnavailable();
+const required = !!process.env.BRENNIX_REQUIRE_NAMESPACES;
 const GAME_TIMEOUT_MS = 15 * 60 * 1000;
 
-describe('LAN play between two PCs', { skip: unavailable ?? false }, () => {
+describe('LAN play between two PCs', { skip: (!required && unavailable) || false }, () => {
   let pcs;
   let host;
   let guest;
@@ -52,6 +56,7 @@ describe('LAN play between two PCs', { skip: unavailable ?? false }, () => {
     host.browser.waitUntil(async () => (await scores(host)) === (await scores(guest)), { timeout: 15000, timeoutMsg: 'the guest does not show the host’s game' });
 
   before(async () => {
+    assert.equal(unavailable, null, `the two PCs cannot be made here: ${unavailable}`);
     pcs = makeTwoPcs();
     host = await openProgram(hostSandbox, pcs.host);
     await startGuest({ create: true });

@@ -1,6 +1,21 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { callCommand, createPlayer, editSavedGame, keepPicture, makeSandbox, openProgram, painted, waitText as harnessWaitText } from '../harness.js';
+import { readFileSync } from 'node:fs';
+import {
+  callCommand,
+  createPlayer,
+  editSavedGame,
+  ensurePlayer,
+  keepPicture,
+  logIn,
+  makeSandbox,
+  openProgram,
+  painted,
+  reloadToLogin,
+  waitText as harnessWaitText,
+} from '../harness.js';
+import { playToBuild } from '../expansionPlay.js';
+import { readScreen } from '../person.js';
 
 // What a new player meets on the play screen at the window's own size: the
 // notice line never covers a control, the game log window never hides the
@@ -51,11 +66,16 @@ function readLayout() {
   return { cards, chips };
 }
 
+// Where the play screen keeps its layout, read from the frontend's one constant.
+const LAYOUT_KEY = readFileSync(new URL('../../web/src/app/play/playPrefs.ts', import.meta.url), 'utf8').match(/LAYOUT_KEY = '([^']+)'/)[1];
+const NOA = { name: 'e2e-noa', password: 'room pass', first: 'Noa', last: 'Reed' };
+// The saved game the later cases continue: the person's turn to build with
+// a card to play.
+const CARD_TURN = 'Room test';
+
 describe('room for every control on the play screen', () => {
   let program;
   let browser;
-  let userid;
-  let players;
 
   const waitText = (text) => harnessWaitText(browser, text);
   const header = (label) => browser.$(`//*[@data-testid="play-header"]//button[normalize-space()="${label}"]`);
@@ -88,6 +108,58 @@ describe('room for every control on the play screen', () => {
     await painted(browser);
   };
 
+  // Every case starts on the login screen of a fresh page, the play screen
+  // in its first layout.
+  const freshLogin = async () => {
+    await browser.execute((key) => localStorage.removeItem(key), LAYOUT_KEY);
+    await reloadToLogin(browser);
+  };
+  const newGameOnSmall = async (beforeStart = async () => {}) => {
+    await browser.$('button=This device').click();
+    await browser.$('button=New game').click();
+    await browser.$('button*=Small').click();
+    await beforeStart();
+    await browser.$('button=Start Game').click();
+    await browser.$('[data-testid="play-screen"]').waitForExist({ timeout: 10000 });
+  };
+
+  // Noa's turn to build with a playable card, continued from the home
+  // screen. The first time, the game is played through the screen to that
+  // turn and saved from the header; the card and the resources for every
+  // build button are then put into the save, as only the dice and the deck
+  // deal them. Answers the players' names.
+  const openCardTurn = async () => {
+    await freshLogin();
+    await ensurePlayer(browser, NOA);
+    await logIn(browser, NOA);
+    const { userid } = (await store('/users/login', { name: NOA.name, password: NOA.password })).user;
+    const saved = (await store('/matches/open', { userid })).find((save) => save.title === CARD_TURN);
+    if (saved) {
+      await browser.$('button=This device').click();
+      await browser.$(`//button[span[normalize-space()="${CARD_TURN}"]]`).click();
+      await browser.$('[data-testid="play-screen"]').waitForExist({ timeout: 10000 });
+      const state = typeof saved.state === 'string' ? JSON.parse(saved.state) : saved.state;
+      return state.players.map((p) => p.name);
+    }
+    await newGameOnSmall();
+    await playToBuild(browser);
+    await (await header('Save')).click();
+    await saveFromDialog(CARD_TURN, 'Save');
+    await noticeShown(`Saved “${CARD_TURN}”.`);
+    const state = await editSavedGame(browser, {
+      userid,
+      title: CARD_TURN,
+      edit: (state) => {
+        const person = state.players.find((p) => !p.isBot);
+        Object.assign(person, {
+          resources: { wood: 4, brick: 4, sheep: 4, grain: 4, ore: 4 },
+          devCards: [{ type: 'bounty', canPlay: true, isNew: false }],
+        });
+      },
+    });
+    return state.players.map((p) => p.name);
+  };
+
   before(async () => {
     program = await openProgram(sandbox);
     browser = program.browser;
@@ -96,23 +168,22 @@ describe('room for every control on the play screen', () => {
   after(() => program?.close());
 
   it('starts a game on Small against three bots', async () => {
+    await freshLogin();
     // Unchecked boxes on the login and set-up screens, kept for review.
     await keepPicture(program, 'login.png');
-    await createPlayer(browser, { name: 'e2e-noa', password: 'room pass', first: 'Noa', last: 'Reed' });
-    await browser.$('button=This device').click();
-    await browser.$('button=New game').click();
-    await browser.$('button*=Small').click();
-    await keepPicture(program, 'setup.png');
-    await browser.$('button=Start Game').click();
-    await browser.$('[data-testid="play-screen"]').waitForExist({ timeout: 10000 });
-    const session = await store('/users/login', { name: 'e2e-noa', password: 'room pass' });
-    userid = session.user.userid;
+    await createPlayer(browser, NOA);
+    await newGameOnSmall(() => keepPicture(program, 'setup.png'));
+    assert.equal((await browser.execute(readScreen)).players.length, 4, 'the person and three bots');
   });
 
   it('keeps the header clickable while the saved notice is shown', async () => {
+    await freshLogin();
+    await ensurePlayer(browser, NOA);
+    await logIn(browser, NOA);
+    await newGameOnSmall();
     await (await header('Save')).click();
-    await saveFromDialog('Room test', 'Save');
-    await noticeShown('Saved “Room test”.');
+    await saveFromDialog('Header test', 'Save');
+    await noticeShown('Saved “Header test”.');
     await keepPicture(program, 'notice-over-play.png');
 
     for (const label of ['Wireframe', '📜 Log']) {
@@ -126,27 +197,13 @@ describe('room for every control on the play screen', () => {
   });
 
   it('loads a turn of the person with a playable card in hand', async () => {
-    // The saved game, turned into the person's building step with a card
-    // that may be played and resources for every build button.
-    const state = await editSavedGame(browser, {
-      userid,
-      title: 'Room test',
-      edit: (state) => {
-        const person = state.players.find((p) => !p.isBot);
-        Object.assign(state, { phase: 'build', currentPlayer: person.id, freeRoads: 0 });
-        Object.assign(person, {
-          resources: { wood: 4, brick: 4, sheep: 4, grain: 4, ore: 4 },
-          devCards: [{ type: 'bounty', canPlay: true, isNew: false }],
-          devPlayedThisTurn: false,
-        });
-      },
-    });
-    players = state.players.map((p) => p.name);
+    await openCardTurn();
     await browser.$('//*[@data-testid="action-panel"]//button[contains(normalize-space(), "Town")]').waitForExist({ timeout: 10000 });
     await browser.$('button=Play Bounty').waitForExist({ timeout: 10000 });
   });
 
   it('shows every player in full and every cost unbroken in each layout', async () => {
+    const players = await openCardTurn();
     for (const layout of LAYOUTS) {
       await chooseLayout(layout);
       const name = layoutName(layout);
@@ -163,10 +220,10 @@ describe('room for every control on the play screen', () => {
       }
       await keepPicture(program, `layout-${name}.png`);
     }
-    await chooseLayout({ arrangement: 'columns', columnOrder: 'pba', sideWidth: 'normal' });
   });
 
   it('lets the card be played with the game log open, in a narrow column too', async () => {
+    await openCardTurn();
     await (await header('📜 Log')).click();
     await browser.$('[data-testid="game-log"]').waitForExist({ timeout: 5000 });
     // A layout change draws the panes anew: the button is looked up each time.
@@ -181,14 +238,10 @@ describe('room for every control on the play screen', () => {
   });
 
   it('keeps the home screen clickable while the notice of Save and quit is shown', async () => {
-    // Finish the bounty's two picks before leaving: any resource will do.
-    for (let pick = 0; pick < 2; pick += 1) {
-      await browser.$('//*[@role="dialog"]//button[contains(normalize-space(), "Wood")]').click();
-    }
-    await browser.$('//*[normalize-space()="🎁 Bounty"]').waitForExist({ reverse: true, timeout: 5000 });
+    await openCardTurn();
     await (await header('Quit')).click();
-    await saveFromDialog('Room test', 'Save and quit');
-    await noticeShown('Saved “Room test”.');
+    await saveFromDialog(CARD_TURN, 'Save and quit');
+    await noticeShown(`Saved “${CARD_TURN}”.`);
     await waitText('Hello, e2e-noa');
     await keepPicture(program, 'notice-over-home.png');
 

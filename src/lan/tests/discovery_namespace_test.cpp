@@ -34,8 +34,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <future>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -196,22 +198,34 @@ struct DestinationListener {
 class NamespaceDiscovery : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (auto unavailable = make_pair_of_namespaces()) {
+      // The test command, run as root, sets BRENNIX_REQUIRE_NAMESPACES:
+      // there a test that cannot make its namespaces fails, never skips.
+      const char* required = std::getenv("BRENNIX_REQUIRE_NAMESPACES");
+      if (required && *required) FAIL() << *unavailable;
+      GTEST_SKIP() << *unavailable;
+    }
+    ASSERT_NO_FATAL_FAILURE(configure(*host_ns_, "bxa", HOST_ADDRESS));
+    ASSERT_NO_FATAL_FAILURE(configure(*search_ns_, "bxb", SEARCH_ADDRESS));
+  }
+
+  // The two namespaces and the veth pair between them, or why they cannot be made here.
+  std::optional<std::string> make_pair_of_namespaces() {
     ip_tool_ = find_ip_tool();
-    if (ip_tool_.empty()) GTEST_SKIP() << "iproute2's ip command is not installed.";
+    if (ip_tool_.empty()) return "iproute2's ip command is not installed.";
     host_ns_ = std::make_unique<NamespaceThread>();
     search_ns_ = std::make_unique<NamespaceThread>();
     for (auto* ns : {host_ns_.get(), search_ns_.get()})
       if (ns->error() != 0)
-        GTEST_SKIP() << "creating a network namespace is not permitted here (unshare: "
-                     << std::strerror(ns->error()) << "); run as root.";
+        return std::string("creating a network namespace is not permitted here (unshare: ") + std::strerror(ns->error()) +
+               "); run as root.";
     // Both ends are created directly inside the two namespaces.
     auto pair = host_ns_->run([&] {
       return ip({"link", "add", "bxa", "type", "veth", "peer", "name", "bxb", "netns",
                  std::to_string(search_ns_->tid())});
     });
-    if (!pair.ok) GTEST_SKIP() << "a veth pair cannot be created here: " << pair.output;
-    ASSERT_NO_FATAL_FAILURE(configure(*host_ns_, "bxa", HOST_ADDRESS));
-    ASSERT_NO_FATAL_FAILURE(configure(*search_ns_, "bxb", SEARCH_ADDRESS));
+    if (!pair.ok) return "a veth pair cannot be created here: " + pair.output;
+    return std::nullopt;
   }
 
   CommandResult ip(std::vector<std::string> args) const { return run_ip(ip_tool_, std::move(args)); }

@@ -62,13 +62,29 @@ struct Listener {
 
 std::string room_code_of(const TestRoom& room) { return room.code; }
 
+// Polls the heard hosts until `address` is listed (or not), within a bound.
+bool lists_host(std::uint16_t port, const std::string& address, bool wanted = true) {
+  auto deadline = std::chrono::steady_clock::now() + 2s;
+  for (;;) {
+    bool listed = false;
+    const auto heard = get(port, "/brennix-lan/discovered").json();
+    for (const auto& host : heard.at("hosts").as_array()) listed = listed || host.at("address") == address.c_str();
+    if (listed == wanted || std::chrono::steady_clock::now() >= deadline) return listed;
+  }
+}
+
 TEST(Discovery, AProbeIsAnsweredOnlyWithRooms) {
   TestServer server;
   const auto discovery_port = server.host->config().discovery_port;
   Listener probe;
   probe.send(discovery_port, "BRENNIX?");
-  EXPECT_FALSE(probe.receive(300ms));  // no room, no answer
+  // Datagrams are handled one after another: once the beacon sent after the
+  // probe is listed, the probe has had whatever answer it gets.
+  probe.send(discovery_port, "BRENNIX1|1|9000|AB2C|Bo|1");
+  ASSERT_TRUE(lists_host(server.port, "127.0.0.1"));
 
+  // No room, no answer: the first answer is the one to a probe made once
+  // there is a room.
   auto room = create_test_room(server.port, json::parse(R"({"hostName":"Anna"})"));
   probe.send(discovery_port, "BRENNIX?and more bytes");
   auto answer = probe.receive(2s);
@@ -78,11 +94,26 @@ TEST(Discovery, AProbeIsAnsweredOnlyWithRooms) {
 
 TEST(Discovery, BeaconsOnlyWithAnAddressOrARoom) {
   Listener quiet, heard;
+  // Each beacon round asks for the addresses, whether it then sends or not:
+  // the count tells how many rounds went by.
+  auto rounds = std::make_shared<std::atomic<int>>(0);
   TestServer silent([&](LanConfig& c) {
     c.beacon_interval = 100ms;
     c.beacon_targets = {{"127.0.0.1", quiet.port()}};
+    c.addresses = [rounds] {
+      ++*rounds;
+      return std::vector<std::string>{};
+    };
   });
-  EXPECT_FALSE(quiet.receive(400ms));  // no LAN address and no room
+  // No LAN address and no room: two rounds went by, and the first beacon
+  // that arrives is the one of the room made after them.
+  for (auto deadline = std::chrono::steady_clock::now() + 5s; *rounds < 2 && std::chrono::steady_clock::now() < deadline;)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_GE(*rounds, 2);
+  auto room = create_test_room(silent.port, json::parse(R"({"hostName":"Anna"})"));
+  auto beacon = quiet.receive(2s);
+  ASSERT_TRUE(beacon);
+  EXPECT_EQ(*beacon, "BRENNIX1|1|" + std::to_string(silent.port) + "|" + room_code_of(room) + "|Anna|1");
 
   TestServer announcing([&](LanConfig& c) {
     c.beacon_interval = 100ms;
@@ -115,17 +146,6 @@ TEST(Discovery, HeardBeaconsAreListedAndPruned) {
   EXPECT_EQ(serialize_sorted(hosts), R"([{"address":"127.0.0.1","hostName":"Anna","port":9000,"rooms":[{"code":"AB2C"}]}])");
   clock.skip(61s);
   EXPECT_TRUE(get(server.port, "/brennix-lan/discovered").json().at("hosts").as_array().empty());
-}
-
-// Polls the heard hosts until `address` is listed (or not), within a bound.
-bool lists_host(std::uint16_t port, const std::string& address, bool wanted = true) {
-  auto deadline = std::chrono::steady_clock::now() + 2s;
-  for (;;) {
-    bool listed = false;
-    const auto heard = get(port, "/brennix-lan/discovered").json();
-    for (const auto& host : heard.at("hosts").as_array()) listed = listed || host.at("address") == address.c_str();
-    if (listed == wanted || std::chrono::steady_clock::now() >= deadline) return listed;
-  }
 }
 
 TEST(Discovery, SendersThatKeepRefreshingCannotKeepANewHostOut) {
@@ -286,9 +306,17 @@ TEST(StartUp, NeverStartedMeansNotRunning) {
 }
 
 TEST(StartUp, AFailedAcceptPausesAndTheServerGoesOn) {
-  TestServer server([](LanConfig& c) { c.accept_retry = 50ms; });
-  // With no descriptor left, accepts fail; the server must still be there
-  // once descriptors are free again.
+  // The server runs on this thread's own loop, so the test knows what it
+  // has done: with no descriptor left it tries the waiting connection, fails
+  // and pauses; it must still be there once descriptors are free again.
+  asio::io_context server_io;
+  auto config = config_on(free_tcp_port());
+  config.accept_retry = 50ms;
+  config.beacon_interval = 20ms;  // so that the beacon's loop ends soon after the stop
+  LanHost host(config, server_io.get_executor());
+  host.start();
+  ASSERT_TRUE(host.service()) << host.last_error().value_or("");
+
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
   asio::io_context io;
@@ -303,17 +331,28 @@ TEST(StartUp, AFailedAcceptPausesAndTheServerGoesOn) {
   tight.rlim_cur = static_cast<rlim_t>(lowest_free);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
   boost::system::error_code ec;
-  client.connect(asio::ip::tcp::endpoint(loopback, server.port), ec);
-  std::this_thread::sleep_for(300ms);
+  client.connect(asio::ip::tcp::endpoint(loopback, config.http_port), ec);
+  const std::string request = "GET /brennix-lan/hello HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+  if (!ec) asio::write(client, asio::buffer(request), ec);
+  // The connection waits in the listen queue: the server's accept runs now,
+  // and fails for want of a descriptor, so nothing is answered.
+  server_io.poll();
+  const auto answered_while_tight = client.available(ec);
   setrlimit(RLIMIT_NOFILE, &saved);
   ASSERT_FALSE(ec);
-  std::string request = "GET /brennix-lan/hello HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+  ASSERT_EQ(answered_while_tight, 0u) << "the accept did not fail";
+
+  // After its pause the server takes the connection and answers it.
+  for (auto deadline = std::chrono::steady_clock::now() + 5s;
+       client.available(ec) == 0 && !ec && std::chrono::steady_clock::now() < deadline;)
+    server_io.run_one_for(20ms);
   std::array<char, 64> head{};
-  asio::async_write(client, asio::buffer(request), [&](boost::system::error_code write_ec, std::size_t) {
-    if (!write_ec) client.async_read_some(asio::buffer(head), [](boost::system::error_code, std::size_t) {});
-  });
-  io.run_for(3s);  // bounded: a server that stopped would never answer
+  if (client.available(ec) > 0) client.read_some(asio::buffer(head), ec);
   EXPECT_TRUE(std::string_view(head.data(), head.size()).starts_with("HTTP/1.1 200"));
+  // Every task of the server ends before its loop goes.
+  host.stop();
+  server_io.run_for(5s);
+  EXPECT_TRUE(server_io.stopped());
 }
 
 }  // namespace

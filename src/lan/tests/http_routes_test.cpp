@@ -117,9 +117,11 @@ TEST(HttpLayer, MalformedRequestsAreAnsweredAndClosed) {
 TEST(HttpLayer, ASlowRequestIsCutOffAtTheReadTimeout) {
   TestServer server([](LanConfig& c) { c.read_timeout = 300ms; });
   auto start = std::chrono::steady_clock::now();
-  // The header never ends; the server closes the connection by itself, long
-  // before the client would give up.
-  auto answer = raw_exchange_until_closed(server.port, "GET /brennix-lan/hello HTTP/1.1\r\nX-Slow: ", 30s);
+  // The header never ends; the server closes the connection by itself. The
+  // client waits far longer than 300 ms, however loaded the machine, but
+  // gives up well before the default 30 s, so a server that kept to the
+  // default fails.
+  auto answer = raw_exchange_until_closed(server.port, "GET /brennix-lan/hello HTTP/1.1\r\nX-Slow: ", 10s);
   EXPECT_TRUE(answer.closed_by_server);
   EXPECT_EQ(answer.bytes, "");
   EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);

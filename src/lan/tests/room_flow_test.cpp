@@ -173,7 +173,12 @@ TEST(RoomFlow, JoinResultsReachOnlyTheirGuestAndAreStoredForALateStream) {
   anna = join(server.port, room, "Anna");                 // ... joins again
   ASSERT_EQ(answer(anna, true, "one").status, 200u);
   ASSERT_EQ(answer(anna, true, "two").status, 200u);
-  EXPECT_TRUE(bo_stream.silent_for(200ms));  // never another guest's result
+  // Never another guest's result: Bo's own, sent after Anna's, comes first.
+  ASSERT_EQ(answer(bo, true, "Bo's").status, 200u);
+  auto own = bo_stream.next();
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->name, "join-result");
+  EXPECT_EQ(own->json().at("error"), "Bo's");
 
   SseClient anna_stream(server.port, events_path(room.code, anna.token, ""));
   ASSERT_EQ(anna_stream.next()->name, "hello");
@@ -185,9 +190,15 @@ TEST(RoomFlow, JoinResultsReachOnlyTheirGuestAndAreStoredForALateStream) {
   // without the host hearing "guest-gone".
   SseClient again(server.port, events_path(room.code, anna.token, ""));
   ASSERT_TRUE(next_named(again, "hello"));
-  EXPECT_TRUE(again.silent_for(200ms));
   EXPECT_TRUE(anna_stream.ended());
-  while (auto event = host.next(300ms)) EXPECT_NE(event->name, "guest-gone") << event->data;
+  // A lobby sent after both comes next, on the new stream and the host's.
+  ASSERT_EQ(post(server.port, room_path(room, "lobby"), json::object{{"hostToken", room.host_token}}).status, 200u);
+  auto next = again.next();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->name, "lobby");
+  std::optional<SseEvent> event;
+  while ((event = host.next()) && event->name != "lobby") EXPECT_NE(event->name, "guest-gone") << event->data;
+  EXPECT_TRUE(event) << "the host heard the lobby";
 }
 
 TEST(RoomFlow, ARefusedGuestHearsTheAnswerAndItsStreamEnds) {
@@ -211,7 +222,12 @@ TEST(RoomFlow, ARefusedGuestHearsTheAnswerAndItsStreamEnds) {
   EXPECT_TRUE(stream.ended());
   EXPECT_EQ(get(server.port, events_path(room.code, guest.token, "")).status, 403u);
   ASSERT_TRUE(next_named(host, "join-result"));
-  EXPECT_TRUE(host.silent_for(300ms));  // no "guest-gone" for a guest the host refused
+  // No "guest-gone" for a guest the host refused: a lobby sent after the
+  // stream ended is the host's next event.
+  ASSERT_EQ(post(server.port, room_path(room, "lobby"), json::object{{"hostToken", room.host_token}}).status, 200u);
+  auto next = host.next();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->name, "lobby");
 
   // A guest refused before its first stream still learns why, then the stream ends.
   auto late = join(server.port, room, "Bo");

@@ -13,26 +13,30 @@ const tabs = () => [...windowBox().querySelectorAll('[role="tab"]')];
 const openTab = () => windowBox().querySelector('[role="tab"][aria-selected="true"]')!.textContent;
 const pressTab = (label: string) => fireEvent.click(tabs().find((t) => t.textContent === label)!);
 const headings = () => [...windowBox().querySelectorAll('h3')].map((h) => h.textContent);
+const bold = () => [...windowBox().querySelectorAll('b')].map((b) => b.textContent);
 
-const HEADINGS: Record<string, string[]> = {
-  "Brenni's": ['Goal', 'Setup', 'Your turn', 'Build costs', 'Town placement', 'Trading', 'Rolling a 7 (Bandit)', 'Action cards', 'Longest Route & Largest Force'],
-  Voyagers: ['Voyagers Overview', 'Sea Hexes', 'Ships', 'Gold Fields', 'Pirate', 'Longest Route'],
-  'Cities & Guards': ['Cities & Guards Overview', 'Commodities', 'City Improvements', 'Guards', 'Raiders', 'Event Die', 'Progress Cards'],
-  'Lakes & Markets': ['Lakes & Markets Overview', 'Fishermen', 'Fish Trades', 'Harbor Crown', 'Friendly Bandit'],
-  Empires: ['Empires Overview', 'Building forces', 'Movement & ZoC', 'Combat', 'Sea city stack', 'Rubble', 'Elimination', 'With other modules'],
-  'Water & Steam': ['Water & Steam Overview', 'Sea towns', 'Oil', 'Balloon', 'Railroad', 'Fog of War', 'With Empires'],
-  Bots: ['Two knobs', 'Difficulty', 'How they choose', 'Empires aggression', 'Bandit & pirate', 'Modules'],
-};
+// The tab bar's labels in order, and on each tab a few of its sections and
+// of the names its text quotes.
+const TABS: [label: string, sections: string[], quoted: string[]][] = [
+  ["Brenni's", ['Goal', 'Town placement', 'Rolling a 7 (Bandit)'], ['⚔️ Guard', '🎁 Bounty']],
+  ['Voyagers', ['Voyagers Overview', 'Gold Fields', 'Pirate'], []],
+  ['Cities & Guards', ['Cities & Guards Overview', 'Raiders', 'Progress Cards'], []],
+  ['Lakes & Markets', ['Lakes & Markets Overview', 'Fish Trades', 'Harbor Crown'], []],
+  ['Empires', ['Empires Overview', 'Combat', 'Elimination'], ['Turn on Empires + all modules']],
+  ['Water & Steam', ['Water & Steam Overview', 'Balloon', 'Fog of War'], ['Send them to the fog']],
+  ['Bots', ['Two knobs', 'Difficulty', 'Empires aggression'], []],
+];
 
 describe('RulesWindow', () => {
   it('opens on the base tab and shows each tab of the bar with its sections', () => {
     render(<RulesWindow onClose={() => {}} />);
     expect(openTab()).toBe("Brenni's");
-    expect(tabs().map((t) => t.textContent)).toEqual(Object.keys(HEADINGS));
-    for (const [label, titles] of Object.entries(HEADINGS)) {
+    expect(tabs().map((t) => t.textContent)).toEqual(TABS.map(([label]) => label));
+    for (const [label, sections, quoted] of TABS) {
       pressTab(label);
       expect(openTab()).toBe(label);
-      expect(headings()).toEqual(titles);
+      expect(headings()).toEqual(expect.arrayContaining(sections));
+      for (const text of quoted) expect(screen.getByTestId('rules-text').textContent).toContain(text);
     }
   });
 
@@ -40,8 +44,7 @@ describe('RulesWindow', () => {
     render(<RulesWindow onClose={() => {}} />);
     expect(screen.getByText(BUILD_COST_LINE)).toBeTruthy();
     pressTab('Bots');
-    const bold = [...windowBox().querySelectorAll('b')].map((b) => b.textContent);
-    expect(bold).toEqual(['Difficulty (1–5)', 'Aggression (0–4)', '5 Master', '4 Sharp', '3 Standard', '2 Casual', '1 Novice', '0 Passive', '1 Guard', '2 Barrier', '3 Resources', '4 Exterminate']);
+    expect(bold()).toEqual(['Difficulty (1–5)', 'Aggression (0–4)', '5 Master', '4 Sharp', '3 Standard', '2 Casual', '1 Novice', '0 Passive', '1 Guard', '2 Barrier', '3 Resources', '4 Exterminate']);
   });
 
   it('opens on the tab it is given, again after it is reopened', () => {

@@ -3,6 +3,7 @@ import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import type { Query } from '../../engine/askEngine';
 import type { GameState } from '../../engine/gameState';
+import { callEngine } from '../../engine/engine';
 import { engineGame, fakeAsk, withState } from '../../board/testSupport';
 import { GameOverScreen } from './GameOverScreen';
 import { HINT_MS, PlayScreen, type PlayScreenProps } from './PlayScreen';
@@ -151,8 +152,22 @@ describe('GameOverScreen', () => {
     expect(screen.getByText('2 VP')).toBeTruthy();
   });
 
-  it('calls a conquest a conquest whatever the points', () => {
-    render(<GameOverScreen state={over((s) => s.log.push('Bob is the last player standing'))} onPlayAgain={vi.fn()} />);
+  // The engine's own end of a conquest: Bob keeps the only town, the others retire.
+  const conquered = () => {
+    const state = withState(game, (s) => {
+      s.phase = 'build';
+      Object.assign(s.vertices[0], { owner: 1, type: 'town' });
+    });
+    return JSON.parse(callEngine<string>('checkWinner', JSON.stringify(state))) as GameState;
+  };
+
+  it.each([
+    ['as the engine ends it', (s: GameState) => s],
+    ['from the log line alone', (s: GameState): GameState => ({ ...s, endReason: null })],
+  ])('calls a conquest a conquest whatever the points (%s)', (_, shown) => {
+    const state = conquered();
+    expect([state.winner, state.endReason]).toEqual([1, 'conquest']);
+    render(<GameOverScreen state={shown(state)} onPlayAgain={vi.fn()} />);
     expect(screen.getByText('Victory by conquest — last player with towns')).toBeTruthy();
   });
 
