@@ -15,6 +15,9 @@ export default defineConfig({
   resolve: {
     alias: [
       { find: /^brennix-engine-module$/, replacement: `${buildDir}/wasm/engine/brennix-engine.js` },
+      // The module's types and its query table's answer forms, written by the
+      // same build from the engine's tables (engine/wasm/schema.cpp).
+      { find: /^brennix-engine-api$/, replacement: `${buildDir}/wasm/engine/engine-api.ts` },
       // Imported with `?url`: the binary becomes an asset of the page.
       { find: /^brennix-engine-wasm(?=\?)/, replacement: `${buildDir}/wasm/engine/brennix-engine.wasm` },
     ],

@@ -44,8 +44,7 @@ console.log(`${state.vertices.length} corners, ${state.edges.length} sides: ${qu
 
 measure('askAllAt, every corner and side', 200, bulk);
 measure('one call per corner and side', 50, () => {
-  for (const v of state.vertices) engine.canPlaceTownAt(handle, 0, v.id, false);
-  for (const e of state.edges) engine.canPlaceRoadAt(handle, 0, e.id, '');
+  for (const query of queries) engine.askAllAt(handle, JSON.stringify([query]));
 });
 measure('askAllAt, the legal sets', 200, () =>
   JSON.parse(engine.askAllAt(handle, JSON.stringify([['legalTownSpots', 0, false], ['legalRoadEdges', 0, null]]))),

@@ -10,6 +10,7 @@
 #include "expansion_seam.hpp"
 #include "placement.hpp"
 #include "rules_catalogue.hpp"
+#include "road_pressure.hpp"
 #include "seat_handover.hpp"
 #include "seven_roll.hpp"
 #include "trading.hpp"

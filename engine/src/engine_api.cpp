@@ -32,12 +32,8 @@ ExpansionFlags flagsOf(std::string_view text) {
   if (!parsed.value || !parsed.value->is_object()) return flags;
   const json::object* object = &parsed.value->get_object();
   if (const auto* inner = object->if_contains("expansions"); inner && inner->is_object()) object = &inner->get_object();
-  bool* targets[] = {&flags.voyagers,        &flags.citiesGuards,       &flags.lakesMarkets,
-                     &flags.empires,         &flags.empiresMaritime,    &flags.empiresRubbleClear,
-                     &flags.empiresShoreChoice, &flags.waterSteam};
-  const auto& names = expansionFlagNames();
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (const auto* value = object->if_contains(names[i])) *targets[i] = readAsBoolean(*value);
+  for (const auto& [name, flag] : kExpansionFlagNames)
+    if (const auto* value = object->if_contains(name)) flags.*flag = readAsBoolean(*value);
   return flags;
 }
 
@@ -111,6 +107,11 @@ int EngineApi::defaultVpTarget(std::string_view text) {
 std::string EngineApi::activeResources(std::string_view text) {
   succeed();
   return json::serialize(writeJson(engine::activeResources(flagsOf(text))));
+}
+
+std::string EngineApi::defaultFogOptions(std::string_view text) {
+  succeed();
+  return json::serialize(writeJson(engine::defaultFogOptions(flagsOf(text))));
 }
 
 int EngineApi::clampDifficulty(std::string_view valueJson) {

@@ -38,6 +38,8 @@ class EngineApi {
   std::string expansionLabel(std::string_view stateOrFlagsJson);
   int defaultVpTarget(std::string_view stateOrFlagsJson);
   std::string activeResources(std::string_view stateOrFlagsJson);
+  // Fog of war when a game names none.
+  std::string defaultFogOptions(std::string_view stateOrFlagsJson);
   int clampDifficulty(std::string_view valueJson);
   int clampAggression(std::string_view valueJson);
   // The chosen item of [{item, score}, ...] as JSON; "null" for none.
@@ -214,11 +216,6 @@ class EngineApi {
   // queries that are not a JSON array fail, with {"error": text}.
   std::string askAll(std::string_view stateJson, std::string_view queriesJson);
   std::string askAllAt(Handle handle, std::string_view queriesJson);
-  // One question of the table, its arguments a JSON array; the answer as JSON
-  // text, or the failure value of its kind (false, -1 or {"error": text}) when
-  // there is no state or the arguments do not fit; "null" for an unknown name.
-  std::string askOne(std::string_view stateJson, std::string_view name, std::string_view argsJson);
-  std::string askOneAt(Handle handle, std::string_view name, std::string_view argsJson);
 
   StateRegistry& states() { return states_; }
 

@@ -3,7 +3,8 @@
 
 namespace brennix::engine {
 
-// The rules engine's version: the product version it ships with.
-inline constexpr std::string_view kEngineVersion = "0.5.1";
+// The rules engine's version: the product version it ships with, from the
+// build (the project's version in CMakeLists.txt, BRENNIX_VERSION).
+inline constexpr std::string_view kEngineVersion = BRENNIX_VERSION;
 
 }  // namespace brennix::engine

@@ -4,7 +4,6 @@
 #include <boost/json.hpp>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <limits>
 #include <span>
 #include <string>
@@ -86,10 +85,12 @@ std::optional<int> integer(const Arg& arg) {
 
 struct Player {  // a player id
   using type = int;
+  static constexpr ArgKind kind = ArgKind::player;
   static std::optional<type> read(const Arg& v) { return integer(v); }
 };
 struct MaybePlayer {  // a player id, or null for none: -1, as on the module's surface
   using type = int;
+  static constexpr ArgKind kind = ArgKind::maybePlayer;
   static std::optional<type> read(const Arg& v) {
     if (v.kind == Arg::Kind::null) return -1;
     const auto id = integer(v);
@@ -100,6 +101,7 @@ struct MaybePlayer {  // a player id, or null for none: -1, as on the module's s
 std::optional<PlayerId> someone(int id) { return id < 0 ? std::nullopt : std::optional<PlayerId>(id); }
 struct Text {  // an id or a name
   using type = std::string_view;
+  static constexpr ArgKind kind = ArgKind::text;
   static std::optional<type> read(const Arg& v) {
     if (v.kind != Arg::Kind::text) return std::nullopt;
     return v.text;
@@ -107,6 +109,7 @@ struct Text {  // an id or a name
 };
 struct MaybeText {  // an id, or null (or blank, as on the module's surface) for none
   using type = std::optional<std::string>;
+  static constexpr ArgKind kind = ArgKind::maybeText;
   static std::optional<type> read(const Arg& v) {
     if (v.kind == Arg::Kind::null) return type{};
     if (v.kind != Arg::Kind::text) return std::nullopt;
@@ -116,6 +119,7 @@ struct MaybeText {  // an id, or null (or blank, as on the module's surface) for
 };
 struct Flag {
   using type = bool;
+  static constexpr ArgKind kind = ArgKind::flag;
   static std::optional<type> read(const Arg& v) {
     if (v.kind != Arg::Kind::flag) return std::nullopt;
     return v.flag;
@@ -123,6 +127,7 @@ struct Flag {
 };
 struct Any {  // a JSON value, such as an action's payload
   using type = json::value;
+  static constexpr ArgKind kind = ArgKind::any;
   static std::optional<type> read(const Arg& v) { return v.value(); }
 };
 
@@ -145,13 +150,25 @@ json::value answer(const AttackTargets& targets) {
 }
 
 template <class T>
-constexpr AnswerKind kindOf() {
+constexpr AnswerForm formOf() {
   if constexpr (std::is_same_v<T, bool>)
-    return AnswerKind::predicate;
-  else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, std::optional<int>>)
-    return AnswerKind::count;
+    return AnswerForm::flag;
+  else if constexpr (std::is_same_v<T, int>)
+    return AnswerForm::number;
+  else if constexpr (std::is_same_v<T, std::optional<int>>)
+    return AnswerForm::maybeNumber;
+  else if constexpr (std::is_same_v<T, std::string>)
+    return AnswerForm::text;
+  else if constexpr (std::is_same_v<T, IdList>)
+    return AnswerForm::ids;
+  else if constexpr (std::is_same_v<T, std::optional<IdList>>)
+    return AnswerForm::maybeIds;
+  else if constexpr (std::is_same_v<T, SpotSet>)
+    return AnswerForm::spots;
+  else if constexpr (std::is_same_v<T, AttackTargets>)
+    return AnswerForm::attackTargets;
   else
-    return AnswerKind::json;
+    return AnswerForm::json;
 }
 
 // What the questions of one call work out once and share. The state stands
@@ -195,9 +212,12 @@ class CallMemo {
   int lastHex_ = -1, lastVertex_ = -1, lastEdge_ = -1;
 };
 
+// The table's questions are captureless lambdas, each called through a plain
+// function pointer: a std::function apiece cost the module its own copy,
+// move, destroy and type-name code for every question.
 struct Entry {
   QueryInfo info;
-  std::function<Answer(const GameState&, Args, CallMemo&)> ask;
+  Answer (*ask)(const GameState&, Args, CallMemo&);
 };
 
 template <class... R, class F, std::size_t... I>
@@ -208,22 +228,30 @@ Answer readThenAsk(const GameState& s, Args args, const F& f, std::index_sequenc
   return answer(f(s, std::move(*std::get<I>(read))...));
 }
 
+template <class Out, class... R>
+QueryInfo info(std::string_view name) {
+  static_assert(sizeof...(R) <= kMostQueryArgs);
+  return {name, sizeof...(R), formOf<Out>(), {R::kind...}};
+}
+
 // One question: its name, the readers of its arguments, and the engine call.
 template <class... R, class F>
-Entry entry(std::string_view name, F f) {
+Entry entry(std::string_view name, F) {
+  static_assert(std::is_empty_v<F>, "a question's call captures nothing");
   using Out = std::decay_t<std::invoke_result_t<F, const GameState&, typename R::type...>>;
-  return Entry{{name, kindOf<Out>(), sizeof...(R)}, [f](const GameState& s, Args args, CallMemo&) -> Answer {
-                 return readThenAsk<R...>(s, args, f, std::index_sequence_for<R...>{});
+  return Entry{info<Out, R...>(name), [](const GameState& s, Args args, CallMemo&) -> Answer {
+                 return readThenAsk<R...>(s, args, F{}, std::index_sequence_for<R...>{});
                }};
 }
 
 // A question answered from what the call works out once: `f` takes the
 // call's memo in place of the state.
 template <class... R, class F>
-Entry memoEntry(std::string_view name, F f) {
+Entry memoEntry(std::string_view name, F) {
+  static_assert(std::is_empty_v<F>, "a question's call captures nothing");
   using Out = std::decay_t<std::invoke_result_t<F, CallMemo&, typename R::type...>>;
-  return Entry{{name, kindOf<Out>(), sizeof...(R)}, [f](const GameState& s, Args args, CallMemo& memo) -> Answer {
-                 const auto withMemo = [&](const GameState&, auto&&... a) { return f(memo, std::move(a)...); };
+  return Entry{info<Out, R...>(name), [](const GameState& s, Args args, CallMemo& memo) -> Answer {
+                 const auto withMemo = [&](const GameState&, auto&&... a) { return F{}(memo, std::move(a)...); };
                  return readThenAsk<R...>(s, args, withMemo, std::index_sequence_for<R...>{});
                }};
 }

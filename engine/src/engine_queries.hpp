@@ -3,6 +3,7 @@
 // predicates and readings of the module's surface in one table, so that a
 // redraw can ask thousands of them in a single call. Each entry hands its
 // arguments to the engine function that answers the single question.
+#include <array>
 #include <boost/json/array.hpp>
 #include <boost/json/value.hpp>
 #include <optional>
@@ -14,13 +15,20 @@
 
 namespace brennix::engine {
 
-// How a question answers: true or false, a number, or a JSON list or object.
-enum class AnswerKind { predicate, count, json };
+// What one argument is: a player id (or null for none), an id or name (or
+// null or blank for none), true or false, or any JSON value.
+enum class ArgKind : unsigned char { player, maybePlayer, text, maybeText, flag, any };
+// How a question answers: true or false, a number (or null for none), a
+// name, a list of ids (or null), an object of id lists, or other JSON.
+enum class AnswerForm : unsigned char { flag, number, maybeNumber, text, ids, maybeIds, spots, attackTargets, json };
+
+inline constexpr std::size_t kMostQueryArgs = 4;
 
 struct QueryInfo {
   std::string_view name;
-  AnswerKind kind;
   std::size_t arity;  // arguments after the state
+  AnswerForm answer;
+  std::array<ArgKind, kMostQueryArgs> args;  // the first `arity` of them
 };
 
 // Every question of the table, in table order.

@@ -202,6 +202,23 @@ struct ExpansionFlags {
   bool operator==(const ExpansionFlags&) const = default;
 };
 
+// Every expansion switch by its name in documents and options, in document
+// order: the one list that the reader, the writer and the catalogue go by.
+struct ExpansionFlagName {
+  std::string_view name;
+  bool ExpansionFlags::*flag;
+};
+inline constexpr ExpansionFlagName kExpansionFlagNames[] = {
+    {"voyagers", &ExpansionFlags::voyagers},
+    {"citiesGuards", &ExpansionFlags::citiesGuards},
+    {"lakesMarkets", &ExpansionFlags::lakesMarkets},
+    {"empires", &ExpansionFlags::empires},
+    {"empiresMaritime", &ExpansionFlags::empiresMaritime},
+    {"empiresRubbleClear", &ExpansionFlags::empiresRubbleClear},
+    {"empiresShoreChoice", &ExpansionFlags::empiresShoreChoice},
+    {"waterSteam", &ExpansionFlags::waterSteam},
+};
+
 struct FogOptions {
   bool enabled = false;
   bool fogTiles = false;

@@ -1,6 +1,10 @@
 #pragma once
 // The one JSON form of the game document, both ways. Parse-then-print gives
 // back our own text unchanged; members this engine does not know are kept.
+// Each record's members are listed once (game_state_schema.hpp); the
+// reader and writer are game_state_json.cpp, the incremental reader
+// StateReader state_reader.cpp, the direct text appendJsonText
+// state_text.cpp, the changes stateChanges state_changes.cpp.
 #include <boost/json/array.hpp>
 #include <boost/json/value.hpp>
 #include <memory>

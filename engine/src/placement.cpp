@@ -6,6 +6,7 @@
 #include "end_of_game.hpp"
 #include "expansion_seam.hpp"
 #include "rules_catalogue.hpp"
+#include "road_pressure.hpp"
 #include "state_helpers.hpp"
 
 namespace brennix::engine {

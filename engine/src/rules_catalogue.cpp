@@ -31,25 +31,12 @@ const std::vector<ExpansionInfo>& expansionCatalogue() {
   return catalogue;
 }
 
-const std::vector<std::string_view>& expansionFlagNames() {
-  static const std::vector<std::string_view> names{
-      "voyagers", "citiesGuards", "lakesMarkets", "empires", "empiresMaritime",
-      "empiresRubbleClear", "empiresShoreChoice", "waterSteam"};
-  return names;
-}
-
 namespace {
 
 template <class Flags>
 auto flagNamed(Flags& flags, std::string_view id) -> decltype(&flags.voyagers) {
-  if (id == "voyagers") return &flags.voyagers;
-  if (id == "citiesGuards") return &flags.citiesGuards;
-  if (id == "lakesMarkets") return &flags.lakesMarkets;
-  if (id == "empires") return &flags.empires;
-  if (id == "empiresMaritime") return &flags.empiresMaritime;
-  if (id == "empiresRubbleClear") return &flags.empiresRubbleClear;
-  if (id == "empiresShoreChoice") return &flags.empiresShoreChoice;
-  if (id == "waterSteam") return &flags.waterSteam;
+  for (const auto& [name, flag] : kExpansionFlagNames)
+    if (id == name) return &(flags.*flag);
   return nullptr;
 }
 

@@ -29,8 +29,6 @@ struct ExpansionInfo {
 };
 const std::vector<ExpansionInfo>& expansionCatalogue();
 
-// The eight flag names in their order.
-const std::vector<std::string_view>& expansionFlagNames();
 ExpansionFlags defaultExpansionFlags();
 FogOptions defaultFogOptions(const ExpansionFlags& flags);
 

@@ -9,6 +9,7 @@
 #include "trading.hpp"
 #include "victory_points.hpp"
 #include "rules_catalogue.hpp"
+#include "road_pressure.hpp"
 #include "support/play_fixtures.hpp"
 #include "support/scripted_random.hpp"
 

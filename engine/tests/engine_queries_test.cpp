@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/json.hpp>
 #include <set>
 
@@ -49,6 +50,34 @@ class EngineQueriesTest : public ::testing::Test {
   }
 };
 
+// Whether an answer has the form the table gives its question, which the
+// page's types are written from.
+bool hasForm(AnswerForm form, const json::value& answer) {
+  const auto ids = [](const json::value& v) {
+    return v.is_array() && std::all_of(v.as_array().begin(), v.as_array().end(), [](const json::value& id) {
+             return id.is_string();
+           });
+  };
+  const auto idLists = [&](const json::value& v, std::initializer_list<const char*> keys) {
+    return v.is_object() && v.as_object().size() == keys.size() &&
+           std::all_of(keys.begin(), keys.end(), [&](const char* key) {
+             return v.as_object().contains(key) && ids(v.as_object().at(key));
+           });
+  };
+  switch (form) {
+    case AnswerForm::flag: return answer.is_bool();
+    case AnswerForm::number: return answer.is_int64();
+    case AnswerForm::maybeNumber: return answer.is_null() || answer.is_int64();
+    case AnswerForm::text: return answer.is_string();
+    case AnswerForm::ids: return ids(answer);
+    case AnswerForm::maybeIds: return answer.is_null() || ids(answer);
+    case AnswerForm::spots: return idLists(answer, {"vertices", "edges"});
+    case AnswerForm::attackTargets: return idLists(answer, {"structures", "units", "midways"});
+    case AnswerForm::json: return true;
+  }
+  return false;
+}
+
 // Each query beside the answer of the engine's single function.
 TEST_F(EngineQueriesTest, BulkAnswersEqualTheSingleFunctions) {
   const auto& b = board;
@@ -85,7 +114,7 @@ TEST_F(EngineQueriesTest, BulkAnswersEqualTheSingleFunctions) {
       {{"legalTownSpots", 0, false}, writeJson(legalTownSpots(b.state, 0, false))},
       {{"legalRoadEdges", 0, nullptr}, writeJson(legalRoadEdges(b.state, 0))},
       {{"legalCityUpgrades", 0}, writeJson(legalCityUpgrades(b.state, 0))},
-      // Questions whose rules belong to expansions not built yet: the base game's answers.
+      // Questions whose rules belong to expansions, asked of a base game: the answers with those expansions off.
       {{"canPlaceMaritime", 0, b.annRoad, nullptr}, false},
       {{"hidesEnemyPieces"}, false},
       {{"isHexVisible", 1, b.state.hexes.front().id}, true},
@@ -109,14 +138,11 @@ TEST_F(EngineQueriesTest, BulkAnswersEqualTheSingleFunctions) {
   json::array queries;
   for (const auto& c : cases) queries.push_back(c.query);
   const json::array answers = askAll(queries);
-  for (std::size_t i = 0; i < cases.size() && i < answers.size(); ++i)
-    EXPECT_EQ(answers[i], cases[i].single) << cases[i].query;
-
-  // Each question alone gives the same answer as in bulk.
   for (std::size_t i = 0; i < cases.size() && i < answers.size(); ++i) {
-    const json::array& q = cases[i].query;
-    const std::string args = json::serialize(json::array(q.begin() + 1, q.end()));
-    EXPECT_EQ(json::parse(api.askOneAt(handle, q[0].as_string(), args)), answers[i]) << q;
+    EXPECT_EQ(answers[i], cases[i].single) << cases[i].query;
+    const QueryInfo* info = findQuery(cases[i].query[0].as_string());
+    ASSERT_NE(info, nullptr) << cases[i].query;
+    EXPECT_TRUE(hasForm(info->answer, answers[i])) << cases[i].query << " answered " << answers[i];
   }
 }
 
@@ -182,12 +208,6 @@ TEST_F(EngineQueriesTest, BadQueriesGiveNullEntriesAndChangeNothing) {
   EXPECT_TRUE(json::parse(api.askAll("{", "[]")).as_object().contains("error"));
   EXPECT_EQ(api.askAll(before, R"([["canPlayGuard"],["nope"]])"),
             api.askAllAt(handle, R"([["canPlayGuard"],["nope"]])"));
-
-  // Alone, a question with bad arguments gives its kind's failure value.
-  EXPECT_EQ(api.askOneAt(handle, "canPlaceGuard", "[0]"), "false");
-  EXPECT_EQ(api.askOneAt(handle, "fogViewerId", R"(["x"])"), "-1");
-  EXPECT_TRUE(json::parse(api.askOneAt(handle, "legalCityUpgrades", "[]")).as_object().contains("error"));
-  EXPECT_EQ(api.askOneAt(handle, "noSuchQuestion", "[]"), "null");
 }
 
 // The queries' text is read in one pass where it is plain and parsed as JSON

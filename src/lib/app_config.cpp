@@ -39,7 +39,7 @@ void* build_on_thread(void* raw) {
 AppConfig build_app_config() {
   AppConfig config;
   config.product_name = "Brennix";
-  config.version = "0.5.1";
+  config.version = BRENNIX_VERSION;
   config.identifier = kAppIdentifier;
   config.windows.push_back({"main", "Brennix", 1280, 800, "index.html"});
   config.icon_asset = "brennix-logo.svg";

@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { callEngine } from '../engine/engine';
+import { askAt } from '../engine/askEngine';
+import { engine } from '../engine/engine';
 import type { GameState } from '../engine/gameState';
 import type { DbReply, MatchRecord } from '../db/DbClient';
 import { ann } from './testUsers';
@@ -30,14 +31,14 @@ function storeStub() {
   } satisfies ControllerStoreClient & { saves: MatchRecord[] };
 }
 
-const live = () => callEngine<number>('liveStates');
+const live = () => engine().liveStates();
 const press = (name: string | RegExp) => fireEvent.click(screen.getByRole('button', { name }));
 const settle = () => act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
 const slide = (name: string, value: number) => fireEvent.change(screen.getByRole('slider', { name }), { target: { value: String(value) } });
 
 // The app on the set-up screen of a logged-in player on this device.
 function openSetup() {
-  callEngine('seedRandom', 11);
+  engine().seedRandom(11);
   const store = storeStub();
   const controller = new ControllerStore({ engine: moduleEngine, store, randomId: () => 'match-1' });
   controller.onLoggedIn(ann, 'pw');
@@ -153,11 +154,11 @@ function nextStep(game: Game): [string, Record<string, unknown>] | null {
   const p = s.currentPlayer;
   switch (s.phase) {
     case 'setup_town': {
-      const v = s.vertices.find((x) => callEngine<boolean>('canPlaceTownAt', game.handle, p, x.id, true));
+      const v = s.vertices.find((x) => askAt(game.handle, [['canPlaceTown', p, x.id, true]])[0]);
       return v ? ['placeTown', { vertexId: v.id }] : null;
     }
     case 'setup_road': {
-      const e = s.edges.find((x) => callEngine<boolean>('canPlaceRoadAt', game.handle, p, x.id, s.setupLastTown ?? ''));
+      const e = s.edges.find((x) => askAt(game.handle, [['canPlaceRoad', p, x.id, s.setupLastTown ?? null]])[0]);
       return e ? ['placeRoad', { edgeId: e.id }] : null;
     }
     case 'roll':

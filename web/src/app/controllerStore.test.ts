@@ -1,5 +1,5 @@
 import { beforeAll, describe, expect, it, vi } from 'vitest';
-import { callEngine, loadEngine } from '../engine/engine';
+import { engine, loadEngine } from '../engine/engine';
 import type { DbReply, MatchRecord, UserRecord } from '../db/DbClient';
 import { ControllerStore, deriveScreen, mayActFor, type ControllerState, type ControllerStoreClient } from './controllerStore';
 import type { RoomEventHandlers } from '../lan/LanClient';
@@ -61,7 +61,7 @@ function finished(c: ControllerStore, winner: number): Game {
 }
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
-const live = () => callEngine<number>('liveStates');
+const live = () => engine().liveStates();
 
 beforeAll(async () => {
   await loadEngine();

@@ -1,5 +1,5 @@
-import { bindStateHandle, unbindStateHandle } from '../engine/askEngine';
-import { callEngine, engine } from '../engine/engine';
+import { askAt, bindStateHandle, unbindStateHandle } from '../engine/askEngine';
+import { engine, type RawEngine } from '../engine/engine';
 import type { GameState } from '../engine/gameState';
 import { applyStateChanges, type StateChange } from '../engine/stateChanges';
 
@@ -45,8 +45,8 @@ export interface GameEngine {
   bots: BotEngine;
 }
 
-// The bots' side of the engine. Each member answers null when the engine
-// does not offer that operation, so the driver waits instead of guessing.
+// The bots' side of the engine. An operation answers null when the engine
+// could not carry it out, so the driver waits instead of guessing.
 export interface BotEngine {
   decide(game: Game): BotCommand | null;
   apply(game: Game, command: BotCommand): Game | null;
@@ -56,12 +56,8 @@ export interface BotEngine {
   respondTrade(game: Game, accept: boolean): Game | null;
 }
 
-function offers(name: string): boolean {
-  return typeof engine()[name] === 'function';
-}
-
 function failure(what: string): Error {
-  const reason = callEngine<string>('lastError');
+  const reason = engine().lastError();
   return new Error(reason ? `${what}: ${reason}` : what);
 }
 
@@ -69,27 +65,26 @@ function failure(what: string): Error {
 // `previous` is built from the engine's changes to it, so it shares every
 // unchanged record and views redraw only what changed.
 function wrap(handle: number, previous?: Game, known?: unknown): Game {
-  const changes = previous ? (known ?? (JSON.parse(callEngine<string>('stateChanges', previous.handle, handle)) as unknown)) : null;
+  const changes = previous ? (known ?? (JSON.parse(engine().stateChanges(previous.handle, handle)) as unknown)) : null;
   const state = Array.isArray(changes)
     ? applyStateChanges(previous!.state, changes as StateChange[])
-    : (JSON.parse(callEngine<string>('stateJson', handle)) as GameState);
+    : (JSON.parse(engine().stateJson(handle)) as GameState);
   bindStateHandle(state, handle);
-  return { handle, revision: callEngine<number>('stateRevision', handle), state };
+  return { handle, revision: engine().stateRevision(handle), state };
 }
 
 function release(game: Game): void {
   unbindStateHandle(game.state);
-  callEngine('releaseState', game.handle);
+  engine().releaseState(game.handle);
 }
 
 // An operation on a game: a result the engine reports as unchanged (a
 // refused action) gives the same game back without reading the state again.
-function gameOp(game: Game, name: string, ...args: unknown[]): Game | null {
-  if (!offers(name)) return null;
-  const handle = callEngine<number>(name, game.handle, ...args);
+function gameOp(game: Game, op: (module: RawEngine) => number): Game | null {
+  const handle = op(engine());
   if (!handle) return null;
-  if (callEngine<number>('stateRevision', handle) === game.revision) {
-    callEngine('releaseState', handle);
+  if (engine().stateRevision(handle) === game.revision) {
+    engine().releaseState(handle);
     return game;
   }
   return wrap(handle, game);
@@ -97,57 +92,51 @@ function gameOp(game: Game, name: string, ...args: unknown[]): Game | null {
 
 export const moduleBots: BotEngine = {
   decide(game) {
-    if (!offers('decideBotCommandAt')) return null;
-    const text = callEngine<string>('decideBotCommandAt', game.handle);
-    const command = JSON.parse(text) as BotCommand | { error: string } | null;
+    const command = JSON.parse(engine().decideBotCommandAt(game.handle)) as BotCommand | { error: string } | null;
     if (!command || typeof (command as BotCommand).type !== 'string') return null;
     return command as BotCommand;
   },
-  apply: (game, command) => gameOp(game, 'applyBotCommandAt', JSON.stringify(command)),
+  apply: (game, command) => gameOp(game, (m) => m.applyBotCommandAt(game.handle, JSON.stringify(command))),
   goldPick(game, player) {
-    if (!offers('leastHeldResourceAt')) return null;
-    const answer = JSON.parse(callEngine<string>('leastHeldResourceAt', game.handle, player)) as unknown;
-    return typeof answer === 'string' && answer ? answer : null;
+    const [answer] = askAt(game.handle, [['leastHeldResource', player]]);
+    return answer || null;
   },
-  resolveGold: (game, player, resource) => gameOp(game, 'resolveGoldChoiceOpAt', player, resource),
-  acceptsTrade(game, responder) {
-    if (!offers('botAcceptsTradeAt')) return null;
-    // Blank text: the trade the state holds.
-    return callEngine<boolean>('botAcceptsTradeAt', game.handle, '', responder);
-  },
-  respondTrade: (game, accept) => gameOp(game, 'respondTradeOpAt', accept),
+  resolveGold: (game, player, resource) => gameOp(game, (m) => m.resolveGoldChoiceOpAt(game.handle, player, resource)),
+  // Blank text: the trade the state holds.
+  acceptsTrade: (game, responder) => engine().botAcceptsTradeAt(game.handle, '', responder),
+  respondTrade: (game, accept) => gameOp(game, (m) => m.respondTradeOpAt(game.handle, accept)),
 };
 
 export const moduleEngine: GameEngine = {
   create(players, options) {
-    const handle = callEngine<number>('createGameState', JSON.stringify(players), JSON.stringify(options));
+    const handle = engine().createGameState(JSON.stringify(players), JSON.stringify(options));
     if (!handle) throw failure('The game could not be created');
     return wrap(handle);
   },
   load(state) {
-    const handle = callEngine<number>('loadState', typeof state === 'string' ? state : JSON.stringify(state));
+    const handle = engine().loadState(typeof state === 'string' ? state : JSON.stringify(state));
     return handle ? wrap(handle) : null;
   },
   withFields(game, fields) {
-    const handle = callEngine<number>('loadState', JSON.stringify({ ...game.state, ...fields }));
+    const handle = engine().loadState(JSON.stringify({ ...game.state, ...fields }));
     if (!handle) throw failure('The game could not be updated');
     return wrap(handle, game);
   },
   applyAction(game, type, payload) {
-    return gameOp(game, 'applyGameActionAt', type, JSON.stringify(payload)) ?? game;
+    return gameOp(game, (m) => m.applyGameActionAt(game.handle, type, JSON.stringify(payload))) ?? game;
   },
   canActorSend(game, type, payload, actor) {
-    return callEngine<boolean>('canActorSendActionAt', game.handle, type, JSON.stringify(payload), actor) === true;
+    return askAt(game.handle, [['canActorSendAction', type, payload, actor]])[0];
   },
   mirror(state, previous, text) {
-    const handle = callEngine<number>('loadState', text ?? JSON.stringify(state));
+    const handle = engine().loadState(text ?? JSON.stringify(state));
     if (!handle) return null;
     if (!previous) return wrap(handle);
     // The engine compares its two kept states far faster than the page could
     // compare the documents.
-    const changes = JSON.parse(callEngine<string>('stateChanges', previous.handle, handle)) as unknown;
+    const changes = JSON.parse(engine().stateChanges(previous.handle, handle)) as unknown;
     if (Array.isArray(changes) && changes.length === 0) {
-      callEngine('releaseState', handle);
+      engine().releaseState(handle);
       return previous;
     }
     return wrap(handle, previous, changes);

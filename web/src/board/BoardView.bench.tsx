@@ -2,7 +2,7 @@
 import { bench, describe } from 'vitest';
 import { render } from '@testing-library/react';
 import { askAll, bindStateHandle } from '../engine/askEngine';
-import { callEngine } from '../engine/engine';
+import { engine } from '../engine/engine';
 import type { GameState } from '../engine/gameState';
 import { BoardView, boardPicture } from './BoardView';
 import { engineGame, withState } from './testSupport';
@@ -26,18 +26,18 @@ describe('radius-10 board', () => {
 // comes with its engine handle, so a redraw asks and does not load.
 const ALL_FIVE = { voyagers: true, citiesGuards: true, lakesMarkets: true, waterSteam: true, empires: true, empiresMaritime: true };
 function afterSetUp(): GameState {
-  callEngine('seedRandom', 11);
+  engine().seedRandom(11);
   const players = JSON.stringify(['Ann', 'Bob', 'Cy'].map((name) => ({ name, isBot: true })));
   const options = { radius: 10, expansions: ALL_FIVE, fogOfWar: { enabled: true, fogTiles: true, fogEnemy: true, fogPorts: true } };
-  let handle = callEngine<number>('createGameState', players, JSON.stringify(options));
-  const read = () => JSON.parse(callEngine<string>('stateJson', handle)) as GameState;
+  let handle = engine().createGameState(players, JSON.stringify(options));
+  const read = () => JSON.parse(engine().stateJson(handle)) as GameState;
   for (let step = 0; step < 200 && read().phase.startsWith('setup'); step += 1) {
-    const next = callEngine<number>('applyBotCommandAt', handle, callEngine<string>('decideBotCommandAt', handle));
-    callEngine('releaseState', handle);
+    const next = engine().applyBotCommandAt(handle, engine().decideBotCommandAt(handle));
+    engine().releaseState(handle);
     handle = next;
   }
   const state = read();
-  callEngine('releaseState', handle);
+  engine().releaseState(handle);
   return state;
 }
 // A new state keeps the records an action left alone, as the program's
@@ -50,7 +50,7 @@ const fogged = withState(afterSetUp(), (s) => {
 });
 const states = Array.from({ length: 40 }, (_, i) => {
   const state: GameState = { ...fogged, message: `turn ${i}` };
-  bindStateHandle(state, callEngine<number>('loadState', JSON.stringify(state)));
+  bindStateHandle(state, engine().loadState(JSON.stringify(state)));
   return state;
 });
 let next = 0;

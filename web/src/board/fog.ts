@@ -51,7 +51,7 @@ export function fogPlan(state: GameState, viewer: PlayerId | null): FogPlan {
   const fog = state.fogOfWar;
   if (!fog?.enabled || state.phase.startsWith('setup')) return { queries: [], read: () => clearView(viewer) };
   return {
-    queries: [['hidesEnemyPieces'] as Query, ['hiddenPlaces', viewer] as Query],
+    queries: [['hidesEnemyPieces'], ['hiddenPlaces', viewer]],
     read: ([hidesAnswer, hiddenAnswer]) => {
       const view = clearView(viewer);
       view.hidesEnemyPieces = hidesAnswer === true;
@@ -71,7 +71,7 @@ export function fogPlan(state: GameState, viewer: PlayerId | null): FogPlan {
 // the engine's choice (the human whose turn it is on a shared screen).
 export function resolveFogViewer(state: GameState, preferred: PlayerId | null, ask: Asker): PlayerId | null {
   if (preferred !== null && state.players.some((p) => p.id === preferred)) return preferred;
-  const answer = ask([['fogViewerId', preferred] as Query])[0];
+  const answer = ask([['fogViewerId', preferred]])[0];
   return typeof answer === 'number' ? answer : preferred;
 }
 

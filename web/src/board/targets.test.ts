@@ -1,7 +1,7 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 import { askAll, type Query } from '../engine/askEngine';
 import type { GameState } from '../engine/gameState';
-import { callEngine } from '../engine/engine';
+import { engine } from '../engine/engine';
 import { targetSets } from './targets';
 import { engineGame, fakeAsk, unitAt, withState } from './testSupport';
 import type { UiMode } from './uiMode';
@@ -19,24 +19,24 @@ let setupRoad: GameState;
 const mainTurns: GameState[] = [];
 beforeAll(async () => {
   game = await engineGame();
-  callEngine('seedRandom', 3);
+  engine().seedRandom(3);
   const players = JSON.stringify(['Ann', 'Bob', 'Cy'].map((name) => ({ name, isBot: true })));
-  let handle = callEngine<number>('createGameState', players, JSON.stringify({ radius: 3, unlimitedBank: true }));
-  const read = () => JSON.parse(callEngine<string>('stateJson', handle)) as GameState;
+  let handle = engine().createGameState(players, JSON.stringify({ radius: 3, unlimitedBank: true }));
+  const read = () => JSON.parse(engine().stateJson(handle)) as GameState;
   setupTown = read();
   let state = setupTown;
   for (let step = 0; step < 3000 && mainTurns.length < 80; step += 1) {
     // Offers between bots are declined, as a person away from the screen would.
     const next = state.pendingTrade
-      ? callEngine<number>('respondTradeOpAt', handle, false)
-      : callEngine<number>('applyBotCommandAt', handle, callEngine<string>('decideBotCommandAt', handle));
-    callEngine('releaseState', handle);
+      ? engine().respondTradeOpAt(handle, false)
+      : engine().applyBotCommandAt(handle, engine().decideBotCommandAt(handle));
+    engine().releaseState(handle);
     handle = next;
     state = read();
     if (!setupRoad && state.phase === 'setup_road') setupRoad = state;
     if (state.phase === 'build' && mainTurns.at(-1)?.currentPlayer !== state.currentPlayer) mainTurns.push(state);
   }
-  callEngine('releaseState', handle);
+  engine().releaseState(handle);
 });
 
 const sets = (state: GameState, mode: UiMode, rules: Parameters<typeof fakeAsk>[0], selectedUnit: string | null = null, seaModule = false) =>

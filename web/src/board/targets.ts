@@ -19,8 +19,6 @@ export interface TargetSets {
 
 export type Asker = (queries: readonly Query[]) => unknown[];
 
-type Arg = string | number | boolean | null;
-
 // One predicate asked about many spots, or (`list`) one question whose
 // answer is the list of legal spots, or (`set`) one question whose answer
 // is the engine's whole legal set for a unit or a unit kind: lists and sets
@@ -57,31 +55,30 @@ function allIds(list: { id: string }[]): string[] {
 function questionsFor(state: GameState, mode: UiMode, selected: Unit | undefined, seaModule: boolean): SpotQuestion[] {
   const player = state.currentPlayer;
   const vertices = allIds(state.vertices);
-  const q = (...query: [string, ...Arg[]]) => query as unknown as Query;
 
   if (state.phase === 'setup_town') {
-    return [{ on: 'vertex', into: 'glow', list: q('legalTownSpots', player, true) }];
+    return [{ on: 'vertex', into: 'glow', list: ['legalTownSpots', player, true] }];
   }
   if (state.phase === 'setup_road') {
     const town = state.setupLastTown;
-    const road: SpotQuestion = { on: 'edge', into: 'glow', list: q('legalRoadEdges', player, town) };
+    const road: SpotQuestion = { on: 'edge', into: 'glow', list: ['legalRoadEdges', player, town] };
     if (!seaModule) return [road];
-    return [road, { on: 'edge', into: 'glow', list: q('legalMaritimeEdges', player, town) }];
+    return [road, { on: 'edge', into: 'glow', list: ['legalMaritimeEdges', player, town] }];
   }
   if (state.phase !== 'build' || mode === null) return [];
   if (UNIT_MODES.has(mode) && !selected) return [];
 
   switch (mode) {
     case 'town':
-      return [{ on: 'vertex', into: 'glow', list: q('legalTownSpots', player, false) }];
+      return [{ on: 'vertex', into: 'glow', list: ['legalTownSpots', player, false] }];
     case 'city':
-      return [{ on: 'vertex', into: 'glow', list: q('legalCityUpgrades', player) }];
+      return [{ on: 'vertex', into: 'glow', list: ['legalCityUpgrades', player] }];
     case 'road':
-      return [{ on: 'edge', into: 'glow', list: q('legalRoadEdges', player, null) }];
+      return [{ on: 'edge', into: 'glow', list: ['legalRoadEdges', player, null] }];
     case 'maritime':
-      return [{ on: 'edge', into: 'glow', list: q('legalMaritimeEdges', player, null) }];
+      return [{ on: 'edge', into: 'glow', list: ['legalMaritimeEdges', player, null] }];
     case 'guard_place':
-      return [{ on: 'vertex', spots: vertices, into: 'glow', query: (v) => q('canPlaceGuard', player, v) }];
+      return [{ on: 'vertex', spots: vertices, into: 'glow', query: (v) => ['canPlaceGuard', player, v] }];
     case 'army':
     case 'fleet':
       return unitSpotQuestions(state, mode);
@@ -89,11 +86,11 @@ function questionsFor(state: GameState, mode: UiMode, selected: Unit | undefined
       return balloonQuestions(state);
     case 'unit_move':
       if (selected!.kind === 'balloon') {
-        return [{ on: 'vertex', spots: vertices, into: 'glow', query: (v) => q('canMoveBalloon', selected!.id, v) }];
+        return [{ on: 'vertex', spots: vertices, into: 'glow', query: (v) => ['canMoveBalloon', selected!.id, v] }];
       }
       return [
         {
-          set: q('legalUnitMoves', selected!.id),
+          set: ['legalUnitMoves', selected!.id],
           parts: [
             { part: 'vertices', on: 'vertex', into: 'glow' },
             { part: 'edges', on: 'edge', into: 'glow' },
@@ -103,7 +100,7 @@ function questionsFor(state: GameState, mode: UiMode, selected: Unit | undefined
     case 'unit_attack':
       return [
         {
-          set: q('legalUnitAttacks', selected!.id),
+          set: ['legalUnitAttacks', selected!.id],
           parts: [
             { part: 'structures', on: 'vertex', into: 'glow' },
             ...(selected!.kind === 'balloon' ? [] : [{ part: 'units' as const, on: 'unit' as const, into: 'attack' as const }]),
@@ -111,7 +108,7 @@ function questionsFor(state: GameState, mode: UiMode, selected: Unit | undefined
         },
       ];
     case 'break_route':
-      return [{ set: q('legalUnitAttacks', selected!.id), parts: [{ part: 'midways', on: 'edge', into: 'glow' }] }];
+      return [{ set: ['legalUnitAttacks', selected!.id], parts: [{ part: 'midways', on: 'edge', into: 'glow' }] }];
     default:
       return [];
   }
@@ -131,16 +128,16 @@ function unitSpotQuestions(state: GameState, kind: 'army' | 'fleet'): SpotQuesti
     .map((e) => e.id);
   return [
     {
-      set: ['legalDeploySpots', kind] as Query,
+      set: ['legalDeploySpots', kind],
       parts: [
         { part: 'vertices', on: 'vertex', into: 'glow' },
         { part: 'edges', on: 'edge', into: 'glow' },
       ],
     },
-    { on: 'vertex', spots: corners, into: 'network', query: (v) => ['isOnOwnNetwork', player, v, null] as Query },
-    { on: 'edge', spots: sides, into: 'network', query: (e) => ['isOnOwnNetwork', player, null, e] as Query },
-    { on: 'vertex', spots: corners, into: 'stacking', query: (v) => ['isStackingAllowed', kind, v, null, null] as Query },
-    { on: 'edge', spots: sides, into: 'stacking', query: (e) => ['isStackingAllowed', kind, null, e, null] as Query },
+    { on: 'vertex', spots: corners, into: 'network', query: (v) => ['isOnOwnNetwork', player, v, null] },
+    { on: 'edge', spots: sides, into: 'network', query: (e) => ['isOnOwnNetwork', player, null, e] },
+    { on: 'vertex', spots: corners, into: 'stacking', query: (v) => ['isStackingAllowed', kind, v, null, null] },
+    { on: 'edge', spots: sides, into: 'stacking', query: (e) => ['isStackingAllowed', kind, null, e, null] },
   ];
 }
 
@@ -152,8 +149,8 @@ function balloonQuestions(state: GameState): SpotQuestion[] {
   const occupied = new Set(state.units.map((u) => u.vertexId).filter((id): id is string => !!id));
   const others = state.vertices.filter((v) => occupied.has(v.id) && !ownBuilding(state, v.id)).map((v) => v.id);
   return [
-    { on: 'vertex', spots: allIds(state.vertices), into: 'glow', query: (v) => ['canLaunchBalloonAt', player, v] as Query },
-    { on: 'vertex', spots: others, into: 'network', query: (v) => ['isOnOwnNetwork', player, v, null] as Query },
+    { on: 'vertex', spots: allIds(state.vertices), into: 'glow', query: (v) => ['canLaunchBalloonAt', player, v] },
+    { on: 'vertex', spots: others, into: 'network', query: (v) => ['isOnOwnNetwork', player, v, null] },
   ];
 }
 
@@ -185,7 +182,7 @@ export interface TargetPlan {
 export function targetPlan({ state, mode, selectedUnit, seaModule }: TargetInput): TargetPlan {
   const selected = selectedUnit ? state.units.find((u) => u.id === selectedUnit) : undefined;
   const questions = questionsFor(state, mode, selected, seaModule);
-  const covered = selected && selected.kind !== 'balloon' ? [['unitCoveredHexes', selected.id] as Query] : [];
+  const covered: Query[] = selected && selected.kind !== 'balloon' ? [['unitCoveredHexes', selected.id]] : [];
   const flat = questions.flatMap((question) => ('list' in question ? [question.list] : 'set' in question ? [question.set] : question.spots.map(question.query)));
   return { queries: [...covered, ...flat], read: (answers) => readTargets(state, mode, selected, questions, covered.length > 0, answers) };
 }

@@ -1,5 +1,6 @@
-import { callEngine, loadEngine } from '../engine/engine';
-import type { Query } from '../engine/askEngine';
+import { queryAnswerForms } from 'brennix-engine-api';
+import { engine, loadEngine } from '../engine/engine';
+import type { Query, QueryName } from '../engine/askEngine';
 import type { ExpansionFlags, GameState, Unit } from '../engine/gameState';
 import type { Asker } from './targets';
 
@@ -27,11 +28,18 @@ export const unitAt = (id: string, owner: number, at: { vertexId?: string; edgeI
 
 // Games for tests come from the engine itself, seeded so they repeat.
 export async function engineGame(options: Record<string, unknown> = {}, players = ['Ann', 'Bob', 'Cy']): Promise<GameState> {
-  await loadEngine();
-  callEngine('seedRandom', 7);
+  (await loadEngine()).seedRandom(7);
   const entries = players.map((name, i) => ({ name, isBot: i > 0 }));
-  const text = callEngine<string>('createGame', JSON.stringify(entries), JSON.stringify(options));
-  return JSON.parse(text) as GameState;
+  return createdState(JSON.stringify(entries), JSON.stringify(options));
+}
+
+// The document of a game the engine creates from these players and options.
+export function createdState(playersJson: string, optionsJson: string): GameState {
+  const handle = engine().createGameState(playersJson, optionsJson);
+  if (!handle) throw new Error(engine().lastError());
+  const state = JSON.parse(engine().stateJson(handle)) as GameState;
+  engine().releaseState(handle);
+  return state;
 }
 
 // A copy of a state with some members replaced.
@@ -43,13 +51,18 @@ export function withState(state: GameState, change: (copy: GameState) => void): 
 
 type Rule = (...args: never[]) => unknown;
 
-// Answers queries from a table of predicates by name; unknown names answer
-// undefined, as the engine does for a function it does not export.
-export function fakeAsk(rules: Record<string, Rule>, asked?: Query[]): Asker {
+// Answers queries from a table of rules by question name; a question the
+// table leaves out answers undefined. Only the engine's own questions may be
+// named or asked: any other name is refused, as the engine's table would.
+export function fakeAsk(rules: Partial<Record<QueryName, Rule>>, asked?: Query[]): Asker {
+  for (const name of Object.keys(rules)) {
+    if (!(name in queryAnswerForms)) throw new Error(`The engine has no question ${name}.`);
+  }
   return (queries) =>
     queries.map((query) => {
       asked?.push(query);
       const [name, ...args] = query;
+      if (!(name in queryAnswerForms)) throw new Error(`The engine has no question ${name}.`);
       const rule = rules[name] as ((...a: unknown[]) => unknown) | undefined;
       return rule ? rule(...args) : undefined;
     });

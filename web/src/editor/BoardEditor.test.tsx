@@ -2,13 +2,14 @@
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, within } from '@testing-library/react';
 import { catalogue } from '../engine/catalogue';
-import { callEngine, loadEngine } from '../engine/engine';
-import type { ExpansionFlags, GameState, Harbor, Hex } from '../engine/gameState';
+import { engine, loadEngine } from '../engine/engine';
+import type { ExpansionFlags, Harbor, Hex } from '../engine/gameState';
 import { BoardEditor } from './BoardEditor';
+import { createdState } from '../board/testSupport';
 
 beforeAll(async () => {
   await loadEngine();
-  callEngine('seedRandom', 5);
+  engine().seedRandom(5);
 });
 afterEach(() => cleanup());
 
@@ -69,7 +70,7 @@ describe('BoardEditor', { timeout: 30000 }, () => {
     // Game creation plays on exactly those tiles and that harbour.
     const players = JSON.stringify([{ name: 'A' }, { name: 'B', isBot: true }, { name: 'C', isBot: true }]);
     const options = JSON.stringify({ radius: 2, boardMode: 'custom', customHexes: hexes, customPorts: ports, expansions: noModules() });
-    const game = JSON.parse(callEngine<string>('createGame', players, options)) as GameState;
+    const game = createdState(players, options);
     expect(game.hexes.map((h) => [h.id, h.resource, h.number])).toEqual(hexes.map((h) => [h.id, h.resource, h.number]));
     expect(game.vertices.filter((v) => v.port).map((v) => [v.id, v.port])).toEqual(Object.entries(ports));
   });

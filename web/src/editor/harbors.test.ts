@@ -1,7 +1,7 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 import { emptyBoardTemplate } from '../engine/boardPieces';
 import { catalogue } from '../engine/catalogue';
-import { callEngine, loadEngine } from '../engine/engine';
+import { engine, loadEngine } from '../engine/engine';
 import type { ExpansionFlags, Harbor, Hex } from '../engine/gameState';
 import { activeTiles, clickVertex, openEditor, setActive, type EditorState } from './editorState';
 import { checkGameBoard, fallenHarborCount, standingHarbors, townRoomBlocker } from './gameBoard';
@@ -10,7 +10,7 @@ import type { EditorModules } from './modules';
 
 beforeAll(async () => {
   await loadEngine();
-  callEngine('seedRandom', 21);
+  engine().seedRandom(21);
 });
 
 const NO_MODULES: EditorModules = { sea: false, gold: false, lakes: false, steam: false };

@@ -1,9 +1,10 @@
-import { callEngine } from './engine';
-import type { ExpansionFlags, FogOptions } from './gameState';
+import { engine, engineJson } from './engine';
+import type { ExpansionFlags, FogOptions, ResourceCounts } from './gameState';
 
-// The engine's rules catalogue and its expansion and bot-level queries, for
-// the screens that list them. The tables live in the engine alone; this
-// file only types what it answers.
+// The engine's rules catalogue and its expansion and bot-level questions,
+// for every screen that lists or asks them. The tables and rules live in
+// the engine alone; this file only types what it answers, each question
+// asked once per flags object.
 
 export type ExpansionId = 'voyagers' | 'citiesGuards' | 'lakesMarkets' | 'empires' | 'waterSteam';
 
@@ -23,6 +24,14 @@ export interface DifficultyLevel {
   hint: string;
 }
 
+export interface ActionCardInfo {
+  name: string;
+  icon: string;
+  playable: boolean;
+  desc: string;
+}
+
+// The catalogue as the set-up screens read it.
 export interface Catalogue {
   expansionCatalogue: ExpansionInfo[];
   defaultExpansionFlags: ExpansionFlags;
@@ -30,37 +39,74 @@ export interface Catalogue {
   difficultyLevels: DifficultyLevel[];
 }
 
-let cached: Catalogue | undefined;
+// The catalogue as the board and its panels read it.
+export interface RulesCatalogue {
+  terrainColors: Record<string, string>;
+  pipCounts: Record<string, number>;
+  buildCosts: { town: ResourceCounts; city: ResourceCounts; road: ResourceCounts; devcard: ResourceCounts };
+  maritimeRouteCost: ResourceCounts;
+  actionCardCatalogue: Record<string, ActionCardInfo>;
+  commodityList: string[];
+  commodityIcons: Record<string, string>;
+  improvementTracks: { id: string; name: string; color: string; icon: string; commodity: string }[];
+  baseResources: string[];
+  balloonCost: ResourceCounts;
+  railroadCost: ResourceCounts;
+  armyCost: ResourceCounts;
+  fleetCost: ResourceCounts;
+  fishBenefits: { type: string; cost: number; label: string; icon: string }[];
+  progressCardCatalogue: Record<string, { name: string; icon: string; deck: string; desc: string }>;
+}
 
-export function catalogue(): Catalogue {
-  if (!cached) {
-    const answer = JSON.parse(callEngine<string>('rulesCatalogue')) as Catalogue | { error: string };
-    if ('error' in answer) throw new Error(answer.error);
-    cached = answer;
-  }
+let cached: (Catalogue & RulesCatalogue) | undefined;
+
+function whole(): Catalogue & RulesCatalogue {
+  cached ??= engineJson<Catalogue & RulesCatalogue>(engine().rulesCatalogue());
   return cached;
 }
 
-const flagsJson = (flags: ExpansionFlags) => JSON.stringify(flags);
+export const catalogue = (): Catalogue => whole();
+export const rulesCatalogue = (): RulesCatalogue => whole();
+
+const flagCache = new WeakMap<ExpansionFlags, Map<string, unknown>>();
+
+// Expansion questions depend on the flags alone; states derived from one
+// game share their flags object only by value, so the cache is per object.
+function byFlags<T>(flags: ExpansionFlags, key: string, compute: (json: string) => T): T {
+  let entries = flagCache.get(flags);
+  if (!entries) flagCache.set(flags, (entries = new Map()));
+  if (!entries.has(key)) entries.set(key, compute(JSON.stringify(flags)));
+  return entries.get(key) as T;
+}
 
 // Voyagers, Empires' fleets or Water & Steam: the board gets sea.
 export function hasSeaModule(flags: ExpansionFlags): boolean {
-  return callEngine<boolean>('hasSeaModule', flagsJson(flags));
+  return byFlags(flags, 'sea', (json) => engine().hasSeaModule(json));
 }
 
 // Voyagers or Lakes & Markets: two land tiles turn to gold.
 export function hasGoldModule(flags: ExpansionFlags): boolean {
-  return callEngine<boolean>('hasGoldModule', flagsJson(flags));
+  return byFlags(flags, 'gold', (json) => engine().hasGoldModule(json));
+}
+
+// The resources a game with these flags plays with, in the engine's order.
+export function activeResources(flags: ExpansionFlags): string[] {
+  return byFlags(flags, 'resources', (json) => engineJson<string[]>(engine().activeResources(json)));
 }
 
 export function defaultVpTarget(flags: ExpansionFlags): number {
-  return callEngine<number>('defaultVpTarget', flagsJson(flags));
+  return byFlags(flags, 'vp', (json) => engine().defaultVpTarget(json));
+}
+
+// Fog of war when a game names none.
+export function defaultFogOptions(flags: ExpansionFlags): FogOptions {
+  return { ...byFlags(flags, 'fog', (json) => engineJson<FogOptions>(engine().defaultFogOptions(json))) };
 }
 
 // The flags with what they imply filled in (fleets and shore choice bring
 // Empires with them).
 export function normalizeExpansions(flags: ExpansionFlags): ExpansionFlags {
-  return JSON.parse(callEngine<string>('normalizeExpansions', JSON.stringify({ expansions: flags }))) as ExpansionFlags;
+  return engineJson<ExpansionFlags>(engine().normalizeExpansions(JSON.stringify({ expansions: flags })));
 }
 
 // The engine reads its argument as JSON; a number that JSON cannot carry
@@ -73,17 +119,10 @@ function valueJson(value: unknown): string {
 // A bot skill 1..5; anything that is not a finite number gives 3 (null and
 // blank text read as 0 and give 1).
 export function clampDifficulty(value: unknown): number {
-  return callEngine<number>('clampDifficulty', valueJson(value));
+  return engine().clampDifficulty(valueJson(value));
 }
 
 // An army doctrine 0..4; anything that is not a finite number gives 0.
 export function clampAggression(value: unknown): number {
-  return callEngine<number>('clampAggression', valueJson(value));
-}
-
-// Fog of war when a game names none: every switch follows Water & Steam.
-// The engine applies the same default but offers no query for it.
-export function defaultFogOptions(flags: ExpansionFlags): FogOptions {
-  const on = flags.waterSteam;
-  return { enabled: on, fogTiles: on, fogEnemy: on, fogPorts: on };
+  return engine().clampAggression(valueJson(value));
 }

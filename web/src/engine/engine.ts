@@ -1,12 +1,13 @@
 import wasmUrl from 'brennix-engine-wasm?url';
+import type { EngineModule } from 'brennix-engine-api';
 
 // The engine's WebAssembly module, loaded once. Its functions keep the
 // engine's own names and take and return JSON text (states, actions,
-// options, commands); predicates return booleans. Typed wrappers for each
-// area live beside this file and call through `engine()`.
-export type RawEngine = Record<string, (...args: never[]) => unknown> & {
-  engineVersion(): string;
-};
+// options, commands); predicates return booleans. Their names and types
+// come from the engine's table of exports (`brennix-engine-api`, generated
+// by the build), so a call of a function the module lacks does not compile.
+// Typed wrappers for each area live beside this file.
+export type RawEngine = EngineModule;
 
 let loading: Promise<RawEngine> | undefined;
 let loaded: RawEngine | undefined;
@@ -19,7 +20,7 @@ export function loadEngine(): Promise<RawEngine> {
   loading ??= import('brennix-engine-module')
     .then(({ default: createBrennixEngine }) => createBrennixEngine({ locateFile }))
     .then((module) => {
-      loaded = module as RawEngine;
+      loaded = module;
       return loaded;
     });
   return loading;
@@ -36,9 +37,9 @@ export function engine(): RawEngine {
   return loaded;
 }
 
-// Calls an engine function by name with the given arguments.
-export function callEngine<T>(name: string, ...args: unknown[]): T {
-  const fn = engine()[name] as unknown as ((...a: unknown[]) => T) | undefined;
-  if (typeof fn !== 'function') throw new Error(`The rules engine has no function ${name}.`);
-  return fn(...args);
+// A JSON answer of the engine read back; {"error": text} throws.
+export function engineJson<T>(text: string): T {
+  const value = JSON.parse(text) as T | { error: string };
+  if (value && typeof value === 'object' && !Array.isArray(value) && 'error' in value) throw new Error(String(value.error));
+  return value as T;
 }

@@ -1,6 +1,8 @@
-// The engine's WebAssembly module, built by Emscripten into the build tree.
+// The engine's WebAssembly module, built by Emscripten into the build tree;
+// its surface is typed from the engine's own table (brennix-engine-api).
 declare module 'brennix-engine-module' {
-  const createBrennixEngine: (options?: Record<string, unknown>) => Promise<Record<string, (...args: never[]) => unknown>>;
+  import type { EngineModule } from 'brennix-engine-api';
+  const createBrennixEngine: (options?: Record<string, unknown>) => Promise<EngineModule>;
   export default createBrennixEngine;
 }
 

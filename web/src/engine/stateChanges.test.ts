@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { callEngine, loadEngine } from './engine';
+import { engine, loadEngine } from './engine';
 import { applyStateChanges, type StateChange } from './stateChanges';
 
 describe('applyStateChanges', () => {
@@ -36,23 +36,23 @@ describe('applyStateChanges', () => {
 
   it('rebuilds every state of a game the bots play, from the engine’s changes alone', async () => {
     await loadEngine();
-    callEngine('seedRandom', 11);
+    engine().seedRandom(11);
     const players = JSON.stringify(['Ann', 'Bob', 'Cy'].map((name) => ({ name, isBot: true })));
-    let handle = callEngine<number>('createGameState', players, JSON.stringify({ radius: 3 }));
-    let state = JSON.parse(callEngine<string>('stateJson', handle)) as { phase: string; hexes: unknown };
+    let handle = engine().createGameState(players, JSON.stringify({ radius: 3 }));
+    let state = JSON.parse(engine().stateJson(handle)) as { phase: string; hexes: unknown };
     const board = state.hexes;
     for (let step = 0; step < 120 && state.phase !== 'gameover'; step += 1) {
-      const command = callEngine<string>('decideBotCommandAt', handle);
-      const next = callEngine<number>('applyBotCommandAt', handle, command);
+      const command = engine().decideBotCommandAt(handle);
+      const next = engine().applyBotCommandAt(handle, command);
       expect(next).toBeGreaterThan(0);
-      const rebuilt = applyStateChanges(state, JSON.parse(callEngine<string>('stateChanges', handle, next)) as StateChange[]);
-      expect(JSON.stringify(rebuilt)).toBe(JSON.stringify(JSON.parse(callEngine<string>('stateJson', next))));
-      callEngine('releaseState', handle);
+      const rebuilt = applyStateChanges(state, JSON.parse(engine().stateChanges(handle, next)) as StateChange[]);
+      expect(JSON.stringify(rebuilt)).toBe(JSON.stringify(JSON.parse(engine().stateJson(next))));
+      engine().releaseState(handle);
       handle = next;
       state = rebuilt;
     }
     // Tiles never change in this game: the first document's array is still the one drawn.
     expect(state.hexes).toBe(board);
-    callEngine('releaseState', handle);
+    engine().releaseState(handle);
   });
 });

@@ -1,6 +1,6 @@
 import { beforeAll, describe, expect, it } from 'vitest';
-import { NO_EXPANSIONS } from '../board/testSupport';
-import { callEngine, loadEngine } from '../engine/engine';
+import { createdState, NO_EXPANSIONS } from '../board/testSupport';
+import { loadEngine } from '../engine/engine';
 import { buildGameOptions, type SetupGameOptions } from './buildGameOptions';
 import { DEFAULT_PIECE_LIMITS } from './pieceLimits';
 import {
@@ -145,7 +145,7 @@ describe('buildGameOptions', () => {
   it('describes the same pieces the engine gives a game that names no limits', () => {
     const players = JSON.stringify([{ name: 'A', isBot: false }, { name: 'B', isBot: true }, { name: 'C', isBot: true }]);
     const expansions = { citiesGuards: true, empires: true, empiresMaritime: true };
-    const state = JSON.parse(callEngine<string>('createGame', players, JSON.stringify({ expansions })));
+    const state = createdState(players, JSON.stringify({ expansions }));
     const { roads, towns, cities, maritime, guards, forces } = DEFAULT_PIECE_LIMITS;
     expect(state.players[0].pieces).toEqual({ roads, towns, cities, maritime, guards });
     expect(state.players[0].forces).toBe(forces);
@@ -154,8 +154,7 @@ describe('buildGameOptions', () => {
   it('is accepted by game creation as it stands', () => {
     const players = JSON.stringify([{ name: 'A', isBot: false }, { name: 'B', isBot: true }, { name: 'C', isBot: true }]);
     const options = buildGameOptions(run([toggle('empires'), turnOnEmpiresPackage, (c) => setDeathmatch(c, true)]));
-    const state = JSON.parse(callEngine<string>('createGame', players, JSON.stringify(options)));
-    expect(state.error).toBeUndefined();
+    const state = createdState(players, JSON.stringify(options));
     expect([state.vpTarget, state.deathmatch, state.botArmyAggression]).toEqual([13, true, 4]);
   });
 });

@@ -1,6 +1,6 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 import { NO_EXPANSIONS } from '../board/testSupport';
-import { callEngine, loadEngine } from '../engine/engine';
+import { engine, loadEngine } from '../engine/engine';
 import type { ExpansionFlags } from '../engine/gameState';
 import { buildGameOptions } from './buildGameOptions';
 import { initialChoices, setBotCount, setHumanCount, toggleModule, type SetupChoices } from './setupChoices';
@@ -9,7 +9,7 @@ import { fewestCorners, sureTownSpots } from './townCapacity';
 
 beforeAll(async () => {
   await loadEngine();
-  callEngine('seedRandom', 7);
+  engine().seedRandom(7);
 });
 
 interface Board {
@@ -18,7 +18,7 @@ interface Board {
   vertexAdj: Record<string, string[]>;
 }
 
-const generate = (request: object): Board => JSON.parse(callEngine<string>('generateBoard', JSON.stringify(request)));
+const generate = (request: object): Board => JSON.parse(engine().generateBoard(JSON.stringify(request)));
 
 // The corners that may hold a town, split into the two classes in which no
 // two corners are neighbours.

@@ -1,4 +1,4 @@
-import { callEngine } from '../engine/engine';
+import { engine } from '../engine/engine';
 import type { Hex, Vertex } from '../engine/gameState';
 import type { SetupGameOptions } from './buildGameOptions';
 
@@ -34,7 +34,7 @@ function townTileCount(choices: BoardChoices): number | null {
     mapGeography: choices.mapGeography,
   });
   if (!tileCounts.has(request)) {
-    const board = JSON.parse(callEngine<string>('generateBoard', request)) as { hexes?: { resource: string | null }[] };
+    const board = JSON.parse(engine().generateBoard(request)) as { hexes?: { resource: string | null }[] };
     const tiles = board.hexes?.filter((hex) => choices.expansions.waterSteam || hex.resource !== 'sea').length;
     tileCounts.set(request, tiles ?? null);
   }

@@ -101,7 +101,7 @@ describe('the expansion panel on the play screen', () => {
   });
 
   it('buys a railroad, then lays it in road mode', () => {
-    const onAction = showScreen(annsTurn('build', { waterSteam: true }));
+    const onAction = showScreen(annsTurn('build', { waterSteam: true }), fakeAsk({ canBuyRailroad: () => true }));
     fireEvent.click(screen.getByRole('button', { name: /Railroad/ }));
     expect(onAction).toHaveBeenCalledExactlyOnceWith('buyRailroad', {});
     expect(screen.getByRole('button', { name: /Road/, pressed: true })).toBeTruthy();

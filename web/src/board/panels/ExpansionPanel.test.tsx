@@ -34,6 +34,9 @@ const unitOf = (id: string, owner: number, kind: Unit['kind'], movedThisTurn = f
   movedThisTurn,
 });
 
+// The engine allows every panel action unless a test says otherwise.
+const yes = () => true;
+
 function panel(state: GameState, over: Partial<ExpansionPanelProps> = {}) {
   const props: ExpansionPanelProps = {
     state,
@@ -46,7 +49,7 @@ function panel(state: GameState, over: Partial<ExpansionPanelProps> = {}) {
     onTradeFishResource: vi.fn(),
     onPlayProgress: vi.fn(),
     onBuyRailroad: vi.fn(),
-    ask: fakeAsk({}),
+    ask: fakeAsk({ canBuyBalloon: yes, canBuyRailroad: yes, canBuildArmy: yes, canBuildFleet: yes, canTakeHostileAction: yes }),
     ...over,
   };
   render(<ExpansionPanel {...props} />);

@@ -36,12 +36,10 @@ export interface ExpansionFlagsNow {
 
 const FLAG_QUERIES = ['canBuyBalloon', 'canBuyRailroad', 'canBuildArmy', 'canBuildFleet', 'canTakeHostileAction'] as const;
 
-// One bulk question for every predicate of the panel. An answer the engine
-// cannot give leaves the control enabled: the engine still refuses what is
-// not allowed, while a wrongly disabled button would block the game.
+// One bulk question for every predicate of the panel.
 export function expansionPanelFlags(state: GameState, ask: Asker = (queries) => askAll(state, queries)): ExpansionFlagsNow {
   const answers = ask(FLAG_QUERIES.map((name): Query => [name]));
-  return Object.fromEntries(FLAG_QUERIES.map((name, i) => [name, answers[i] !== false])) as unknown as ExpansionFlagsNow;
+  return Object.fromEntries(FLAG_QUERIES.map((name, i) => [name, answers[i] === true])) as unknown as ExpansionFlagsNow;
 }
 
 export const fishTradesEnabled = (state: Pick<GameState, 'expansions'>) => state.expansions.lakesMarkets || state.expansions.waterSteam;
