@@ -291,7 +291,7 @@ export function PlayScreen(props: PlayScreenProps) {
         }}
         data-testid="players-pane"
       >
-        <PlayerList state={state} viewerPlayerId={viewerPlayerId} />
+        <PlayerList state={state} viewerPlayerId={viewerPlayerId} fitWhole={wide} />
       </div>
     ),
     board: (
