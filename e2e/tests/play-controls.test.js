@@ -156,12 +156,15 @@ describe('the controls of the play screen with all five expansions', () => {
       await browser.$(`[data-testid="expansion-${section}"]`).waitForExist({ timeout: 10000 });
   });
 
-  it('fits every label in its button, every player card in view and every button clear of the game log, in each layout', async () => {
+  it('fits every label in its button, every player card in view and every button clear of the play screen’s windows, in each layout', async () => {
     // A notice above the play view takes its room from the panes, not from the window.
     await headerButton(browser, 'Save').click();
     await browser.$('//*[@data-testid="notice-bar"]//*[normalize-space()="Saved “Controls”."]').waitForExist({ timeout: 10000 });
+    // Both windows of the play screen open.
     await headerButton(browser, '📜 Log').click();
     await browser.$('[data-testid="game-log"]').waitForExist({ timeout: 5000 });
+    await headerButton(browser, '🎲 Battles').click();
+    await browser.$('[data-testid="battle-prefs"]').waitForExist({ timeout: 5000 });
     const faults = [];
     for (const layout of LAYOUTS) {
       await chooseLayout(layout);
@@ -173,6 +176,7 @@ describe('the controls of the play screen with all five expansions', () => {
     }
     await chooseLayout({ arrangement: 'columns', columnOrder: 'pba', sideWidth: 'normal' });
     await headerButton(browser, '📜 Log').click();
+    await headerButton(browser, '🎲 Battles').click();
     assert.deepEqual(faults, []);
   });
 
