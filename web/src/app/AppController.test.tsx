@@ -139,7 +139,8 @@ describe('the play screen\'s windows in the app', () => {
     const me = game().state.players.find((p) => !p.isBot)!;
     act(() => controller.commitState(moduleEngine.withFields(game(), { phase: 'gameover', winner: me.id })));
     expect(screen.queryByTestId('play-screen')).toBeNull();
-    expect(screen.getByText(`${me.name} wins!`)).toBeTruthy();
+    expect(me.name).toBe('You');
+    expect(screen.getByText('You win!')).toBeTruthy();
     await settle();
     expect(store.recordFinishedMatch).toHaveBeenCalledOnce();
     press('Play Again');

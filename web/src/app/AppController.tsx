@@ -62,16 +62,23 @@ export function AppController({ deps = defaultDeps, controller: given }: { deps?
   }
 }
 
-// A screen after the mode choice, drawn once its code and the engine are loaded.
+// A screen after the mode choice, drawn once its code and the engine are
+// loaded. A pending join request's popup is drawn after the screen, outside
+// it, so that it stands above everything the screen opens.
 function LaterScreen({ screen, state, controller }: { screen: Screen; state: ControllerState; controller: ControllerStore }) {
-  const { BoardEditorView, GameOverView, GameSetupView, HomeScreen, JoinRequestPopup, PlayScreenView } = laterScreens();
-  const popup = state.joinRequest && <JoinRequestPopup name={state.joinRequest.name} onAnswer={(accept) => void controller.answerJoinRequest(accept)} />;
-  const notice = (
+  const { JoinRequestPopup } = laterScreens();
+  const request = screen === 'boardEditor' ? null : state.joinRequest;
+  return (
     <>
-      <NoticeBar notice={state.notice} onDismiss={controller.dismissNotice} />
-      {popup}
+      <ScreenOf screen={screen} state={state} controller={controller} />
+      {request && <JoinRequestPopup name={request.name} onAnswer={(accept) => void controller.answerJoinRequest(accept)} />}
     </>
   );
+}
+
+function ScreenOf({ screen, state, controller }: { screen: Screen; state: ControllerState; controller: ControllerStore }) {
+  const { BoardEditorView, GameOverView, GameSetupView, HomeScreen, PlayScreenView } = laterScreens();
+  const notice = <NoticeBar notice={state.notice} onDismiss={controller.dismissNotice} />;
   const session = state.session;
   switch (screen) {
     case 'home':

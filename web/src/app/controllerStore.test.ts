@@ -278,7 +278,7 @@ describe('saving', () => {
     expect(c.getState().game).not.toBe(before);
     expect(c.getState().game!.state.brennixSaveName).toBe('Friday');
     expect(before.state.brennixSaveName).toBeUndefined();
-    expect(c.getState().notice).toEqual({ tone: 'info', text: 'Saved “Friday”.' });
+    expect(c.getState().notice).toMatchObject({ tone: 'info', text: 'Saved “Friday”.' });
   });
 
   it.each([
@@ -356,6 +356,43 @@ describe('recording a finished game', () => {
     c.dismissNotice();
     await settle();
     expect(store.recordFinishedMatch).toHaveBeenCalledTimes(2);
+    expect(c.getState().notice).toBeNull();
+  });
+});
+
+describe('the notice bar', () => {
+  const saved = { tone: 'info', text: 'Saved “Friday”.' };
+
+  it.each<[string, (c: ControllerStore) => void]>([
+    ['the player leaves the game', (c) => c.leaveGame()],
+    ['the game ends', (c) => c.commitState(finished(c, 0))],
+  ])('drops an information notice when %s', async (_case, leave) => {
+    const c = playing();
+    await c.saveGame('Friday', false);
+    expect(c.getState().notice).toMatchObject(saved);
+    leave(c);
+    expect(c.getState().notice).toBeNull();
+  });
+
+  it('shows "Saved" of a save and quit on the home screen, until home is left', async () => {
+    const c = playing();
+    await c.requestSave('quit');
+    expect(await c.saveGame('Friday', true)).toBe(true);
+    expect(deriveScreen(c.getState())).toBe('home');
+    expect(c.getState().notice).toMatchObject(saved);
+    c.newGame();
+    expect(deriveScreen(c.getState())).toBe('setup');
+    expect(c.getState().notice).toBeNull();
+  });
+
+  it('keeps an error across screens until it is dismissed', async () => {
+    const c = playing(storeStub({ saveMatch: vi.fn(async () => ({ ok: false, error: 'disk full' })) }));
+    await c.saveGame('Friday', false);
+    c.leaveGame();
+    c.newGame();
+    expect(deriveScreen(c.getState())).toBe('setup');
+    expect(c.getState().notice).toMatchObject({ tone: 'error', text: 'The game was not saved: disk full' });
+    c.dismissNotice();
     expect(c.getState().notice).toBeNull();
   });
 });

@@ -42,6 +42,9 @@ export interface SaveDialog {
 export interface Notice {
   text: string;
   tone: 'info' | 'error';
+  // The screen an information notice belongs to: it goes when that screen
+  // is left. An error stays until it is dismissed.
+  screen?: Screen;
 }
 
 export interface ControllerState {
@@ -76,6 +79,16 @@ export function deriveScreen(state: ControllerState): Screen {
   if (!state.game) return 'setup';
   if (state.game.state.phase === 'gameover') return 'gameOver';
   return 'play';
+}
+
+// The notice to hold after a change: a new notice belongs to the screen the
+// change leads to; an information notice leaves with its screen.
+function noticeOnScreen(before: Notice | null, next: ControllerState): Notice | null {
+  const notice = next.notice;
+  if (!notice || notice.tone === 'error') return notice;
+  const screen = deriveScreen(next);
+  if (notice !== before) return notice.screen === screen ? notice : { ...notice, screen };
+  return notice.screen === screen ? notice : null;
 }
 
 // This screen's player: on a LAN host or guest the room's seat, else none.
@@ -218,6 +231,7 @@ export class ControllerStore {
     if (a?.phase !== b?.phase || a?.currentPlayer !== b?.currentPlayer || a?.setupIndex !== b?.setupIndex) {
       next = { ...next, setupPick: null, boardHint: null };
     }
+    next = { ...next, notice: noticeOnScreen(before.notice, next) };
     this.state = next;
     this.bots.update({ game: next.game, owner: next.room?.role !== 'guest', battleOpen: next.battle != null });
     if (before.game && before.game.handle !== next.game?.handle) this.engine.release(before.game);
@@ -406,9 +420,9 @@ export class ControllerStore {
     if (latest && latest.state.brennixMatchId === matchId && latest.state.brennixSaveName !== name) {
       this.commitState(this.engine.withFields(latest, { brennixSaveName: name }));
     }
-    this.set({ notice: { tone: 'info', text: `Saved “${name}”.` } });
+    // After a quit the notice belongs to the screen the player lands on.
     if (quitAfter) this.leaveGame();
-    else this.set({ saveDialog: null });
+    this.set({ notice: { tone: 'info', text: `Saved “${name}”.` }, saveDialog: null });
     return true;
   };
 

@@ -214,8 +214,11 @@ export interface LocalPlayer {
   botIndex: number | null; // position among the bots
 }
 
+// The first person of this device is addressed as "You".
+export const LOCAL_PLAYER_NAME = 'You';
+
 function localHumanName(position: number): string {
-  return position === 0 ? 'You' : `Player ${position + 1}`;
+  return position === 0 ? LOCAL_PLAYER_NAME : `Player ${position + 1}`;
 }
 
 export function localPlayers(choices: SetupChoices): LocalPlayer[] {

@@ -6,9 +6,11 @@ const KINDS: [BattleKind, string][] = [
   ['humanHuman', 'Human ↔ human'],
 ];
 
+// A small window in the board's upper right corner: the board has no
+// controls there to cover, whichever pane sits beside it.
 export function BattlePrefsMenu({ prefs, onChange, onClose }: { prefs: BattleShowPrefs; onChange: (prefs: BattleShowPrefs) => void; onClose: () => void }) {
   return (
-    <div className="fixed top-16 right-3 z-40 w-64 rounded-lg border border-slate-600 bg-slate-900/95 p-2 text-sm shadow-xl">
+    <div className="absolute top-2 right-2 z-40 w-64 rounded-lg border border-slate-600 bg-slate-900/95 p-2 text-sm shadow-xl" data-testid="battle-prefs">
       <div className="flex items-center justify-between">
         <span className="font-bold">Show battle dice</span>
         <button type="button" aria-label="Close battle preferences" onClick={onClose}>

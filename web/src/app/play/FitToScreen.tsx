@@ -3,6 +3,11 @@ import { watchSize } from './watchSize';
 
 export const MIN_FIT_SCALE = 0.35;
 
+// A part of the content marked with this attribute (the players list) must
+// show whole: it scrolls by itself, so its overflow is not part of the
+// content's size, and the fit scales the view down until it has room.
+const WHOLE = '[data-fit-whole]';
+
 // The scale that fits content into an outer box, never above 1 nor below 0.35.
 export function fitScale(outer: { width: number; height: number }, content: { width: number; height: number }, allowOverflowY: boolean): number {
   let scale = Math.min(1, outer.width / content.width);
@@ -10,6 +15,32 @@ export function fitScale(outer: { width: number; height: number }, content: { wi
   if (!Number.isFinite(scale) || scale <= 0) scale = 1;
   return Math.max(MIN_FIT_SCALE, scale);
 }
+
+// The largest scale at most `start` (to within 1 %) at which `fits` holds,
+// by halving the interval: a smaller view gives every part more room, but
+// a part that reflows (a grid of cards) does not grow in proportion.
+export function largestFitting(start: number, fits: (scale: number) => boolean): number {
+  if (start <= MIN_FIT_SCALE || fits(start)) return start;
+  let low = MIN_FIT_SCALE;
+  let high = start;
+  while (high - low > 0.01) {
+    const middle = (low + high) / 2;
+    if (fits(middle)) low = middle;
+    else high = middle;
+  }
+  return low;
+}
+
+function applyScale(inner: HTMLElement, scale: number): void {
+  inner.style.transform = `scale(${scale})`;
+  inner.style.width = scale < 0.999 ? `${100 / scale}%` : '100%';
+  inner.style.height = scale < 0.999 ? `${100 / scale}%` : '100%';
+  // Parts of the content that must clear something drawn at screen size
+  // (the game log window) divide their room by it.
+  inner.style.setProperty('--fit-scale', String(scale));
+}
+
+const overflowsY = (element: Element) => element.scrollHeight > element.clientHeight + 1;
 
 // Scales its content down from the top-left corner until it fits.
 export function FitToScreen({ children, resetKey, allowOverflowY = false }: { children: ReactNode; resetKey?: unknown; allowOverflowY?: boolean }) {
@@ -25,15 +56,27 @@ export function FitToScreen({ children, resetKey, allowOverflowY = false }: { ch
       i.style.width = '100%';
       i.style.height = '100%';
       const content = { width: Math.max(i.scrollWidth, i.offsetWidth), height: Math.max(i.scrollHeight, i.offsetHeight) };
-      const scale = fitScale({ width: o.clientWidth, height: o.clientHeight }, content, allowOverflowY);
-      i.style.transform = `scale(${scale})`;
-      if (scale < 0.999) {
-        i.style.width = `${100 / scale}%`;
-        i.style.height = `${100 / scale}%`;
+      let scale = fitScale({ width: o.clientWidth, height: o.clientHeight }, content, allowOverflowY);
+      const whole = [...i.querySelectorAll(WHOLE)];
+      if (!allowOverflowY && whole.length > 0) {
+        scale = largestFitting(scale, (trial) => {
+          applyScale(i, trial);
+          return !whole.some(overflowsY);
+        });
       }
+      applyScale(i, scale);
     };
     measure();
-    return watchSize(outer.current, measure);
+    const stop = watchSize(outer.current, measure);
+    // A whole part's items growing (a card with a new row of chips) asks for
+    // room too. The items stay the same elements from one game state to
+    // the next; a new layout draws them anew and measures again.
+    const items = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(measure);
+    for (const item of inner.current?.querySelectorAll(`${WHOLE} > *`) ?? []) items?.observe(item);
+    return () => {
+      stop();
+      items?.disconnect();
+    };
   }, [resetKey, allowOverflowY]);
 
   return (

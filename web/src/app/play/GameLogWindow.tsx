@@ -21,13 +21,16 @@ export function visibleLogLines(log: string[], fogFilter: boolean, viewerName: s
 }
 
 // The window's box in the lower right corner. The pane beneath it keeps this
-// much room free (LOG_ROOM_*), so that no control stays hidden under it.
+// much room free (LOG_ROOM_*), so that no control stays hidden under it. The
+// window is drawn at screen size and the panes inside the play view's fit
+// (FitToScreen's --fit-scale), so the room grows as the view is scaled down.
 const LOG_INSET_REM = 0.75;
 const LOG_WIDTH_REM = 20;
 const LOG_HEIGHT_REM = 18;
 const LOG_GAP_REM = 0.5;
-export const LOG_ROOM_BOTTOM = `${LOG_HEIGHT_REM + LOG_INSET_REM + LOG_GAP_REM}rem`;
-export const LOG_ROOM_RIGHT = `${LOG_WIDTH_REM + LOG_INSET_REM + LOG_GAP_REM}rem`;
+const atScreenSize = (rem: number) => `calc(${rem}rem / var(--fit-scale, 1))`;
+export const LOG_ROOM_BOTTOM = atScreenSize(LOG_HEIGHT_REM + LOG_INSET_REM + LOG_GAP_REM);
+export const LOG_ROOM_RIGHT = atScreenSize(LOG_WIDTH_REM + LOG_INSET_REM + LOG_GAP_REM);
 
 export function GameLogWindow({ lines, onClose }: { lines: string[]; onClose: () => void }) {
   return (

@@ -1,7 +1,14 @@
 import { useMemo } from 'react';
 import type { GameState } from '../../engine/gameState';
 import { vpBreakdown } from '../../engine/play';
+import { LOCAL_PLAYER_NAME } from '../../setup/setupChoices';
 import { buildStamp } from '../constants';
+
+// "You" takes the verb without its s; every other name keeps it.
+export function winnerLine(name: string | undefined): string {
+  if (name === LOCAL_PLAYER_NAME) return 'You win!';
+  return `${name ?? 'A player'} wins!`;
+}
 
 function howItWasWon(state: GameState, total: number): string {
   if (wonByConquest(state)) return 'Victory by conquest — last player with towns';
@@ -21,7 +28,7 @@ export function GameOverScreen({ state, onPlayAgain }: { state: GameState; onPla
     <main className="flex min-h-screen items-center justify-center p-6" data-testid="game-over">
       <div className="w-full max-w-md rounded-2xl border border-slate-600 bg-slate-900 p-6 text-center shadow-2xl">
         <div className="text-5xl">🏆</div>
-        <h1 className="mt-2 text-2xl font-bold">{winner?.name ?? 'A player'} wins!</h1>
+        <h1 className="mt-2 text-2xl font-bold">{winnerLine(winner?.name)}</h1>
         <div className="text-[10px] text-slate-500" data-testid="build-stamp">
           {buildStamp}
         </div>

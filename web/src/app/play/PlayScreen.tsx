@@ -291,7 +291,7 @@ export function PlayScreen(props: PlayScreenProps) {
         }}
         data-testid="players-pane"
       >
-        <PlayerList state={state} viewerPlayerId={viewerPlayerId} />
+        <PlayerList state={state} viewerPlayerId={viewerPlayerId} fitWhole={wide} />
       </div>
     ),
     board: (
@@ -311,6 +311,16 @@ export function PlayScreen(props: PlayScreenProps) {
             ask={props.ask}
           />
         </BoardViewport>
+        {battlesOpen && (
+          <BattlePrefsMenu
+            prefs={battlePrefs}
+            onClose={() => setBattlesOpen(false)}
+            onChange={(next) => {
+              setBattlePrefs(next);
+              saveBattleShowPrefs(next);
+            }}
+          />
+        )}
       </div>
     ),
     actions: (
@@ -566,16 +576,6 @@ export function PlayScreen(props: PlayScreenProps) {
       )}
       {floatingPlayers}
       {logOpen && <GameLogWindow lines={visibleLogLines(state.log, hidesEnemy && fogViewer !== null, viewerName)} onClose={() => setLogOpen(false)} />}
-      {battlesOpen && (
-        <BattlePrefsMenu
-          prefs={battlePrefs}
-          onClose={() => setBattlesOpen(false)}
-          onChange={(next) => {
-            setBattlePrefs(next);
-            saveBattleShowPrefs(next);
-          }}
-        />
-      )}
       {battle && props.renderBattle?.(battle, () => setBattle(null))}
       {rulesOpen && props.renderRules?.(state.expansion || 'base', () => setRulesOpen(false))}
       {loadList && (

@@ -2,7 +2,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import type { BattleRecord, PlayerState } from '../../engine/gameState';
 import { clampScale, wheelScale } from '../../board/BoardViewport';
-import { fitScale } from './FitToScreen';
+import { fitScale, largestFitting, MIN_FIT_SCALE } from './FitToScreen';
 import { visibleLogLines } from './GameLogWindow';
 import { lanBadgeText } from './LanBadge';
 import { optionsLabel } from './optionsLabel';
@@ -87,6 +87,18 @@ describe('scales', () => {
     ['content of no size', { width: 1000, height: 800 }, { width: 0, height: 0 }, false, 1],
   ])('fitScale of %s', (_, outer, content, overflow, scale) => {
     expect(fitScale(outer, content, overflow)).toBe(scale);
+  });
+
+  it.each([
+    ['a view that fits as it is', 0.8, 0.9, 0.8],
+    ['a part that needs 0.6', 1, 0.6, 0.6],
+    ['a part that never fits', 1, 0, MIN_FIT_SCALE],
+  ])('largestFitting of %s', (_, start, needs, scale) => {
+    const tried: number[] = [];
+    const found = largestFitting(start, (trial) => (tried.push(trial), trial <= needs));
+    expect(found).toBeLessThanOrEqual(Math.max(scale, MIN_FIT_SCALE));
+    expect(found).toBeGreaterThan(scale - 0.011);
+    expect(tried.length).toBeLessThanOrEqual(8);
   });
 
   it('clamps the wheel and the two-finger scroll', () => {

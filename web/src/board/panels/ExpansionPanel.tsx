@@ -108,7 +108,7 @@ function PanelButton({
       disabled={!enabled}
       aria-pressed={active || undefined}
       onClick={enabled ? onClick : undefined}
-      className={`flex flex-col items-center justify-center rounded-md px-1 py-1.5 text-sm font-semibold ${wide ? 'col-span-2 w-full' : ''} ${
+      className={`flex flex-col items-center justify-center rounded-md px-1 py-1.5 text-xs font-semibold @min-[12rem]:text-sm ${wide ? 'col-span-2 w-full' : ''} ${
         active ? FILLED[tone] : 'bg-slate-700 text-slate-100'
       } ${enabled ? 'hover:brightness-110' : 'cursor-not-allowed opacity-30'}`}
     >
@@ -121,9 +121,11 @@ function Heading({ children }: { children: ReactNode }) {
   return <div className="text-[10px] font-semibold uppercase tracking-wider text-slate-400">{children}</div>;
 }
 
+// Each section sizes its labels and grids by its own width (a container), so
+// that no label runs out of its button in a narrow column.
 function Section({ children, name }: { children: ReactNode; name: string }) {
   return (
-    <div className="flex flex-col gap-1.5 rounded-lg border border-slate-700 bg-slate-900/80 p-2" data-testid={`expansion-${name}`}>
+    <div className="@container flex flex-col gap-1.5 rounded-lg border border-slate-700 bg-slate-900/80 p-2" data-testid={`expansion-${name}`}>
       {children}
     </div>
   );
@@ -285,11 +287,11 @@ function CitiesGuardsSection({ state, player, mode, props }: SectionView) {
               disabled={!enabled}
               onClick={enabled ? () => props.onBuyImprovement(track.id) : undefined}
               data-testid={`track-${track.id}`}
-              className={`flex flex-col items-center rounded-md border p-1 text-xs ${enabled ? 'hover:brightness-110' : 'cursor-not-allowed opacity-30'}`}
+              className={`flex flex-col items-center rounded-md border px-0.5 py-1 text-xs ${enabled ? 'hover:brightness-110' : 'cursor-not-allowed opacity-30'}`}
               style={{ borderColor: `${track.color}60`, background: `${track.color}15` }}
             >
               <span className="text-base">{track.icon}</span>
-              <span className="text-slate-400">{track.name}</span>
+              <span className="text-[10px] text-slate-400 @min-[12rem]:text-xs">{track.name}</span>
               <span className="font-bold" style={{ color: track.color }}>
                 {level}/5
               </span>
@@ -302,7 +304,7 @@ function CitiesGuardsSection({ state, player, mode, props }: SectionView) {
         })}
       </div>
       <Heading>Guards ({guardsLeft} left)</Heading>
-      <div className="grid grid-cols-3 gap-1">
+      <div className="grid grid-cols-2 gap-1 @min-[13rem]:grid-cols-3">
         <PanelButton enabled={guardsLeft > 0} active={mode === 'guard_place'} onClick={() => setMode('guard_place')}>
           ⚔️ Place
         </PanelButton>

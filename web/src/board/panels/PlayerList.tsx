@@ -151,7 +151,17 @@ export function PlayerCard({ state, pid, forceShowHand = false, points }: Player
 
 // Memoised: a new state that changes only what the header shows keeps the
 // list, and its points, as drawn.
-export const PlayerList = memo(function PlayerList({ state, viewerPlayerId = null }: { state: GameState; viewerPlayerId?: PlayerId | null }) {
+// `fitWhole` asks the play view's fit to give the list room to show every
+// card whole instead of scrolling.
+export const PlayerList = memo(function PlayerList({
+  state,
+  viewerPlayerId = null,
+  fitWhole = false,
+}: {
+  state: GameState;
+  viewerPlayerId?: PlayerId | null;
+  fitWhole?: boolean;
+}) {
   const points = useMemo(() => playerPoints(state), [state]);
   const resources = activeResources(state);
   return (
@@ -161,6 +171,7 @@ export const PlayerList = memo(function PlayerList({ state, viewerPlayerId = nul
       className="grid h-full min-h-0 content-start gap-2 overflow-y-auto"
       style={{ gridTemplateColumns: 'repeat(auto-fill, minmax(min(11rem, 100%), 1fr))' }}
       data-testid="player-list"
+      data-fit-whole={fitWhole || undefined}
     >
       {state.bank && (
         <div className="rounded-lg border border-slate-700 bg-slate-900/80 p-2">
