@@ -194,10 +194,14 @@ describe('BoardViewport', () => {
       return <span>board</span>;
     };
     const { getByTestId, getByText } = render(
-      <BoardViewport fitKey={0}>
-        <Content />
-      </BoardViewport>,
+      <>
+        <button type="button">elsewhere</button>
+        <BoardViewport fitKey={0}>
+          <Content />
+        </BoardViewport>
+      </>,
     );
+    getByText('elsewhere').focus();
     const frame = getByTestId('board-viewport');
     const inner = frame.firstElementChild as HTMLElement;
     const styles = () => [frame.getAttribute('style'), inner.getAttribute('style')];
@@ -210,6 +214,8 @@ describe('BoardViewport', () => {
     fireEvent.mouseUp(content);
     expect(styles()).toEqual(before);
     expect(renders).toBe(1);
+    // As a press on anything that takes no focus, it takes the focus away.
+    expect(document.activeElement).toBe(document.body);
     expect(frame.style.cursor).toBe('grab');
     expect(getByTestId('board-drag-cover').style.display).toBe('none');
   });

@@ -195,6 +195,12 @@ export function BoardViewport({ children, fitKey }: { children: ReactNode; fitKe
         }}
         onMouseDown={(event) => {
           if (event.button !== 0 || isControl(event.target)) return;
+          // The browser's own handling of a press (where a selection would
+          // start) walks the content, tens of milliseconds on the largest
+          // board; nothing here is selectable, so it is skipped, and only
+          // the focus leaves what held it, as it would.
+          event.preventDefault();
+          if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
           const { x, y } = live.current;
           drag.current = { startX: event.clientX, startY: event.clientY, fromX: x, fromY: y, moved: false };
         }}
