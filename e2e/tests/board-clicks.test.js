@@ -1,7 +1,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { createPlayer, makeSandbox, openProgram, painted, slide } from '../harness.js';
-import { corner, middleOf, panelButton, readScreen, side } from '../person.js';
+import { corner, middleOf, panelButton, readScreen } from '../person.js';
 import { fillHand, playToBuild, restock } from '../expansionPlay.js';
 
 // Clicks on the largest board as a person makes them, with the mouse: the
@@ -56,19 +56,20 @@ describe('clicks on the Max board', () => {
     assert.equal(await cursorAt(browser, at), 'pointer');
   });
 
-  it('shows no grabbing cursor after a click that placed a road', async () => {
+  it('shows no grabbing cursor after a click that placed a city', async () => {
     await playToBuild(browser, { timeoutMs: 240000 });
     await restock(browser, { player: ROB, title: 'clicks', edit: (state, me) => fillHand(me) });
-    await panelButton(browser, 'Road').click();
+    await panelButton(browser, 'City').click();
     await painted(browser);
-    const { glowSides } = await browser.execute(readScreen);
-    assert.ok(glowSides.length > 0, 'a side glows in Road mode');
-    const id = glowSides[0];
-    const at = await middleOf(browser, side(id));
+    const { glowCorners } = await browser.execute(readScreen);
+    assert.ok(glowCorners.length > 0, 'a town glows in City mode');
+    const id = glowCorners[0];
+    const at = await middleOf(browser, corner(id));
     await holdClick(browser, at);
-    assert.ok(await browser.$(`[data-layer="sides"] [data-edge="${id}"] [data-route]`).isExisting(), 'the road is drawn');
-    // The glowing spot went with the click; what lies under the pointer now
-    // shows the frame's own cursor, not the drag's.
+    assert.ok(await browser.$(`[data-layer="corners"] [data-vertex="${id}"] [data-building="city"]`).isExisting(), 'the city is drawn');
+    // The glowing spot, and the element the release landed on, went with
+    // the click; what lies under the pointer shows the frame's own cursor,
+    // not a drag's.
     assert.equal(await cursorAt(browser, at), 'grab');
   });
 });
