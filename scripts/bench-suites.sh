@@ -119,15 +119,24 @@ figure "start-up, empty WebKitGTK page median (ms)" "$out" 's/^empty WebKitGTK p
 figure "start-up, login screen median (ms)" "$out" 's/^Brennix to the login screen: median ([0-9]+) ms.*/\1/p'
 figure "start-up, login screen / empty page" "$out" 's/^start-up ratio: ([0-9.]+).*/\1/p'
 
-# One block of figures per board, each after its "redraw of a new state,
-# <board>" line.
+# The board benchmark: every "<what>: median A ms, p99 B ms" line (board
+# clicks and background presses and releases, one per board), and the
+# header-only redraw's block after its "header-only redraw ..., <board>," line.
 out=$(cd e2e && run "redraw" node bench/redraw.bench.js)
+printf '%s\n' "$out" | sed -nE \
+  's/^((board click|background press|background release), [^:]+): median ([0-9.]+) ms, p99 ([0-9.]+) ms.*/\1, median (ms)\t\3\n\1, p99 (ms)\t\4/p' >>"$RESULTS"
 for board in "base game" "all five expansions, fog on"; do
-  block=$(printf '%s\n' "$out" | sed -n "/^redraw of a new state, $board,/,/median/p")
-  figure "redraw, radius 10, $board, median (ms)" "$block" 's/.*median ([0-9.]+) ms .*p99.*/\1/p'
-  figure "redraw, radius 10, $board, p99 (ms)" "$block" 's/.*p99 ([0-9.]+) ms.*/\1/p'
+  block=$(printf '%s\n' "$out" | sed -n "/^header-only redraw (trades switch), radius 10, $board,/,/median/p")
+  figure "header-only redraw (trades switch), radius 10, $board, median (ms)" "$block" 's/.*median ([0-9.]+) ms .*p99.*/\1/p'
+  figure "header-only redraw (trades switch), radius 10, $board, p99 (ms)" "$block" 's/.*p99 ([0-9.]+) ms.*/\1/p'
+done
+for size in 10 6; do
+  for board in "base game" "all five expansions, fog on"; do
+    grep -qF "board click, radius $size, $board, set-up and build, p99" "$RESULTS" ||
+      record "board click, radius $size, $board, set-up and build, p99 (ms)" "n/a (not measured, see $(basename "$LOG"))"
+  done
 done
 
 out=$(cd e2e && run "guest redraw" env BRENNIX_ENGINE_MODULE="$BUILD/wasm/engine/brennix-engine.js" node bench/guest-redraw.bench.js)
-figure "LAN guest redraw, radius 10, median (ms)" "$out" 's/.*median ([0-9.]+) ms .*p99.*/\1/p'
-figure "LAN guest redraw, radius 10, p99 (ms)" "$out" 's/.*p99 ([0-9.]+) ms.*/\1/p'
+figure "LAN guest redraw of a board change, radius 10, median (ms)" "$out" 's/.*median ([0-9.]+) ms .*p99.*/\1/p'
+figure "LAN guest redraw of a board change, radius 10, p99 (ms)" "$out" 's/.*p99 ([0-9.]+) ms.*/\1/p'

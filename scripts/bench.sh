@@ -81,11 +81,14 @@ goal_of() {
     "simulator, radius 2, 4 Standard bots, 1 thread"*) echo ">= 1000" ;;
     "simulator, radius 2, 4 Standard bots, all cores"*) echo ">= 5000" ;;
     "simulator, radius 10, 4 Standard bots, 1 thread"*) echo ">= 60" ;;
-    "wasm applyGameActionAt"*"radius 10"*p99*) echo "< 0.2" ;;
-    "wasm decideBotCommandAt"*"radius 10"*p99*) echo "< 0.3" ;;
+    # The plain p99 of every call, not the fastest of repeated runs.
+    "wasm applyGameActionAt, radius 10 p99 (ms)") echo "< 0.2" ;;
+    "wasm decideBotCommandAt, radius 10 p99 (ms)") echo "< 0.3" ;;
     "assets: all embedded, stored"*) echo "<= 350000" ;;
     "start-up, login screen / empty page") echo "<= 1.2" ;;
-    "redraw, radius 10,"*p99*) echo "< 16" ;;
+    "board click, radius 10, "*", set-up and build, p99 (ms)") echo "<= 33" ;;
+    "board click, radius 6, "*", set-up and build, p99 (ms)") echo "<= 16.7" ;;
+    "background press, "*", p99 (ms)" | "background release, "*", p99 (ms)") echo "<= 2" ;;
   esac
 }
 

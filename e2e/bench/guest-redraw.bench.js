@@ -10,17 +10,22 @@
 // program's join (typed address and code, as a person joins), and posts the
 // states of a radius-10 game that the engine module plays here: the bots'
 // set-up moves up to the guest's first set-up turn, when every legal town
-// corner glows on the guest's board, then one state per switch of automatic
-// decline, the new state the redraw benchmark makes by a click. Timed inside
+// corner glows on the guest's board. Then each state the host posts changes
+// the board: one bot gets a town on a free corner, the next state a road at
+// it, and so on round the bots (the host's engine reads each state before it
+// goes, and writes it as the engine writes every state). A town takes its
+// corner and its neighbours from the guest's glowing spots. Timed inside
 // the page from the arrival of the "state" event until the next task has run
 // with the layout brought up to date (and, apart, the event handler's own
-// part of that): the event's parse, the guest's mirror
-// (the engine reading the host's document), the engine's answers for the
-// board, the render of every pane and the browser's style and layout. The
-// relay's own time before the event arrives is not part of it.
+// part of that), each checked to show the new piece: the event's parse, the
+// guest's mirror (the engine reading the host's document), the engine's
+// answers for the board, the render of every pane and the browser's style
+// and layout. The relay's own time before the event arrives is not part of
+// it.
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { createPlayer, makeSandbox, openProgram } from '../harness.js';
+import { boardIndex } from '../expansionPlay.js';
 import { describeBoard, printTimes, waitForSetUpTurn } from './redrawFigures.js';
 
 const SAMPLES = Number(process.env.BRENNIX_BENCH_SAMPLES ?? 200);
@@ -86,13 +91,44 @@ async function hostGame(seatId) {
     if (!state.players[state.currentPlayer].isBot) break;
     step(engine.applyBotCommandAt(handle, engine.decideBotCommandAt(handle)));
   }
+  // Stock enough for every piece the bench gives the bots.
+  const bots = [1, 2, 3];
+  const stocked = JSON.parse(engine.stateJson(handle));
+  for (const bot of bots) Object.assign(stocked.players[bot].pieces, { towns: 1000, roads: 1000 });
+  load(stocked);
+  function load(doc) {
+    const next = engine.loadState(JSON.stringify(doc));
+    if (!next) throw new Error(`the host's engine refused the state: ${engine.lastError()}`);
+    step(next);
+  }
+  let lastTown = null;
   return {
     state: () => engine.stateJson(handle),
-    // The next state: automatic decline switched; the document as text.
-    switchAutoDecline() {
-      const on = JSON.parse(engine.stateJson(handle)).autoDeclineTrades;
-      step(engine.applyGameActionAt(handle, 'setAutoDecline', JSON.stringify({ value: !on })));
-      return { text: engine.stateJson(handle), autoDecline: !on };
+    // The next state: a town of the next bot on a free corner, or a road
+    // of the bot of the last town at it; the document as text and the
+    // selector of the piece on the guest's board.
+    changeBoard(i) {
+      const doc = JSON.parse(engine.stateJson(handle));
+      const board = boardIndex(doc);
+      let shown;
+      if (i % 2 === 0) {
+        const free = doc.vertices.filter((v) => board.freeForTown(v.id));
+        if (free.length === 0) throw new Error('no free corner left for a town');
+        const corner = free[(i * 7919) % free.length];
+        const owner = bots[(i / 2) % bots.length];
+        Object.assign(corner, { owner, type: 'town' });
+        doc.players[owner].pieces.towns -= 1;
+        lastTown = { id: corner.id, owner };
+        shown = `[data-vertex="${corner.id}"] [data-building="town"]`;
+      } else {
+        const side = (board.edgesAt.get(lastTown.id) ?? []).find((e) => e.owner === null);
+        if (!side) throw new Error(`no free side at ${lastTown.id}`);
+        side.owner = lastTown.owner;
+        doc.players[lastTown.owner].pieces.roads -= 1;
+        shown = `[data-edge="${side.id}"] [data-route]`;
+      }
+      load(doc);
+      return { text: engine.stateJson(handle), shown };
     },
   };
 }
@@ -114,8 +150,7 @@ function timeStateEvents() {
         document.querySelector('[data-testid="board"]')?.getBoundingClientRect();
         void document.body.offsetHeight;
         const ms = performance.now() - t0;
-        const button = [...document.querySelectorAll('[data-testid="play-header"] button')].find((b) => /Trades|Auto-decline/.test(b.textContent));
-        window.__guestRedraws.push({ ms, handled, shown: button?.textContent ?? '' });
+        window.__guestRedraws.push({ ms, handled, shown: !!window.__guestExpects && document.querySelector(window.__guestExpects) !== null });
       };
       channel.port2.postMessage(null);
     };
@@ -183,12 +218,12 @@ async function main() {
     const handledTimes = [];
     let bytes = 0;
     for (let i = 0; i < WARMUP + SAMPLES; i += 1) {
-      const next = game.switchAutoDecline();
+      const next = game.changeBoard(i);
       bytes = next.text.length;
+      await browser.execute((shown) => void (window.__guestExpects = shown), next.shown);
       await postState(next.text);
       const sample = await browser.executeAsync(settled, first + i + 1);
-      const expected = next.autoDecline ? 'Auto-decline' : 'Trades';
-      if (!sample.shown.includes(expected)) throw new Error(`state ${i} did not show the new state ("${sample.shown}")`);
+      if (!sample.shown) throw new Error(`state ${i} did not show its new piece (${next.shown})`);
       if (i >= WARMUP) {
         times.push(sample.ms);
         handledTimes.push(sample.handled);
@@ -197,7 +232,7 @@ async function main() {
     times.sort((a, b) => a - b);
     handledTimes.sort((a, b) => a - b);
     console.log(`radius-10 board: ${board.tiles} tiles, ${board.corners} corners drawn, ${board.glowing} glowing, view ${board.size} px, state ${bytes} bytes`);
-    printTimes("guest redraw of a host's state", times, WARMUP);
+    printTimes("guest redraw of a host's state that changes the board", times, WARMUP);
     // The event's own handler: the event's read, the engine's read of the
     // state and its changes, and whatever of the render runs inside it.
     printTimes('  of which the state event handler', handledTimes, WARMUP);

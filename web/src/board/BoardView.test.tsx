@@ -88,19 +88,26 @@ describe('BoardView', () => {
     const { container, getByTestId, onVertexClick } = draw({ state: game, ask: fakeAsk({ legalTownSpots: () => [legal] }) });
     const frame = getByTestId('board-viewport');
     const glow = container.querySelector('[data-layer="corners"] [data-glow]')!;
+    // The drag's grabbing cursor lies on a cover of its own, shown only
+    // while the drag pans.
+    const cover = getByTestId('board-drag-cover');
     fireEvent.pointerDown(frame, { clientX: 100, clientY: 100 });
     fireEvent.mouseDown(frame, { button: 0, clientX: 100, clientY: 100 });
     fireEvent.mouseMove(frame, { buttons: 1, clientX: 140, clientY: 120 });
+    expect(cover.style.display).toBe('block');
     fireEvent.pointerUp(glow);
     fireEvent.mouseUp(frame);
     expect(onVertexClick).not.toHaveBeenCalled();
+    expect(cover.style.display).toBe('none');
 
     fireEvent.pointerDown(glow);
     fireEvent.mouseDown(glow, { button: 0, clientX: 140, clientY: 120 });
     fireEvent.mouseMove(frame, { buttons: 1, clientX: 141, clientY: 121 });
+    expect(cover.style.display).toBe('none');
     fireEvent.pointerUp(glow);
     fireEvent.mouseUp(frame);
     expect(onVertexClick).toHaveBeenCalledWith(legal);
+    expect(frame.style.cursor).toBe('grab');
   });
 
   it('puts a selectable unit above the hit circle of the highlighted corner it stands on', () => {
@@ -178,6 +185,38 @@ describe('BoardViewport', () => {
     fireEvent.mouseMove(frame, { buttons: 0, clientX: 80, clientY: 40 });
     fireEvent.mouseMove(frame, { buttons: 0, clientX: 120, clientY: 60 });
     expect(inner.style.transform).toBe('translate(0px, 0px) scale(1)');
+  });
+
+  it('changes no style the content inherits and redraws nothing on a press and release', () => {
+    let renders = 0;
+    const Content = () => {
+      renders += 1;
+      return <span>board</span>;
+    };
+    const { getByTestId, getByText } = render(
+      <>
+        <button type="button">elsewhere</button>
+        <BoardViewport fitKey={0}>
+          <Content />
+        </BoardViewport>
+      </>,
+    );
+    getByText('elsewhere').focus();
+    const frame = getByTestId('board-viewport');
+    const inner = frame.firstElementChild as HTMLElement;
+    const styles = () => [frame.getAttribute('style'), inner.getAttribute('style')];
+    const before = styles();
+    const content = getByText('board');
+    fireEvent.pointerDown(content, { pointerType: 'mouse' });
+    fireEvent.mouseDown(content, { button: 0, clientX: 10, clientY: 10 });
+    expect(styles()).toEqual(before);
+    fireEvent.pointerUp(content, { pointerType: 'mouse' });
+    fireEvent.mouseUp(content);
+    expect(styles()).toEqual(before);
+    expect(renders).toBe(1);
+    // As a press on anything that takes no focus, it takes the focus away.
+    expect(document.activeElement).toBe(document.body);
     expect(frame.style.cursor).toBe('grab');
+    expect(getByTestId('board-drag-cover').style.display).toBe('none');
   });
 });

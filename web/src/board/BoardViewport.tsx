@@ -4,6 +4,13 @@ import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 're
 // drag and two-finger pinch. Taps and clicks go through to the content; a
 // release that ends a pan does not, so a drag that ends over a glowing spot
 // builds nothing.
+//
+// The cursor is inherited, so changing it on the frame restyles every
+// element of the content (on the largest board, hundreds of milliseconds).
+// The frame's own cursor therefore never changes; a mouse drag shows its
+// grabbing cursor on a cover of its own, an empty element over the content,
+// shown by a direct write once the drag moves and hidden when it ends. A
+// press or a click that is no pan touches no style at all.
 
 export const MIN_SCALE = 0.12;
 export const MAX_SCALE = 4;
@@ -47,7 +54,7 @@ export function BoardViewport({ children, fitKey }: { children: ReactNode; fitKe
   const live = useRef<View>({ x: 0, y: 0, s: 1 });
   const written = useRef('');
   const [committed, setCommitted] = useState<View>({ x: 0, y: 0, s: 1 });
-  const [grabbing, setGrabbing] = useState(false);
+  const cover = useRef<HTMLDivElement>(null);
   const drag = useRef<{ startX: number; startY: number; fromX: number; fromY: number; moved: boolean } | null>(null);
   const touch = useRef<Gesture | null>(null);
   // Set while a pointer that went down has panned; its release is swallowed.
@@ -150,10 +157,15 @@ export function BoardViewport({ children, fitKey }: { children: ReactNode; fitKe
     };
   }, []);
 
+  const showCover = (shown: boolean) => {
+    if (cover.current) cover.current.style.display = shown ? 'block' : 'none';
+  };
   const endDrag = () => {
-    if (drag.current?.moved) commit();
+    const d = drag.current;
     drag.current = null;
-    setGrabbing(false);
+    if (!d?.moved) return;
+    showCover(false);
+    commit();
   };
 
   // The frame lies out of the flow in a box of its own size: text changing
@@ -164,7 +176,7 @@ export function BoardViewport({ children, fitKey }: { children: ReactNode; fitKe
       <div
         ref={outer}
         className="absolute inset-0 overflow-hidden select-none"
-        style={{ cursor: grabbing ? 'grabbing' : 'grab', touchAction: 'none' }}
+        style={{ cursor: 'grab', touchAction: 'none' }}
         data-testid="board-viewport"
         data-scale={committed.s}
         onPointerDownCapture={() => {
@@ -176,19 +188,27 @@ export function BoardViewport({ children, fitKey }: { children: ReactNode; fitKe
             event.stopPropagation();
             panned.current = false;
           }
+          // Heard before the content's own handler, which may remove the
+          // element the release landed on (the mouse-up then goes to no
+          // element of ours).
+          if (event.pointerType !== 'touch') endDrag();
         }}
         onMouseDown={(event) => {
           if (event.button !== 0 || isControl(event.target)) return;
+          // The browser's own handling of a press (where a selection would
+          // start) walks the content, tens of milliseconds on the largest
+          // board; nothing here is selectable, so it is skipped, and only
+          // the focus leaves what held it, as it would.
+          event.preventDefault();
+          if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
           const { x, y } = live.current;
           drag.current = { startX: event.clientX, startY: event.clientY, fromX: x, fromY: y, moved: false };
-          setGrabbing(true);
         }}
         onMouseMove={(event) => {
           const d = drag.current;
           if (!d) return;
           // A move with the button up ends a drag whose release the frame
-          // never heard: a click that built something removes the spot it
-          // landed on, and the release then goes to no element of ours.
+          // never heard.
           if ((event.buttons & 1) === 0) {
             endDrag();
             return;
@@ -196,6 +216,7 @@ export function BoardViewport({ children, fitKey }: { children: ReactNode; fitKe
           const dx = event.clientX - d.startX;
           const dy = event.clientY - d.startY;
           if (!d.moved && Math.hypot(dx, dy) < MOUSE_THRESHOLD) return;
+          if (!d.moved) showCover(true);
           d.moved = true;
           panned.current = true;
           live.current = { ...live.current, x: d.fromX + dx, y: d.fromY + dy };
@@ -207,6 +228,7 @@ export function BoardViewport({ children, fitKey }: { children: ReactNode; fitKe
         <div ref={inner} className="flex h-full w-full items-center justify-center" style={{ transformOrigin: 'center center' }}>
           {children}
         </div>
+        <div ref={cover} className="absolute inset-0" style={{ display: 'none', cursor: 'grabbing' }} data-testid="board-drag-cover" />
       </div>
     </div>
   );
