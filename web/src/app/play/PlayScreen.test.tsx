@@ -3,7 +3,7 @@ import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import type { Query } from '../../engine/askEngine';
 import type { GameState } from '../../engine/gameState';
-import { callEngine } from '../../engine/engine';
+import { moduleEngine } from '../gameEngine';
 import { engineGame, fakeAsk, withState } from '../../board/testSupport';
 import { GameOverScreen } from './GameOverScreen';
 import { HINT_MS, PlayScreen, type PlayScreenProps } from './PlayScreen';
@@ -158,7 +158,13 @@ describe('GameOverScreen', () => {
       s.phase = 'build';
       Object.assign(s.vertices[0], { owner: 1, type: 'town' });
     });
-    return JSON.parse(callEngine<string>('checkWinner', JSON.stringify(state))) as GameState;
+    // Any action the engine takes ends a game that is already decided.
+    const loaded = moduleEngine.load(state)!;
+    const ended = moduleEngine.applyAction(loaded, 'endTurn', {});
+    const result = ended.state;
+    moduleEngine.release(ended);
+    if (ended !== loaded) moduleEngine.release(loaded);
+    return result;
   };
 
   it.each([
