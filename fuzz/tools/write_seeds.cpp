@@ -1,8 +1,10 @@
 // Writes the engine targets' seeds from the kept states of the seeded bot
-// games: for each game a few states and the moves its bots made on them, as
-// actions and bot commands in the targets' typed form (raw text where a
-// value is not among the state's candidates), the state and the one after
-// it for the reader, and the game's own options. Run from a sanitizer build:
+// games: for each game the first moves of their kind its bots made (those
+// of its expansions, and one of the base game's), as actions and bot
+// commands in the targets' typed form and one as raw text; the base game's
+// moves as raw text; the person's own Water & Steam actions; for each
+// expansion its game's last state, and a state and the one after it for the
+// reader; and each game's options. Run from a sanitizer build:
 //   build/sanitize/fuzz/brennix_fuzz_seeds fuzz/corpus
 // It replaces the files it wrote before (named "bot-…") and keeps the rest.
 #include <boost/json.hpp>
@@ -33,6 +35,7 @@ namespace fs = std::filesystem;
 // Every first move of its kind that only the game's expansions have, and
 // one of the base game's.
 constexpr std::size_t kOtherMovesPerGame = 1;
+constexpr std::size_t kStructured = 1;  // any mode pick but the raw one
 // The games of one expansion each: their documents seed the document targets.
 const std::set<std::string_view> kOwnGames{"voyagers", "cities-guards", "lakes-markets", "empires", "water-steam"};
 
@@ -44,7 +47,6 @@ bool isExpansionCommand(std::string_view type) {
                                                "endTurn"};
   return !base.contains(type);
 }
-constexpr std::size_t kStructured = 1;  // any mode pick but the raw one
 
 // The person's action for a bot's command: the same operation under the
 // dispatcher's name, or none for a command no person sends.
@@ -157,7 +159,7 @@ int main(int argc, char** argv) {
     if (!moves.contains(table.name))
       write(corpus / "engine_create_game" / fileName(table.name), std::string(table.players) + "\n" + table.options);
     auto& mine = moves[table.name];
-    if (const auto& command = games.command(at)) {
+    if (games.command(at)) {
       mine.push_back(at);
     } else if (kOwnGames.contains(table.name)) {
       write(corpus / "engine_state" / fileName(std::string(table.name) + "-end.json"), games.text(at));
