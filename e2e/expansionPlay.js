@@ -5,6 +5,7 @@
 // so that each case can spend on its expansion's actions at once.
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { askEngine } from './fogCheck.js';
 import { callCommand, editSavedGame, painted, slide } from './harness.js';
 import { middleOf, panelButton, person, readScreen } from './person.js';
 
@@ -60,6 +61,8 @@ export async function nextTurn(browser) {
 // Saves the game from the header under `title`, lets `edit` change the saved
 // state in the store, and loads it from the header: the screen then shows
 // the edited game. `edit(state, me)` gets the state and the person's seat.
+// Only what no click can steer goes in this way: what the dice, the decks and
+// the board's deal give, and the bots' pieces; each edit says which.
 export async function restock(browser, { player, title, edit }) {
   // A game saved before is saved again under its name without a dialog;
   // the notice of an earlier save goes first, so the new one is this save's.
@@ -121,14 +124,15 @@ export function boardIndex(state) {
   const far = (edge, from) => (edge.v1 === from ? edge.v2 : edge.v1);
   const neighbours = (id) => (edgesAt.get(id) ?? []).map((e) => far(e, id));
   const land = new Set(state.hexes.filter((h) => h.resource !== 'sea').map((h) => h.id));
-  // A corner a town may stand on: free, on land, and no building next to it.
-  const freeForTown = (id) => {
-    const v = vertex.get(id);
-    return !!v && v.owner === null && !v.type && v.hexes.some((h) => land.has(h)) && neighbours(id).every((n) => !vertex.get(n)?.type);
-  };
-  // A free corner among three land tiles: every side at it takes a road.
-  const inland = (id) => freeForTown(id) && vertex.get(id).hexes.length === 3 && vertex.get(id).hexes.every((h) => land.has(h));
-  return { vertex, edgesAt, far, neighbours, freeForTown, inland };
+  // A corner among three land tiles: every side at it takes a road.
+  const inland = (id) => vertex.get(id).hexes.length === 3 && vertex.get(id).hexes.every((h) => land.has(h));
+  return { vertex, edgesAt, far, neighbours, inland };
+}
+
+// The corners where a town of `owner` may stand, roads aside (as in set-up),
+// as the engine's rules say.
+export async function townSpots(state, owner) {
+  return new Set((await askEngine(state, [['legalTownSpots', owner, true]]))[0]);
 }
 
 // Gives `owner` a town at the corner `id`, taking it from their stock.

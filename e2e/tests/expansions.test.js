@@ -15,19 +15,21 @@ import {
   restock,
   sectionButton,
   startGame,
+  townSpots,
   unitSpot,
   waitScreen,
 } from '../expansionPlay.js';
 import { askEngine, assertFogKeepsOff, hiddenFrom } from '../fogCheck.js';
 
 // Makes sure `owner` may place `count` routes of a kind (`query`, the
-// engine's legal set of them): if the board leaves fewer, a town of theirs
-// goes on the first free corner that gives them, inland corners first.
+// engine's legal set of them): if the board's deal leaves fewer, a town of
+// theirs goes on the first corner where the engine lets one stand that gives
+// them, inland corners first.
 async function roomFor(state, owner, query, count) {
   const routes = async (s) => (await askEngine(s, [[query, owner, null]]))[0].length;
   if ((await routes(state)) >= count) return true;
   const board = boardIndex(state);
-  const free = state.vertices.map((v) => v.id).filter(board.freeForTown);
+  const free = [...(await townSpots(state, owner))];
   for (const id of [...free.filter(board.inland), ...free.filter((v) => !board.inland(v))]) {
     const trial = structuredClone(state);
     putTown(trial, owner, id);
@@ -122,13 +124,17 @@ describe('the expansions played from the screen', () => {
       player: KIT,
       title: 'steam',
       edit: async (s, me) => {
+        // Goods and fish, as the dice would pay them.
         fillHand(me);
         me.fish = 10;
-        // Land for the rails, and a bot's town out of the person's sight.
+        // Land for the rails where the board's deal gave none, and a bot's
+        // town out of the person's sight.
         assert.ok(await roomFor(s, me.id, 'legalRoadEdges', 2), 'room on the board for two roads of the person');
         const { vertices: unseen } = await hiddenFrom(s, me.id);
-        const far = s.vertices.map((v) => v.id).find((id) => unseen.has(id) && boardIndex(s).freeForTown(id));
-        if (far) putTown(s, s.players.find((p) => p.isBot).id, far);
+        const bot = s.players.find((p) => p.isBot).id;
+        const spots = await townSpots(s, bot);
+        const far = s.vertices.map((v) => v.id).find((id) => unseen.has(id) && spots.has(id));
+        if (far) putTown(s, bot, far);
       },
     });
     const me = state.players.find((p) => !p.isBot).id;
@@ -184,28 +190,36 @@ describe('the expansions played from the screen', () => {
     await restock(browser, {
       player: KIT,
       title: 'empires',
-      edit: (s, me) => {
+      edit: async (s, me) => {
+        // Goods, as the dice would pay them.
         fillHand(me);
         // A bot's town two steps out from one of the person's towns, along
-        // a road of the person's (laid here if the board has none there):
-        // the army walks to the road's far end and attacks it from there.
+        // a road of the person's (or one the person may lay there): the army
+        // walks to the road's far end and attacks it from there. No click of
+        // the person's places a bot's town.
         const board = boardIndex(s);
         const bot = s.players.find((p) => p.isBot).id;
+        const layable = new Set((await askEngine(s, [['legalRoadEdges', me.id, null]]))[0]);
+        const spots = await townSpots(s, bot);
         for (const town of s.vertices.filter((v) => v.owner === me.id).map((v) => v.id)) {
           for (const road of board.edgesAt.get(town) ?? []) {
             const end = board.far(road, town);
-            const target = board.neighbours(end).find((n) => n !== town && board.freeForTown(n));
-            if (!plan && target && !board.vertex.get(end).type && (road.owner === me.id || road.owner === null)) plan = { town, end, target, bot, road };
+            const target = board.neighbours(end).find((n) => n !== town && spots.has(n));
+            if (!plan && target && !board.vertex.get(end).type && (road.owner === me.id || layable.has(road.id)))
+              plan = { town, end, target, road: road.id, lay: road.owner !== me.id };
           }
         }
         assert.ok(plan, 'room beside a town of the person for a road and a bot town beyond it');
-        if (plan.road.owner === null) {
-          plan.road.owner = me.id;
-          me.pieces.roads -= 1;
-        }
-        putTown(s, plan.bot, plan.target);
+        putTown(s, bot, plan.target);
       },
     });
+
+    // The road to the attack, laid from the turn panel where the person has none.
+    if (plan.lay) {
+      await panelButton(browser, 'Road').click();
+      await clickGlowing('side', (ids) => (ids.includes(plan.road) ? plan.road : undefined));
+      await browser.$(`[data-edge="${plan.road}"] [data-route="road"]`).waitForExist({ timeout: 5000 });
+    }
 
     // An army on the person's own town.
     const before = await drawnUnits(browser);
@@ -255,9 +269,11 @@ describe('the expansions played from the screen', () => {
       player: KIT,
       title: 'cities',
       edit: (s, me) => {
+        // Goods and commodities, as the dice would pay them.
         fillHand(me);
         for (const commodity of Object.keys(me.commodities)) me.commodities[commodity] = 6;
-        // A caravan card dealt from the trade deck into the person's hand.
+        // A caravan card dealt from the trade deck into the person's hand, as
+        // the event die would deal it.
         const at = s.progressDeckTrade.findIndex((card) => card.type === 'caravan');
         assert.ok(at >= 0, 'a caravan card left in the trade deck');
         me.progressCards.push(...s.progressDeckTrade.splice(at, 1));
@@ -266,9 +282,11 @@ describe('the expansions played from the screen', () => {
     const me = state.players.find((p) => !p.isBot).id;
     await improve('trade', 1);
 
+    // The guard stands on a building of the person's, the corner clicked.
+    const mine = new Set(state.vertices.filter((v) => v.owner === me && v.type).map((v) => v.id));
     await sectionButton(browser, 'citiesGuards', 'Place').click();
-    await clickGlowing('corner');
-    await browser.$('[data-guard]').waitForExist({ timeout: 5000 });
+    const post = await clickGlowing('corner', (ids) => ids.find((id) => mine.has(id)));
+    await browser.$(`[data-vertex="${post}"] [data-guard]`).waitForExist({ timeout: 5000 });
 
     const ore = await held(browser, me, 'ore');
     await sectionButton(browser, 'citiesGuards', 'Caravan').click();
@@ -283,6 +301,7 @@ describe('the expansions played from the screen', () => {
 
   it('Lakes & Markets: fish traded for a resource and for a point', { timeout: CASE_TIMEOUT_MS }, async () => {
     await begin(['Lakes & Markets']);
+    // Fish, as the lakes pay them on the dice.
     const state = await restock(browser, { player: KIT, title: 'lakes', edit: (s, me) => void (me.fish = 12) });
     const me = state.players.find((p) => !p.isBot).id;
 
@@ -298,10 +317,13 @@ describe('the expansions played from the screen', () => {
     assert.equal(await fish(), 3);
     assert.equal(await sectionButton(browser, 'fish', '1 VP').isEnabled(), false, 'three fish buy no point');
 
+    // A turn later, with what the dice paid meanwhile.
     await nextTurn(browser);
+    const [wood, left] = [await held(browser, me, 'wood'), await fish()];
     await sectionButton(browser, 'fish', '1 Resource').click();
     await chooseInDialog('Fish Trade', 'Wood');
-    assert.ok((await fish()) >= 1);
+    assert.equal(await held(browser, me, 'wood'), wood + 1);
+    assert.equal(await fish(), left - 2);
     await picture('expansion-lakes-markets.png');
   });
 
@@ -311,6 +333,7 @@ describe('the expansions played from the screen', () => {
       player: KIT,
       title: 'voyagers',
       edit: async (s, me) => {
+        // Goods, as the dice would pay them, and a shore where the board's deal gave none.
         fillHand(me, 6);
         assert.ok(await roomFor(s, me.id, 'legalMaritimeEdges', 1), 'room on the board for a maritime route of the person');
         // The dice have just paid a gold field of the person's.
@@ -348,6 +371,7 @@ describe('the expansions played from the screen', () => {
       player: KIT,
       title: 'all five',
       edit: (s, me) => {
+        // Goods, commodities and fish, as the dice would pay them.
         fillHand(me);
         for (const commodity of Object.keys(me.commodities)) me.commodities[commodity] = 4;
         me.fish = 8;
