@@ -2,6 +2,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { createPlayer, keepPicture, makeSandbox, openProgram, painted } from '../harness.js';
 import { dialogButton, fillHand, headerButton, restock, startGame } from '../expansionPlay.js';
+import { chooseLayout as chooseLayoutIn, LAYOUTS, layoutName } from '../playLayouts.js';
 
 // The play screen of a game with all five expansions in the window's own
 // size (1280 × 800), as a host with a LAN room: in every layout, with the
@@ -12,14 +13,6 @@ const sandbox = makeSandbox('play-controls');
 const NOA = { name: 'e2e-noa', password: 'controls pass', first: 'Noa', last: 'Reed' };
 const LAN = 'http://127.0.0.1:17422/brennix-lan';
 
-const LAYOUTS = [
-  ...['pba', 'bpa', 'apb', 'pab'].flatMap((columnOrder) =>
-    ['narrow', 'normal', 'wide'].map((sideWidth) => ({ arrangement: 'columns', columnOrder, sideWidth })),
-  ),
-  { arrangement: 'boardTop', panelOrder: 'pa' },
-  { arrangement: 'boardTop', panelOrder: 'ap' },
-];
-const layoutName = (layout) => Object.values(layout).join('-');
 
 // Every button on screen: whether its label runs out of it, and whether a
 // click at its middle reaches it once its column is scrolled as far as a
@@ -108,17 +101,7 @@ describe('the controls of the play screen with all five expansions', () => {
   let browser;
   let state;
 
-  const chooseLayout = async (layout) => {
-    const pick = async (title, value) => {
-      const select = await browser.$(`select[title="${title}"]`);
-      if ((await select.getValue()) !== value) await select.selectByAttribute('value', value);
-    };
-    await pick('Landscape arrangement', layout.arrangement);
-    if (layout.columnOrder) await pick('Column order', layout.columnOrder);
-    if (layout.sideWidth) await pick('Side panel width', layout.sideWidth);
-    if (layout.panelOrder) await pick('Panels under board', layout.panelOrder);
-    await painted(browser);
-  };
+  const chooseLayout = (layout) => chooseLayoutIn(browser, layout);
 
   before(async () => {
     program = await openProgram(sandbox);

@@ -10,26 +10,17 @@ import {
   logIn,
   makeSandbox,
   openProgram,
-  painted,
   reloadToLogin,
   waitText as harnessWaitText,
 } from '../harness.js';
 import { playToBuild } from '../expansionPlay.js';
 import { readScreen } from '../person.js';
+import { chooseLayout as chooseLayoutIn, LAYOUTS, layoutName } from '../playLayouts.js';
 
 // What a new player meets on the play screen at the window's own size: the
 // notice line never covers a control, the game log window never hides the
 // turn panel, and every layout keeps every player's name readable.
 const sandbox = makeSandbox('screen-room');
-
-const LAYOUTS = [
-  ...['pba', 'bpa', 'apb', 'pab'].flatMap((columnOrder) =>
-    ['narrow', 'normal', 'wide'].map((sideWidth) => ({ arrangement: 'columns', columnOrder, sideWidth })),
-  ),
-  { arrangement: 'boardTop', panelOrder: 'pa' },
-  { arrangement: 'boardTop', panelOrder: 'ap' },
-];
-const layoutName = (layout) => Object.values(layout).join('-');
 
 // Whether a click at the middle of the element reaches it, after it has
 // been scrolled as far up its column as a person could scroll it.
@@ -96,17 +87,7 @@ describe('room for every control on the play screen', () => {
     assert.equal(outcome.rejected, undefined, outcome.rejected);
     return outcome.resolved;
   };
-  const chooseLayout = async (layout) => {
-    const pick = async (title, value) => {
-      const select = await browser.$(`select[title="${title}"]`);
-      if ((await select.getValue()) !== value) await select.selectByAttribute('value', value);
-    };
-    await pick('Landscape arrangement', layout.arrangement);
-    if (layout.columnOrder) await pick('Column order', layout.columnOrder);
-    if (layout.sideWidth) await pick('Side panel width', layout.sideWidth);
-    if (layout.panelOrder) await pick('Panels under board', layout.panelOrder);
-    await painted(browser);
-  };
+  const chooseLayout = (layout) => chooseLayoutIn(browser, layout);
 
   // Every case starts on the login screen of a fresh page, the play screen
   // in its first layout.
