@@ -10,6 +10,7 @@
 
 #include "app_data_dir.hpp"
 #include "command_bridge.hpp"
+#include "download_saver.hpp"
 #include "setup_hook.hpp"
 #include "sorted_json.hpp"
 
@@ -312,6 +313,7 @@ gboolean create_main_window(gpointer data) {
   // window.close() from the page closes the window like its close button.
   g_signal_connect_swapped(shell.view, "close", G_CALLBACK(gtk_widget_destroy), shell.window);
   gtk_container_add(GTK_CONTAINER(shell.window), GTK_WIDGET(shell.view));
+  save_page_downloads(shell.view, GTK_WINDOW(shell.window), shell.options.automation);
 
   const std::string page = std::string(kPageOrigin) + settings.page;
   webkit_web_view_load_uri(shell.view, page.c_str());
