@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* kScheme = "brennix";
 constexpr const char* kPageOrigin = "brennix://app/";
+constexpr const char* kPageBlobs = "blob:brennix://app/";
 constexpr const char* kCommandHandler = "brennix";
 constexpr int kStartupFailure = 101;
 
@@ -185,6 +186,12 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (uri && g_str_has_prefix(uri, kPageOrigin) && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
     return FALSE;
+  }
+  // A file the page made (the database export) is saved, never shown in
+  // place of the page.
+  if (uri && g_str_has_prefix(uri, kPageBlobs)) {
+    webkit_policy_decision_download(decision);
+    return TRUE;
   }
   // Other addresses open in the user's own browser, never inside the program.
   if (uri && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://"))) {
