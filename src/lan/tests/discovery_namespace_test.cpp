@@ -12,6 +12,7 @@
 #include "async_runtime.hpp"
 #include "discovery.hpp"
 #include "lan_test_support.hpp"
+#include "namespace_pair.hpp"
 #include "sorted_json.hpp"
 
 #include <boost/asio/co_spawn.hpp>
@@ -25,21 +26,9 @@
 #include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sched.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-#include <future>
 #include <set>
 #include <thread>
-
-extern char** environ;
 
 namespace brennix::lan::test {
 namespace {
@@ -54,104 +43,10 @@ constexpr const char* SEARCH_ADDRESS = "10.231.7.2";
 constexpr std::uint16_t TEST_HTTP_PORT = 27422;
 constexpr std::uint16_t TEST_DISCOVERY_PORT = 27421;
 
-struct CommandResult {
-  bool ok = false;
-  std::string output;
-};
-
-std::string find_ip_tool() {
-  for (const char* path : {"/usr/sbin/ip", "/sbin/ip", "/usr/bin/ip", "/bin/ip"})
-    if (access(path, X_OK) == 0) return path;
-  return {};
-}
-
-// Runs `ip` with these arguments in the calling thread's namespace; gives up
-// (and kills it) after 10 s.
-CommandResult run_ip(const std::string& tool, std::vector<std::string> args) {
-  CommandResult result;
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return {false, std::strerror(errno)};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-  args.insert(args.begin(), tool);
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (spawned != 0) {
-    close(out[0]);
-    return {false, std::strerror(spawned)};
-  }
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  char buffer[512];
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left <= 0ms) {
-      kill(pid, SIGKILL);
-      result.output += " (killed after 10 s)";
-      break;
-    }
-    pollfd p{out[0], POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
-    if (p.revents == 0) continue;
-    ssize_t n = read(out[0], buffer, sizeof buffer);
-    if (n <= 0) break;  // end of output
-    result.output.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(out[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return result;
-}
-
-// A thread in a network namespace of its own that runs the jobs given to it.
-class NamespaceThread {
- public:
-  NamespaceThread() {
-    std::promise<int> entered;
-    auto error = entered.get_future();
-    thread_ = std::thread([this, &entered] {
-      const int failure = unshare(CLONE_NEWNET) == 0 ? 0 : errno;
-      tid_ = gettid();
-      entered.set_value(failure);
-      if (failure == 0) io_.run();
-    });
-    error_ = error.get();
-  }
-  ~NamespaceThread() {
-    work_.reset();
-    thread_.join();
-  }
-  NamespaceThread(const NamespaceThread&) = delete;
-  NamespaceThread& operator=(const NamespaceThread&) = delete;
-
-  int error() const { return error_; }
-  pid_t tid() const { return tid_; }
-
-  // Runs `job` on this thread, inside its namespace, and waits for it. Every
-  // job given here is bounded in time by itself.
-  template <class Job>
-  auto run(Job job) -> decltype(job()) {
-    auto task = std::make_shared<std::packaged_task<decltype(job())()>>(std::move(job));
-    auto done = task->get_future();
-    asio::post(io_, [task] { (*task)(); });
-    return done.get();
-  }
-
- private:
-  asio::io_context io_;
-  asio::executor_work_guard<asio::io_context::executor_type> work_{io_.get_executor()};
-  std::thread thread_;
-  pid_t tid_ = 0;
-  int error_ = 0;
-};
+using netns::CommandResult;
+using netns::find_ip_tool;
+using netns::NamespaceThread;
+using netns::run_ip;
 
 struct Datagram {
   std::string text;
