@@ -12,7 +12,7 @@ import { initialChoices } from '../setup/setupChoices';
 import { ControllerStore, viewerPlayer, type ControllerStoreClient } from './controllerStore';
 import { FakeClock } from './fakeClock';
 import { moduleEngine } from './gameEngine';
-import { JOIN_WAIT_MS, lanClientLink, LAN_TEXTS, stoppedWaiting, type LanLink } from './lanRoles';
+import { JOIN_REQUEST_HOLD_MS, JOIN_WAIT_MS, lanClientLink, LAN_TEXTS, stoppedWaiting, type LanLink } from './lanRoles';
 
 let server: LanTestServer;
 
@@ -303,13 +303,17 @@ describe('a guest that stopped waiting', () => {
     expect(host.c.getState().room!.seats.map((s) => s.kind)).toEqual(['host', 'open', 'bot', 'bot']);
   });
 
-  it('drops a request held for the guest’s whole wait', async () => {
+  it('drops a request held past the guest’s whole wait, and says nothing more when the guest’s end comes later', async () => {
     const host = await hostNewRoom();
-    await askToJoin(host, user(65, 'lou'));
-    host.clock.advance(JOIN_WAIT_MS - 1);
+    const guest = await askToJoin(host, user(65, 'lou'));
+    host.clock.advance(JOIN_REQUEST_HOLD_MS - 1);
     expect(host.c.getState().joinRequest?.name).toBe('lou');
     host.clock.advance(1);
     expect(host.c.getState()).toMatchObject({ joinRequest: null, notice: { text: stoppedWaiting('lou') } });
+    guest.clock.advance(JOIN_WAIT_MS);
+    await guest.joining;
+    await until(() => host.events.some(([name]) => name === 'guest-gone'), 'the guest’s stream ending');
+    expect(host.c.getState().notice?.text).toBe(stoppedWaiting('lou'));
   });
 
   it('seats nobody when the acceptance comes after the guest left, though the host never heard it go', async () => {

@@ -22,6 +22,10 @@ import {
 } from './lanRoom';
 
 export const JOIN_WAIT_MS = 20_000;
+// How long the host holds a join request: the guest's wait starts once the
+// request has reached the host, so its own end (its stream closing) normally
+// comes first; this drops a request whose guest's end never arrived.
+export const JOIN_REQUEST_HOLD_MS = JOIN_WAIT_MS + 5_000;
 
 export const LAN_TEXTS = {
   nameRoom: 'Name the room first.',
@@ -119,6 +123,9 @@ export class LanRoles {
   private pendingJoin: PendingJoin | null = null;
   // The host's end of the pending request's wait: its guest has given up by then.
   private requestExpiry: unknown = null;
+  // The guest of the request dropped last: when its stream's end comes after
+  // that, there is nothing more to say.
+  private droppedToken: string | null = null;
 
   constructor(
     private readonly controller: RoleHost,
@@ -283,7 +290,7 @@ export class LanRoles {
         return;
       case 'guest-gone':
         if (this.pendingRequest()?.guestToken === event.token) this.dropJoinRequest();
-        else this.guestGone(room, event.token);
+        else if (event.token !== this.droppedToken) this.guestGone(room, event.token);
         return;
       case 'closed':
         this.notice(info(typeof event.reason === 'string' && event.reason ? event.reason : LAN_TEXTS.roomClosed));
@@ -306,13 +313,11 @@ export class LanRoles {
     return this.controller.state().joinRequest as JoinRequest | null;
   }
 
-  // A guest waits JOIN_WAIT_MS from before its request reached this host, so
-  // a request held that long has nobody waiting behind it.
   private holdJoinRequest(request: JoinRequest): void {
     this.releaseJoinRequest();
     this.requestExpiry = this.clock.setTimeout(() => {
       if (this.pendingRequest() === request) this.dropJoinRequest();
-    }, JOIN_WAIT_MS);
+    }, JOIN_REQUEST_HOLD_MS);
   }
 
   private releaseJoinRequest(): void {
@@ -324,6 +329,7 @@ export class LanRoles {
   private dropJoinRequest(): void {
     const request = this.pendingRequest();
     this.releaseJoinRequest();
+    this.droppedToken = request?.guestToken ?? null;
     this.controller.set({ joinRequest: null, notice: info(stoppedWaiting(request?.name ?? '')) });
   }
 
