@@ -44,21 +44,29 @@ async function streamServer(answer: (res: ServerResponse, request: number) => vo
 }
 
 const sse = (res: ServerResponse) => res.writeHead(200, { 'Content-Type': 'text/event-stream' });
-const timing = { silenceMs: 300, reconnectMs: 50 };
+// A stream that stays: a ping far more often than the silence allowed.
+function pinging(res: ServerResponse) {
+  sse(res);
+  const ping = setInterval(() => res.write(': ping\n\n'), 50);
+  res.on('close', () => clearInterval(ping));
+}
+const timing = { silenceMs: 500, reconnectMs: 50 };
 const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 describe('a stream that goes quiet', () => {
+  // The first stream goes quiet after its hello; the second keeps pinging.
   it('is reported broken when nothing at all comes, and opened again', async () => {
-    const server = await streamServer((res) => {
-      sse(res);
+    const server = await streamServer((res, request) => {
+      if (request === 1) sse(res);
+      else pinging(res);
       res.write('event: hello\ndata: {}\n\n');
     });
     const events: string[] = [];
     let errors = 0;
     const close = openEventStream(server.url, { onEvent: (name) => events.push(name), onError: () => errors++ }, timing);
     try {
-      await until(() => errors === 1 && server.requests() === 2 && events.length === 2, 'the silent stream opened again');
-      expect(events).toEqual(['hello', 'hello']);
+      await until(() => events.length === 2, 'the silent stream opened again');
+      expect([events, errors, server.requests()]).toEqual([['hello', 'hello'], 1, 2]);
     } finally {
       close();
       await server.close();
@@ -66,16 +74,11 @@ describe('a stream that goes quiet', () => {
   });
 
   it('is kept while the keep-alive comes, though no event does', async () => {
-    const server = await streamServer((res) => {
-      sse(res);
-      const ping = setInterval(() => res.write(': ping\n\n'), 100);
-      res.on('close', () => clearInterval(ping));
-    });
+    const server = await streamServer(pinging);
     let errors = 0;
-    const patient = { ...timing, silenceMs: 800 };
-    const close = openEventStream(server.url, { onEvent: () => {}, onError: () => errors++ }, patient);
+    const close = openEventStream(server.url, { onEvent: () => {}, onError: () => errors++ }, timing);
     try {
-      await pause(2.5 * patient.silenceMs);
+      await pause(4 * timing.silenceMs);
       expect([errors, server.requests()]).toEqual([0, 1]);
     } finally {
       close();
@@ -91,7 +94,7 @@ describe('an event source’s rules', () => {
     ['another content type ends it', (res: ServerResponse) => res.writeHead(200, { 'Content-Type': 'text/plain' }).end('x'), 1, 1],
     ['the end of the stream is reported and retried', (res: ServerResponse) => (sse(res), res.end('event: hello\ndata: {}\n\n')), 3, 2],
   ])('%s', async (_case, answer, requests, errors) => {
-    const server = await streamServer((res, request) => (request <= 2 ? answer(res) : sse(res)));
+    const server = await streamServer((res, request) => (request <= 2 ? answer(res) : pinging(res)));
     let reported = 0;
     const close = openEventStream(server.url, { onEvent: () => {}, onError: () => reported++ }, timing);
     try {
