@@ -445,8 +445,6 @@ export interface RoomEventHandlers {
   onError(): void;
 }
 
-const ROOM_EVENTS: ReadonlySet<string> = new Set(ROOM_EVENT_NAMES);
-
 // An event source's reconnection rules apply after an error, and a stream
 // that hears nothing, not even the service's keep-alive, for well over its
 // 15 s counts as failed (eventStream.ts); the caller ends the stream with
@@ -457,11 +455,14 @@ export function subscribeRoomEvents(
   { token, role, onEvent, onError }: RoomEventHandlers,
   timing: StreamTiming = STREAM_TIMING,
 ): () => void {
-  const url = lanUrl(base, roomPath(code, '/events'), { token, role });
-  const deliver = (name: string, text: string) => {
-    if (ROOM_EVENTS.has(name)) onEvent(name as RoomEventName, eventData(name as RoomEventName, text), text);
-  };
-  return openEventStream(url, { onEvent: deliver, onError }, timing);
+  const stream = openEventStream(lanUrl(base, roomPath(code, '/events'), { token, role }), onError, timing);
+  for (const name of ROOM_EVENT_NAMES) {
+    stream.events.addEventListener(name, (event) => {
+      const text = String((event as MessageEvent<string>).data);
+      onEvent(name, eventData(name, text), text);
+    });
+  }
+  return stream.close;
 }
 
 // The service sends a state as the one-member object {"state": …} (keys in

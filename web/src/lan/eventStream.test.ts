@@ -63,7 +63,9 @@ describe('a stream that goes quiet', () => {
     });
     const events: string[] = [];
     let errors = 0;
-    const close = openEventStream(server.url, { onEvent: (name) => events.push(name), onError: () => errors++ }, timing);
+    const stream = openEventStream(server.url, () => errors++, timing);
+    stream.events.addEventListener('hello', (event) => events.push(event.type));
+    const close = stream.close;
     try {
       await until(() => events.length === 2, 'the silent stream opened again');
       expect([events, errors, server.requests()]).toEqual([['hello', 'hello'], 1, 2]);
@@ -76,7 +78,7 @@ describe('a stream that goes quiet', () => {
   it('is kept while the keep-alive comes, though no event does', async () => {
     const server = await streamServer(pinging);
     let errors = 0;
-    const close = openEventStream(server.url, { onEvent: () => {}, onError: () => errors++ }, timing);
+    const { close } = openEventStream(server.url, () => errors++, timing);
     try {
       await pause(4 * timing.silenceMs);
       expect([errors, server.requests()]).toEqual([0, 1]);
@@ -96,7 +98,7 @@ describe('an event source’s rules', () => {
   ])('%s', async (_case, answer, requests, errors) => {
     const server = await streamServer((res, request) => (request <= 2 ? answer(res) : pinging(res)));
     let reported = 0;
-    const close = openEventStream(server.url, { onEvent: () => {}, onError: () => reported++ }, timing);
+    const { close } = openEventStream(server.url, () => reported++, timing);
     try {
       await until(() => server.requests() === requests && reported === errors, 'the reports');
       await pause(4 * timing.reconnectMs);

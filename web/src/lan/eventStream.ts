@@ -3,10 +3,10 @@
 // count as heard: a stream that hears nothing at all, not even a ping, for
 // `silenceMs` is broken (its network went away without a close, which no
 // socket reports) and is reported and opened again like one that failed.
-// Otherwise it keeps an event source's rules: a refusal (a status other than
-// 200, or another content type) ends it after one error report; a network
-// failure or the end of the stream is reported and retried after
-// `reconnectMs`.
+// Otherwise it keeps an event source's rules: each event is a MessageEvent
+// of its name on `events`; a refusal (a status other than 200, or another
+// content type) ends it after one error report; a network failure or the end
+// of the stream is reported and retried after `reconnectMs`.
 
 export interface StreamTiming {
   silenceMs: number;
@@ -15,9 +15,10 @@ export interface StreamTiming {
 
 export const STREAM_TIMING: StreamTiming = { silenceMs: 25_000, reconnectMs: 3_000 };
 
-export interface StreamHandlers {
-  onEvent(name: string, data: string): void;
-  onError(): void;
+export interface EventStream {
+  events: EventTarget;
+  // Closes the stream for good.
+  close(): void;
 }
 
 const LINE_END = /\r\n|\r|\n/g;
@@ -58,8 +59,8 @@ export function eventParser(dispatch: (name: string, data: string) => void): (te
   };
 }
 
-// Opens the stream at `url`; the function returned closes it for good.
-export function openEventStream(url: string, { onEvent, onError }: StreamHandlers, timing: StreamTiming = STREAM_TIMING): () => void {
+export function openEventStream(url: string, onError: () => void, timing: StreamTiming = STREAM_TIMING): EventStream {
+  const events = new EventTarget();
   let closed = false;
   let attempt: AbortController | null = null;
   let silence: ReturnType<typeof setTimeout> | undefined;
@@ -100,17 +101,8 @@ export function openEventStream(url: string, { onEvent, onError }: StreamHandler
         return;
       }
       heard();
-      const feed = eventParser((name, data) => {
-        // A handler's failure is the page's, not the stream's: it is
-        // reported as any uncaught error and the stream reads on.
-        try {
-          onEvent(name, data);
-        } catch (failure) {
-          setTimeout(() => {
-            throw failure;
-          });
-        }
-      });
+      // A listener's failure is reported as an uncaught error; the stream reads on.
+      const feed = eventParser((name, data) => events.dispatchEvent(new MessageEvent(name, { data })));
       const reader = response.body.pipeThrough(new TextDecoderStream()).getReader();
       for (;;) {
         const { value, done } = await reader.read();
@@ -126,8 +118,11 @@ export function openEventStream(url: string, { onEvent, onError }: StreamHandler
   }
 
   void connect();
-  return () => {
-    closed = true;
-    stop();
+  return {
+    events,
+    close: () => {
+      closed = true;
+      stop();
+    },
   };
 }
