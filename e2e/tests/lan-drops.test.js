@@ -80,6 +80,10 @@ describe('LAN guests that stop waiting or drop off the network', { skip: unavail
     const down = Date.now();
     await shows(host, 'A guest disconnected (their seat can rejoin).', GONE_WITHIN_MS, 'the host did not hear that the guest is gone');
     const gone = Date.now() - down;
+    // The guest's card on the host now shows the bot that plays it.
+    await host.browser
+      .$('//*[@data-testid="player-list"]//*[starts-with(@data-testid, "player-card-")][.//*[normalize-space()="e2e-bob"]]//span[normalize-space()="🤖"]')
+      .waitForExist({ timeout: 5000, timeoutMsg: 'no bot took the guest’s seat' });
     await shows(guest, 'WiFi events disconnected. Same WiFi? Host still open? Port 17422?', SILENT_WITHIN_MS, 'the guest did not notice its silent stream');
     console.log(`guest gone on the host after ${gone} ms, silence noticed on the guest after ${Date.now() - down} ms`);
   });
