@@ -22,6 +22,20 @@ export function twoPcsUnavailable() {
   return null;
 }
 
+// The describe option of a suite that needs the two PCs: skipped where they
+// cannot be made, except under the test command (run as root, it sets
+// BRENNIX_REQUIRE_NAMESPACES), where the suite runs and its first step fails
+// with the reason (see requireTwoPcs).
+export function twoPcsSkip() {
+  return (!process.env.BRENNIX_REQUIRE_NAMESPACES && twoPcsUnavailable()) || false;
+}
+
+// Fails with the reason the two PCs cannot be made here.
+export function requireTwoPcs() {
+  const unavailable = twoPcsUnavailable();
+  if (unavailable) throw new Error(`the two PCs cannot be made here: ${unavailable}`);
+}
+
 export function makeTwoPcs() {
   const tag = `brx${process.pid}`;
   const pcs = {

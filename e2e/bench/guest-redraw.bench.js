@@ -138,8 +138,10 @@ async function hostGame(seatId) {
 // to date, with what the trades button then shows.
 function timeStateEvents() {
   window.__guestRedraws = [];
-  const add = EventSource.prototype.addEventListener;
-  EventSource.prototype.addEventListener = function (type, listener, options) {
+  // The room stream hands each event to its listeners as a MessageEvent of
+  // the event's name, on an EventTarget of its own.
+  const add = EventTarget.prototype.addEventListener;
+  EventTarget.prototype.addEventListener = function (type, listener, options) {
     if (type !== 'state') return add.call(this, type, listener, options);
     const timed = (event) => {
       const t0 = performance.now();

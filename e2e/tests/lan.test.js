@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { createPlayer, field, keepPicture, makeSandbox, openProgram, waitText } from '../harness.js';
 import { person, readScreen } from '../person.js';
-import { makeTwoPcs, twoPcsUnavailable } from '../twoPcs.js';
+import { makeTwoPcs, requireTwoPcs, twoPcsSkip } from '../twoPcs.js';
 
 // Two copies of the real program on two "PCs" (network namespaces joined by
 // a veth pair), each with its own data and display. Ann hosts a room with
@@ -12,13 +12,10 @@ import { makeTwoPcs, twoPcsUnavailable } from '../twoPcs.js';
 // (a bot takes his seat) and coming back to take it again, and at the end
 // Ann's screen going away, which Bob sees as "Host left.".
 // Skipped where the namespaces cannot be made, except under the test
-// command (run as root, it sets BRENNIX_REQUIRE_NAMESPACES): there the
-// reason fails the suite.
-const unavailable = twoPcsUnavailable();
-const required = !!process.env.BRENNIX_REQUIRE_NAMESPACES;
+// command: there the reason fails the suite.
 const GAME_TIMEOUT_MS = 15 * 60 * 1000;
 
-describe('LAN play between two PCs', { skip: (!required && unavailable) || false }, () => {
+describe('LAN play between two PCs', { skip: twoPcsSkip() }, () => {
   let pcs;
   let host;
   let guest;
@@ -56,7 +53,7 @@ describe('LAN play between two PCs', { skip: (!required && unavailable) || false
     host.browser.waitUntil(async () => (await scores(host)) === (await scores(guest)), { timeout: 15000, timeoutMsg: 'the guest does not show the host’s game' });
 
   before(async () => {
-    assert.equal(unavailable, null, `the two PCs cannot be made here: ${unavailable}`);
+    requireTwoPcs();
     pcs = makeTwoPcs();
     host = await openProgram(hostSandbox, pcs.host);
     await startGuest({ create: true });

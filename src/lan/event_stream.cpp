@@ -11,9 +11,13 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -171,10 +175,28 @@ asio::awaitable<void> watch_peer(tcp::socket& socket) {
   }
 }
 
+// Without this a peer whose network vanished would hold its stream for as
+// long as TCP retransmits (a quarter of an hour): unacknowledged bytes end
+// the connection after the time-out, and an idle stream is probed every
+// second from a quarter of it on, so silence ends it just as soon. A socket
+// that refuses an option only loses that bound.
+void bound_silent_peer(tcp::socket& socket, std::chrono::milliseconds timeout) {
+  using keep_idle = asio::detail::socket_option::integer<IPPROTO_TCP, TCP_KEEPIDLE>;
+  using keep_interval = asio::detail::socket_option::integer<IPPROTO_TCP, TCP_KEEPINTVL>;
+  using user_timeout = asio::detail::socket_option::integer<IPPROTO_TCP, TCP_USER_TIMEOUT>;
+  const auto idle = std::max<std::int64_t>(1, std::chrono::duration_cast<std::chrono::seconds>(timeout / 4).count());
+  error_code ignored;
+  socket.set_option(asio::socket_base::keep_alive(true), ignored);
+  socket.set_option(keep_idle(static_cast<int>(idle)), ignored);
+  socket.set_option(keep_interval(1), ignored);
+  socket.set_option(user_timeout(static_cast<int>(timeout.count())), ignored);
+}
+
 }  // namespace
 
 asio::awaitable<void> run_event_stream(std::shared_ptr<tcp::socket> socket, std::shared_ptr<EventQueue> queue,
                                        const LanConfig& config) {
+  bound_silent_peer(*socket, config.silent_peer_timeout);
   auto pace = std::make_shared<StreamPace>(co_await asio::this_coro::executor);
   try {
     co_await (write_events(*socket, *queue, pace, config) || watch_peer(*socket) || watch_stream(pace, config));

@@ -49,6 +49,10 @@ struct LanConfig {
   std::chrono::milliseconds read_timeout = 30s;
   // One write to a client may take this long before the connection is dropped.
   std::chrono::milliseconds write_timeout = 30s;
+  // An event stream whose peer went silent without a close or a reset (its
+  // network went away) ends once what was sent to it, or the kernel's probe
+  // of an idle stream, stays unacknowledged this long.
+  std::chrono::milliseconds silent_peer_timeout = 8s;
   // A failed accept (out of descriptors, say) waits this long before the next.
   std::chrono::milliseconds accept_retry = 250ms;
 

@@ -100,8 +100,12 @@ asio::awaitable<void> on_client_stream_closed(std::shared_ptr<LanService> servic
   }
   // A refused guest is no longer the host's concern, and a guest that
   // reconnected is not gone.
-  if (!room.guests.contains(identity.token)) co_return;
+  auto entry = room.guests.find(identity.token);
+  if (entry == room.guests.end()) co_return;
   if (room.client_with_token(identity.token)) co_return;
+  // A guest the host has not accepted yet stopped waiting: its join attempt
+  // is over, so a late acceptance cannot seat it.
+  if (!entry->second.accepted) room.guests.erase(entry);
   send_to_host(room, "guest-gone", json::object{{"clientId", identity.client_key}, {"token", identity.token}});
 }
 

@@ -16,6 +16,7 @@ namespace json = boost::json;
 namespace {
 
 constexpr std::string_view NO_ROOM = "No room with that code.";
+constexpr std::string_view GUEST_NOT_WAITING = "That guest is no longer waiting.";
 
 JsonReply ok(json::object extra = {}) {
   extra["ok"] = true;
@@ -191,12 +192,15 @@ asio::awaitable<JsonReply> handle_join_result(Service service, std::string_view 
   if (!room) co_return refusal(404, NO_ROOM);
   if (!is_host(*room, body)) co_return refusal(403, "Not the host.");
 
-  if (const auto* seats = member(body, "seats")) room->seats = *seats;
   const std::string guest_token = text_or_empty(body, "guestToken");
   const auto* ok_member = member(body, "ok");
   const bool accepted = ok_member && ok_member->is_bool() && ok_member->get_bool();
   auto entry = guest_token.empty() ? room->guests.end() : room->guests.find(guest_token);
   const bool known_guest = entry != room->guests.end();
+  // Only a guest still waiting, or one accepted before, can take a seat: one
+  // whose stream ended before the answer, or whose attempt expired, is gone.
+  if (accepted && !known_guest) co_return refusal(409, GUEST_NOT_WAITING);
+  if (const auto* seats = member(body, "seats")) room->seats = *seats;
   if (known_guest) {
     if (accepted)
       entry->second.accepted = true;

@@ -17,7 +17,7 @@ add_custom_command(
   DEPENDS brennix_asset_packer ${BRENNIX_WEB_FILES}
   COMMENT "Packing the frontend into the asset table")
 
-add_executable(brennix main.cpp app_config.cpp shell.cpp setup_hook.cpp ${BRENNIX_ASSET_SOURCE})
+add_executable(brennix main.cpp app_config.cpp shell.cpp download_saver.cpp setup_hook.cpp ${BRENNIX_ASSET_SOURCE})
 target_link_libraries(brennix PRIVATE brennix_shell_core PkgConfig::WEBKIT)
 set_source_files_properties(app_config.cpp PROPERTIES COMPILE_DEFINITIONS "${BRENNIX_VERSION_DEFINITION}")
 set_target_properties(brennix PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

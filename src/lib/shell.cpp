@@ -9,6 +9,7 @@
 
 #include "app_data_dir.hpp"
 #include "command_bridge.hpp"
+#include "download_saver.hpp"
 #include "setup_hook.hpp"
 #include "sorted_json.hpp"
 #include "utf8_text.hpp"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr const char* kScheme = "brennix";
 constexpr const char* kPageOrigin = "brennix://app/";
+constexpr const char* kPageBlobs = "blob:brennix://app/";
 constexpr const char* kCommandHandler = "brennix";
 constexpr int kStartupFailure = 101;
 
@@ -203,6 +205,12 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   if (uri && g_str_has_prefix(uri, kPageOrigin) && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
     return FALSE;
   }
+  // A file the page made (the database export) is saved, never shown in
+  // place of the page.
+  if (uri && g_str_has_prefix(uri, kPageBlobs)) {
+    webkit_policy_decision_download(decision);
+    return TRUE;
+  }
   // Other addresses open in the user's own browser, never inside the program.
   if (uri && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://"))) {
     gtk_show_uri_on_window(nullptr, uri, GDK_CURRENT_TIME, nullptr);
@@ -330,6 +338,7 @@ gboolean create_main_window(gpointer data) {
   // window.close() from the page closes the window like its close button.
   g_signal_connect_swapped(shell.view, "close", G_CALLBACK(gtk_widget_destroy), shell.window);
   gtk_container_add(GTK_CONTAINER(shell.window), GTK_WIDGET(shell.view));
+  save_page_downloads(shell.view, GTK_WINDOW(shell.window), shell.options.automation);
 
   const std::string page = std::string(kPageOrigin) + settings.page;
   webkit_web_view_load_uri(shell.view, page.c_str());

@@ -12,6 +12,7 @@
 #include "async_runtime.hpp"
 #include "discovery.hpp"
 #include "lan_test_support.hpp"
+#include "namespace_pair.hpp"
 #include "sorted_json.hpp"
 
 #include <boost/asio/co_spawn.hpp>
@@ -25,23 +26,9 @@
 #include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sched.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <future>
-#include <optional>
 #include <set>
 #include <thread>
-
-extern char** environ;
 
 namespace brennix::lan::test {
 namespace {
@@ -56,104 +43,10 @@ constexpr const char* SEARCH_ADDRESS = "10.231.7.2";
 constexpr std::uint16_t TEST_HTTP_PORT = 27422;
 constexpr std::uint16_t TEST_DISCOVERY_PORT = 27421;
 
-struct CommandResult {
-  bool ok = false;
-  std::string output;
-};
-
-std::string find_ip_tool() {
-  for (const char* path : {"/usr/sbin/ip", "/sbin/ip", "/usr/bin/ip", "/bin/ip"})
-    if (access(path, X_OK) == 0) return path;
-  return {};
-}
-
-// Runs `ip` with these arguments in the calling thread's namespace; gives up
-// (and kills it) after 10 s.
-CommandResult run_ip(const std::string& tool, std::vector<std::string> args) {
-  CommandResult result;
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return {false, std::strerror(errno)};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-  args.insert(args.begin(), tool);
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (spawned != 0) {
-    close(out[0]);
-    return {false, std::strerror(spawned)};
-  }
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  char buffer[512];
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left <= 0ms) {
-      kill(pid, SIGKILL);
-      result.output += " (killed after 10 s)";
-      break;
-    }
-    pollfd p{out[0], POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
-    if (p.revents == 0) continue;
-    ssize_t n = read(out[0], buffer, sizeof buffer);
-    if (n <= 0) break;  // end of output
-    result.output.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(out[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return result;
-}
-
-// A thread in a network namespace of its own that runs the jobs given to it.
-class NamespaceThread {
- public:
-  NamespaceThread() {
-    std::promise<int> entered;
-    auto error = entered.get_future();
-    thread_ = std::thread([this, &entered] {
-      const int failure = unshare(CLONE_NEWNET) == 0 ? 0 : errno;
-      tid_ = gettid();
-      entered.set_value(failure);
-      if (failure == 0) io_.run();
-    });
-    error_ = error.get();
-  }
-  ~NamespaceThread() {
-    work_.reset();
-    thread_.join();
-  }
-  NamespaceThread(const NamespaceThread&) = delete;
-  NamespaceThread& operator=(const NamespaceThread&) = delete;
-
-  int error() const { return error_; }
-  pid_t tid() const { return tid_; }
-
-  // Runs `job` on this thread, inside its namespace, and waits for it. Every
-  // job given here is bounded in time by itself.
-  template <class Job>
-  auto run(Job job) -> decltype(job()) {
-    auto task = std::make_shared<std::packaged_task<decltype(job())()>>(std::move(job));
-    auto done = task->get_future();
-    asio::post(io_, [task] { (*task)(); });
-    return done.get();
-  }
-
- private:
-  asio::io_context io_;
-  asio::executor_work_guard<asio::io_context::executor_type> work_{io_.get_executor()};
-  std::thread thread_;
-  pid_t tid_ = 0;
-  int error_ = 0;
-};
+using netns::CommandResult;
+using netns::find_ip_tool;
+using netns::NamespaceThread;
+using netns::run_ip;
 
 struct Datagram {
   std::string text;
@@ -198,34 +91,22 @@ struct DestinationListener {
 class NamespaceDiscovery : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (auto unavailable = make_pair_of_namespaces()) {
-      // The test command, run as root, sets BRENNIX_REQUIRE_NAMESPACES:
-      // there a test that cannot make its namespaces fails, never skips.
-      const char* required = std::getenv("BRENNIX_REQUIRE_NAMESPACES");
-      if (required && *required) FAIL() << *unavailable;
-      GTEST_SKIP() << *unavailable;
-    }
-    ASSERT_NO_FATAL_FAILURE(configure(*host_ns_, "bxa", HOST_ADDRESS));
-    ASSERT_NO_FATAL_FAILURE(configure(*search_ns_, "bxb", SEARCH_ADDRESS));
-  }
-
-  // The two namespaces and the veth pair between them, or why they cannot be made here.
-  std::optional<std::string> make_pair_of_namespaces() {
     ip_tool_ = find_ip_tool();
-    if (ip_tool_.empty()) return "iproute2's ip command is not installed.";
+    if (ip_tool_.empty()) BRENNIX_NAMESPACES_UNAVAILABLE("iproute2's ip command is not installed.");
     host_ns_ = std::make_unique<NamespaceThread>();
     search_ns_ = std::make_unique<NamespaceThread>();
     for (auto* ns : {host_ns_.get(), search_ns_.get()})
       if (ns->error() != 0)
-        return std::string("creating a network namespace is not permitted here (unshare: ") + std::strerror(ns->error()) +
-               "); run as root.";
+        BRENNIX_NAMESPACES_UNAVAILABLE(std::string("creating a network namespace is not permitted here (unshare: ") +
+                                       std::strerror(ns->error()) + "); run as root.");
     // Both ends are created directly inside the two namespaces.
     auto pair = host_ns_->run([&] {
       return ip({"link", "add", "bxa", "type", "veth", "peer", "name", "bxb", "netns",
                  std::to_string(search_ns_->tid())});
     });
-    if (!pair.ok) return "a veth pair cannot be created here: " + pair.output;
-    return std::nullopt;
+    if (!pair.ok) BRENNIX_NAMESPACES_UNAVAILABLE("a veth pair cannot be created here: " + pair.output);
+    ASSERT_NO_FATAL_FAILURE(configure(*host_ns_, "bxa", HOST_ADDRESS));
+    ASSERT_NO_FATAL_FAILURE(configure(*search_ns_, "bxb", SEARCH_ADDRESS));
   }
 
   CommandResult ip(std::vector<std::string> args) const { return run_ip(ip_tool_, std::move(args)); }

@@ -165,10 +165,10 @@ void run_for(asio::io_context& io, tcp::socket& socket, std::chrono::millisecond
 
 }  // namespace
 
-SseClient::SseClient(std::uint16_t port, std::string target, const char* source) : socket_(io_) {
+SseClient::SseClient(std::uint16_t port, std::string target, const char* source, const char* server) : socket_(io_) {
   bind_to(socket_, source);
   bool done = false, connected = false;
-  socket_.async_connect(tcp::endpoint(loopback, port), [&](error_code ec) {
+  socket_.async_connect(tcp::endpoint(asio::ip::make_address_v4(server), port), [&](error_code ec) {
     connected = !ec;
     done = true;
   });
@@ -295,6 +295,16 @@ bool HeldGraces::end(std::size_t index, const TestServer& server) const {
   }
   auto done = asio::co_spawn(server.service()->executor(), over(), asio::use_future);
   return done.wait_for(3s) == std::future_status::ready;
+}
+
+std::optional<SseEvent> next_event_named(SseClient& client, std::string_view name, std::chrono::milliseconds within) {
+  const auto deadline = std::chrono::steady_clock::now() + within;
+  for (auto left = within; left > 0ms;
+       left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())) {
+    auto event = client.next(left);
+    if (!event || event->name == name) return event;
+  }
+  return std::nullopt;
 }
 
 TestRoom create_test_room(std::uint16_t port, const json::value& body, const char* source) {

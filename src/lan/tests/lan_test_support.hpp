@@ -64,7 +64,8 @@ struct SseEvent {
 
 class SseClient {
  public:
-  SseClient(std::uint16_t port, std::string target, const char* source = LOOPBACK);
+  // `server`: where the service listens, loopback unless a test gave it another address.
+  SseClient(std::uint16_t port, std::string target, const char* source = LOOPBACK, const char* server = LOOPBACK);
   unsigned status() const { return status_; }
   const std::string& head() const { return head_; }
   std::optional<SseEvent> next(std::chrono::milliseconds timeout = 3s);
@@ -86,6 +87,10 @@ class SseClient {
   unsigned status_ = 0;
   bool eof_ = false;
 };
+
+// Reads events until one named `name` arrives within `within`, skipping the
+// others (pings included); nothing when none came or the stream ended.
+std::optional<SseEvent> next_event_named(SseClient& client, std::string_view name, std::chrono::milliseconds within = 3s);
 
 // A real LAN service on loopback with short intervals and its own ports.
 struct TestServer {

@@ -134,7 +134,8 @@ export function HomeScreen({
 
   async function exportDatabase() {
     try {
-      await store.downloadDatabase();
+      const outcome = await store.downloadDatabase();
+      if (outcome) setFileMessage(outcome);
     } catch (failure) {
       setFileMessage(errorText(failure));
     }

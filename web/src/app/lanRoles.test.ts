@@ -6,18 +6,17 @@ import type { DbReply, MatchRecord, NewUserFields, UserRecord } from '../db/DbCl
 import { loadEngine } from '../engine/engine';
 import type { GameState } from '../engine/gameState';
 import { lanUrl, postJson, type RoomEventName } from '../lan/LanClient';
-import { installEventSource, startLanTestServer, until, type LanTestServer } from '../lan/lanTestServer';
+import { startLanTestServer, until, type LanTestServer } from '../lan/lanTestServer';
 import { buildPlayerEntries } from '../setup/buildPlayerEntries';
 import { initialChoices } from '../setup/setupChoices';
 import { ControllerStore, viewerPlayer, type ControllerStoreClient } from './controllerStore';
 import { FakeClock } from './fakeClock';
 import { moduleEngine } from './gameEngine';
-import { JOIN_WAIT_MS, lanClientLink, LAN_TEXTS, type LanLink } from './lanRoles';
+import { JOIN_REQUEST_HOLD_MS, JOIN_WAIT_MS, lanClientLink, LAN_TEXTS, stoppedWaiting, type LanLink } from './lanRoles';
 
 let server: LanTestServer;
 
 beforeAll(async () => {
-  installEventSource();
   await loadEngine();
   server = await startLanTestServer({ heldGraces: true });
 });
@@ -201,11 +200,16 @@ describe('hosting and joining', () => {
   });
 
   it.each([
-    ['the host declines', 'decline', LAN_TEXTS.declined],
-    ['the room has no open seat', 'full', 'Room is full.'],
-    ['the guest logs in as the host', 'hosting', 'That player is hosting. Use a different username + password for a guest seat.'],
-    ['the host’s store refuses the password', 'password', 'Wrong password.'],
-  ])('refuses a join when %s, showing no other seat’s token', async (_case, kind, text) => {
+    ['the host declines', 'decline', LAN_TEXTS.declined, LAN_TEXTS.joinDeclined],
+    ['the room has no open seat', 'full', 'Room is full.', 'Room is full.'],
+    [
+      'the guest logs in as the host',
+      'hosting',
+      'That player is hosting. Use a different username + password for a guest seat.',
+      'That player is hosting. Use a different username + password for a guest seat.',
+    ],
+    ['the host’s store refuses the password', 'password', 'Wrong password.', 'Wrong password.'],
+  ])('refuses a join when %s, showing no other seat’s token', async (_case, kind, text, hostNotice) => {
     const host = await hostNewRoom();
     if (kind === 'full') await seatGuest(host, user(60, 'dan'));
     const who = kind === 'hosting' || kind === 'password' ? ann : user(61, 'eve');
@@ -218,7 +222,8 @@ describe('hosting and joining', () => {
     for (const shown of result!.room.seats) expect(shown).not.toHaveProperty('guestToken');
     const seated = host.c.getState().room!.seats.flatMap((s) => (s.guestToken ? [s.guestToken] : []));
     for (const token of seated) expect(JSON.stringify(guest.events)).not.toContain(token);
-    if (kind === 'decline') expect(host.c.getState().notice?.text).toBe(LAN_TEXTS.joinDeclined);
+    // The host's notice tells the outcome, no longer the question.
+    expect(host.c.getState().notice?.text).toBe(hostNotice);
   });
 
   it('gives up waiting after 20 s without an answer', async () => {
@@ -276,6 +281,61 @@ describe('hosting and joining', () => {
       await until(() => guest.c.getState().room === null, 'the room closing');
       expect(guest.c.getState()).toMatchObject({ game: null, setupOpen: false, notice: { text: leave === 'room' ? 'Left the room.' : 'Host left.' } });
     }
+  });
+});
+
+describe('a guest that stopped waiting', () => {
+  // The guest gives up (its 20 s are over) and its stream closes.
+  async function gaveUp(host: ReturnType<typeof controller>, who: UserRecord) {
+    const guest = await askToJoin(host, who);
+    guest.clock.advance(JOIN_WAIT_MS);
+    await guest.joining;
+    expect(guest.c.getState()).toMatchObject({ room: null, notice: { text: LAN_TEXTS.joinTimeout } });
+    return guest;
+  }
+
+  it('closes the host’s popup with a notice when the guest’s stream ends', async () => {
+    const host = await hostNewRoom();
+    await gaveUp(host, user(64, 'kit'));
+    await until(() => host.c.getState().joinRequest === null, 'the popup closing');
+    expect(host.c.getState().notice?.text).toBe(stoppedWaiting('kit'));
+    await host.c.answerJoinRequest(true); // a late click finds nothing to answer
+    expect(host.c.getState().room!.seats.map((s) => s.kind)).toEqual(['host', 'open', 'bot', 'bot']);
+  });
+
+  it('drops a request held past the guest’s whole wait, and says nothing more when the guest’s end comes later', async () => {
+    const host = await hostNewRoom();
+    const guest = await askToJoin(host, user(65, 'lou'));
+    host.clock.advance(JOIN_REQUEST_HOLD_MS - 1);
+    expect(host.c.getState().joinRequest?.name).toBe('lou');
+    host.clock.advance(1);
+    expect(host.c.getState()).toMatchObject({ joinRequest: null, notice: { text: stoppedWaiting('lou') } });
+    guest.clock.advance(JOIN_WAIT_MS);
+    await guest.joining;
+    await until(() => host.events.some(([name]) => name === 'guest-gone'), 'the guest’s stream ending');
+    expect(host.c.getState().notice?.text).toBe(stoppedWaiting('lou'));
+  });
+
+  it('seats nobody when the acceptance comes after the guest left, though the host never heard it go', async () => {
+    const host = controller(ann, 'pw');
+    // The host's stream loses the word that the guest has gone.
+    const subscribe = host.link.subscribeRoomEvents;
+    host.link.subscribeRoomEvents = (base, code, handlers) =>
+      subscribe(base, code, {
+        ...handlers,
+        onEvent: (name, data, text) => {
+          if (name !== 'guest-gone') handlers.onEvent(name, data, text);
+        },
+      });
+    await host.c.hostRoom('Friday');
+    await until(() => host.events.some(([name]) => name === 'hello'), 'the host stream');
+    const guest = await gaveUp(host, user(66, 'max'));
+    await until(() => host.events.some(([name]) => name === 'guest-gone'), 'the guest’s stream ending on the service');
+    expect(host.c.getState().joinRequest?.name).toBe('max');
+    await host.c.answerJoinRequest(true);
+    expect(host.c.getState().notice?.text).toBe('That guest is no longer waiting.');
+    expect(host.c.getState().room!.seats.map((s) => s.kind)).toEqual(['host', 'open', 'bot', 'bot']);
+    expect(guest.events.filter(([name]) => name === 'join-result')).toEqual([]);
   });
 });
 

@@ -22,6 +22,10 @@ import {
 } from './lanRoom';
 
 export const JOIN_WAIT_MS = 20_000;
+// How long the host holds a join request: the guest's wait starts once the
+// request has reached the host, so its own end (its stream closing) normally
+// comes first; this drops a request whose guest's end never arrived.
+export const JOIN_REQUEST_HOLD_MS = JOIN_WAIT_MS + 5_000;
 
 export const LAN_TEXTS = {
   nameRoom: 'Name the room first.',
@@ -39,6 +43,9 @@ export const LAN_TEXTS = {
   joinDeclined: 'Join declined.',
   joinFailed: 'Join failed.',
 } as const;
+
+// The host's notice when a guest gave up before its request was answered.
+export const stoppedWaiting = (name: string) => `${name || 'A player'} is no longer waiting to join.`;
 
 // The LAN client as the controller uses it; tests hand in one aimed at a
 // service of their own.
@@ -114,6 +121,11 @@ function gameOverPhase(state: GameState): 'over' | 'play' {
 export class LanRoles {
   private closeStream: (() => void) | null = null;
   private pendingJoin: PendingJoin | null = null;
+  // The host's end of the pending request's wait: its guest has given up by then.
+  private requestExpiry: unknown = null;
+  // The guest of the request dropped last: when its stream's end comes after
+  // that, there is nothing more to say.
+  private droppedToken: string | null = null;
 
   constructor(
     private readonly controller: RoleHost,
@@ -181,6 +193,7 @@ export class LanRoles {
 
   dispose(): void {
     this.endStream();
+    this.releaseJoinRequest();
   }
 
   // ---- host ----
@@ -265,6 +278,7 @@ export class LanRoles {
     switch (name) {
       case 'join-request': {
         const request = event as unknown as JoinRequest;
+        this.holdJoinRequest(request);
         this.controller.set({
           joinRequest: request,
           notice: info(`${request.name || 'A player'} wants to join — Accept or Decline below.`),
@@ -275,7 +289,8 @@ export class LanRoles {
         this.applyGuestAction(room, event);
         return;
       case 'guest-gone':
-        this.guestGone(room, event.token);
+        if (this.pendingRequest()?.guestToken === event.token) this.dropJoinRequest();
+        else if (event.token !== this.droppedToken) this.guestGone(room, event.token);
         return;
       case 'closed':
         this.notice(info(typeof event.reason === 'string' && event.reason ? event.reason : LAN_TEXTS.roomClosed));
@@ -292,6 +307,30 @@ export class LanRoles {
     const args = event.args && typeof event.args === 'object' ? (event.args as Record<string, unknown>) : {};
     if (!actor || !this.controller.engine.canActorSend(game, event.name, args, actor.id)) return;
     this.controller.commitState(this.controller.engine.applyAction(game, event.name, args));
+  }
+
+  private pendingRequest(): JoinRequest | null {
+    return this.controller.state().joinRequest as JoinRequest | null;
+  }
+
+  private holdJoinRequest(request: JoinRequest): void {
+    this.releaseJoinRequest();
+    this.requestExpiry = this.clock.setTimeout(() => {
+      if (this.pendingRequest() === request) this.dropJoinRequest();
+    }, JOIN_REQUEST_HOLD_MS);
+  }
+
+  private releaseJoinRequest(): void {
+    if (this.requestExpiry !== null) this.clock.clearTimeout(this.requestExpiry);
+    this.requestExpiry = null;
+  }
+
+  // The request's guest stopped waiting: the popup closes and nobody is seated.
+  private dropJoinRequest(): void {
+    const request = this.pendingRequest();
+    this.releaseJoinRequest();
+    this.droppedToken = request?.guestToken ?? null;
+    this.controller.set({ joinRequest: null, notice: info(stoppedWaiting(request?.name ?? '')) });
   }
 
   private guestGone(room: RoomSession, token: unknown): void {
@@ -311,7 +350,8 @@ export class LanRoles {
   }
 
   async answerJoinRequest(accept: boolean): Promise<void> {
-    const request = this.controller.state().joinRequest as JoinRequest | null;
+    const request = this.pendingRequest();
+    this.releaseJoinRequest();
     this.controller.set({ joinRequest: null });
     const room = this.room;
     if (!request || room?.role !== 'host') return;
@@ -349,6 +389,15 @@ export class LanRoles {
     const choice = seatForAccount(latest.seats, { userid: user.userid, name: user.name }, request.guestToken);
     if ('refused' in choice) {
       void result({ ok: false, error: choice.refused });
+      this.notice(info(choice.refused));
+      return;
+    }
+    // The service takes an acceptance only while the guest still waits on
+    // its stream; until it has, nobody is seated and no bot hands a player back.
+    const { password: _secret, ...shownUser } = user as typeof user & { password?: string };
+    const taken = await result({ ok: true, user: shownUser, seatId: choice.seat.id, seats: publicSeats(choice.seats) });
+    if (!taken.ok) {
+      this.notice(failure(taken.error || LAN_TEXTS.joinFailed));
       return;
     }
     const game = this.controller.state().game;
@@ -357,8 +406,6 @@ export class LanRoles {
       this.controller.commitState(this.controller.engine.applyAction(game, 'reclaimFromBot', { playerId: player.id, name: user.name }));
     }
     const seated = this.updateRoom({ seats: choice.seats })!;
-    const { password: _secret, ...shownUser } = user as typeof user & { password?: string };
-    await result({ ok: true, user: shownUser, seatId: choice.seat.id, seats: publicSeats(seated.seats) });
     await this.postLobby(seated);
     const running = this.controller.state().game;
     if (running) await this.postState(seated, running.state);
@@ -498,6 +545,7 @@ export class LanRoles {
     this.endStream();
     // A join still waiting for the host ends here; the room is gone when it hears.
     this.pendingJoin?.settle({ ok: false });
+    this.releaseJoinRequest();
     if (!room) return;
     if (room.role === 'host') void this.link.postClose(room.base, room.code, { hostToken: room.hostToken, reason: reason ?? LAN_TEXTS.roomClosed });
     this.controller.set({ room: null, joinRequest: null });

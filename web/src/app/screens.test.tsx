@@ -143,7 +143,7 @@ function homeStore(overrides: Partial<HomeStore> = {}): HomeStore {
   return {
     listOpenMatches: vi.fn(async () => []),
     deleteMatch: vi.fn(async () => ({ ok: true })),
-    downloadDatabase: vi.fn(async () => {}),
+    downloadDatabase: vi.fn(async (): Promise<string | null> => null),
     readImportFile: vi.fn(async () => ({ format: 'brennix-db-v1' })),
     importDatabase: vi.fn(async () => ({ ok: true })),
     watchImportProgress: vi.fn(() => () => {}),
@@ -260,6 +260,16 @@ describe('HomeScreen', () => {
     await flush();
     expect(store.importDatabase).toHaveBeenCalledWith({ format: 'brennix-db-v1' }, { mode: 'replace' });
     expect(onLogout).toHaveBeenCalled();
+  });
+
+  it.each([
+    ['where the file went', async () => 'Exported brennix.db to /d/brennix.db.', 'Exported brennix.db to /d/brennix.db.'],
+    ['why it was not saved', async () => { throw new Error('Database export unavailable.'); }, 'Database export unavailable.'],
+  ])('says after an export %s', async (_case, downloadDatabase, said) => {
+    home({ store: homeStore({ downloadDatabase: vi.fn(downloadDatabase) }) });
+    fireEvent.click(screen.getByText('Export brennix.db'));
+    await flush();
+    expect(screen.getByText(said)).toBeTruthy();
   });
 });
 

@@ -4,7 +4,7 @@
 // callers show the text.
 import { DB_FILE_NAME, bytesToBase64, base64ToBytes, isSqliteImportFile } from './importFile';
 import { LEGACY_FORMAT, isLegacyExport, readLegacyExport } from './legacyStore';
-import { dbRequest, exportBase64, importProgress, safeDbRequest } from './transport';
+import { dbRequest, exportBase64, importProgress, isDesktopBuild, safeDbRequest } from './transport';
 import type {
   DbReply,
   ImportFile,
@@ -123,9 +123,36 @@ export async function exportDatabase(): Promise<Blob> {
   return exportDatabaseBlob();
 }
 
+// The desktop shell's word on a download it saved (src/lib/download_saver).
+export const DOWNLOAD_OUTCOME_EVENT = 'brennix-download';
+interface DownloadOutcome {
+  path?: unknown;
+  error?: unknown;
+  cancelled?: unknown;
+}
+
+function nextDownloadOutcome(): Promise<DownloadOutcome> {
+  return new Promise((resolve) => {
+    window.addEventListener(DOWNLOAD_OUTCOME_EVENT, (event) => resolve(((event as CustomEvent).detail ?? {}) as DownloadOutcome), {
+      once: true,
+    });
+  });
+}
+
+function outcomeNotice(outcome: DownloadOutcome): string | null {
+  if (outcome.cancelled === true) return null;
+  if (typeof outcome.path === 'string' && outcome.path) return `Exported ${DB_FILE_NAME} to ${outcome.path}.`;
+  const reason = typeof outcome.error === 'string' && outcome.error ? outcome.error.replace(/\.$/, '') : 'the file was not written';
+  return `Could not save ${DB_FILE_NAME}: ${reason}.`;
+}
+
 // Offers the exported database to the player as the download "brennix.db".
-export async function downloadDatabase(): Promise<void> {
+// The desktop shell asks where it goes; then the answer is the notice of
+// where it went or why not (null when the player cancelled), and the file's
+// address lives until the shell has read it.
+export async function downloadDatabase(): Promise<string | null> {
   const blob = await exportDatabase();
+  const outcome = (await isDesktopBuild()) ? nextDownloadOutcome() : null;
   const address = URL.createObjectURL(blob);
   const link = document.createElement('a');
   link.href = address;
@@ -136,6 +163,10 @@ export async function downloadDatabase(): Promise<void> {
     link.click();
   } finally {
     link.remove();
+  }
+  try {
+    return outcome ? outcomeNotice(await outcome) : null;
+  } finally {
     URL.revokeObjectURL(address);
   }
 }

@@ -138,12 +138,22 @@ describe('watchImportProgress', () => {
 });
 
 describe('export', () => {
+  const shellSays = (detail: unknown) => window.dispatchEvent(new CustomEvent('brennix-download', { detail }));
+
   it('decodes the export into an SQLite data object and offers it as brennix.db', async () => {
     const client = await loadClient();
     const blob = await client.exportDatabase();
     expect(blob.type).toBe('application/x-sqlite3');
     expect(new TextDecoder().decode(new Uint8Array(await blob.arrayBuffer()))).toBe(`${HEADER}rest of the file`);
+  });
 
+  it.each([
+    ['saved', { path: '/home/ann/Downloads/brennix.db' }, 'Exported brennix.db to /home/ann/Downloads/brennix.db.'],
+    ['not written', { error: 'Error opening file: Permission denied' }, 'Could not save brennix.db: Error opening file: Permission denied.'],
+    ['a reason with its own stop', { error: 'No space left.' }, 'Could not save brennix.db: No space left.'],
+    ['cancelled in the dialog', { cancelled: true }, null],
+  ])('offers the file as brennix.db and tells what the shell did with it: %s', async (_case, detail, notice) => {
+    const client = await loadClient();
     const createObjectURL = vi.fn(() => 'blob:brennix');
     const revokeObjectURL = vi.fn();
     vi.stubGlobal('URL', Object.assign(URL, { createObjectURL, revokeObjectURL }));
@@ -151,9 +161,13 @@ describe('export', () => {
     vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
       clicked.push({ download: this.download, href: this.href });
     });
-    await client.downloadDatabase();
-    expect(clicked).toEqual([{ download: 'brennix.db', href: 'blob:brennix' }]);
-    expect(revokeObjectURL).toHaveBeenCalledWith('blob:brennix');
+    const offered = client.downloadDatabase();
+    await vi.waitFor(() => expect(clicked).toEqual([{ download: 'brennix.db', href: 'blob:brennix' }]));
     expect(document.querySelectorAll('a')).toHaveLength(0);
+    // The shell reads the file's address after the click: it stays until the shell answers.
+    expect(revokeObjectURL).not.toHaveBeenCalled();
+    shellSays(detail);
+    expect(await offered).toBe(notice);
+    expect(revokeObjectURL).toHaveBeenCalledWith('blob:brennix');
   });
 });

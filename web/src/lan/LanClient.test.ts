@@ -28,7 +28,7 @@ import {
   type ListingMap,
   type RoomEventName,
 } from './LanClient';
-import { installEventSource, startLanTestServer, until, type LanTestServer } from './lanTestServer';
+import { startLanTestServer, until, type LanTestServer } from './lanTestServer';
 
 // The desktop shell's command channel, as far as the client sees it.
 const native = vi.hoisted(() => ({ answers: {} as Record<string, unknown>, calls: [] as [string, unknown][] }));
@@ -47,7 +47,6 @@ let server: LanTestServer;
 let local: LanTestServer;
 
 beforeAll(async () => {
-  installEventSource();
   [server, local] = await Promise.all([startLanTestServer(), startLanTestServer({ port: 17422 })]);
 });
 afterAll(async () => {

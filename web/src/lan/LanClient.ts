@@ -4,6 +4,7 @@
 // failure: reads give null, posts give {ok: false, error}.
 import { loadMobileBridge } from '../db/mobileBridge';
 import type { GameOptions } from '../engine/gameOptions';
+import { openEventStream, STREAM_TIMING, type StreamTiming } from './eventStream';
 
 export const LAN_PATH_PREFIX = '/brennix-lan';
 export const LAN_HTTP_PORT = 17422;
@@ -444,18 +445,24 @@ export interface RoomEventHandlers {
   onError(): void;
 }
 
-// The source's own reconnection rules apply after an error; the caller ends
-// the stream with the function returned.
-export function subscribeRoomEvents(base: string, code: string, { token, role, onEvent, onError }: RoomEventHandlers): () => void {
-  const source = new EventSource(lanUrl(base, roomPath(code, '/events'), { token, role }));
+// An event source's reconnection rules apply after an error, and a stream
+// that hears nothing, not even the service's keep-alive, for well over its
+// 15 s counts as failed (eventStream.ts); the caller ends the stream with
+// the function returned.
+export function subscribeRoomEvents(
+  base: string,
+  code: string,
+  { token, role, onEvent, onError }: RoomEventHandlers,
+  timing: StreamTiming = STREAM_TIMING,
+): () => void {
+  const stream = openEventStream(lanUrl(base, roomPath(code, '/events'), { token, role }), onError, timing);
   for (const name of ROOM_EVENT_NAMES) {
-    source.addEventListener(name, (event) => {
+    stream.events.addEventListener(name, (event) => {
       const text = String((event as MessageEvent<string>).data);
       onEvent(name, eventData(name, text), text);
     });
   }
-  source.onerror = () => onError();
-  return () => source.close();
+  return stream.close;
 }
 
 // The service sends a state as the one-member object {"state": …} (keys in

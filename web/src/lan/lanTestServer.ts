@@ -4,7 +4,6 @@
 import { spawn, type ChildProcess } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { EventSource } from 'eventsource';
 
 const buildDir = process.env.BRENNIX_BUILD_DIR ?? fileURLToPath(new URL('../../../build', import.meta.url));
 export const LAN_TEST_SERVER = `${buildDir}/native/src/lan/brennix_lan_test_server`;
@@ -16,11 +15,6 @@ export interface LanTestServer {
   // once the service has acted on them.
   endHostLeftGraces(): Promise<void>;
   stop(): Promise<void>;
-}
-
-// The page's EventSource, for Node.
-export function installEventSource(): void {
-  (globalThis as { EventSource?: unknown }).EventSource ??= EventSource;
 }
 
 // With `heldGraces`, no host-left grace ends by time: a test ends them with
