@@ -92,14 +92,20 @@ export async function startDriver(display, env = {}, { netns, driverHost = '127.
     env: { ...process.env, ...env, DISPLAY: display },
     stdio: process.env.BRENNIX_E2E_DEBUG ? 'inherit' : 'ignore',
   });
-  await waitFor(async () => {
-    try {
-      const reply = await fetch(`http://${driverHost}:${DRIVER_PORT}/status`);
-      return reply.ok;
-    } catch {
-      return false;
-    }
-  }, 'WebKitWebDriver');
+  try {
+    await waitFor(async () => {
+      try {
+        const reply = await fetch(`http://${driverHost}:${DRIVER_PORT}/status`);
+        return reply.ok;
+      } catch {
+        return false;
+      }
+    }, 'WebKitWebDriver');
+  } catch (failure) {
+    // A driver nobody reaches would keep the test's process alive.
+    driver.kill();
+    throw failure;
+  }
   return { stop: () => driver.kill() };
 }
 

@@ -42,12 +42,30 @@ export function makeTwoPcs() {
     host: { netns: `${tag}a`, lan: LAN_ADDRESSES.host, driverHost: '172.31.77.2', outer: '172.31.77.1', link: `${tag}ha`, outerLink: `${tag}ho` },
     guest: { netns: `${tag}b`, lan: LAN_ADDRESSES.guest, driverHost: '172.31.77.6', outer: '172.31.77.5', link: `${tag}gb`, outerLink: `${tag}go` },
   };
+  // A namespace outlives its deletion while a process still runs in it (a
+  // web process the program left behind), and with it the outer end of its
+  // control link, whose address the next suite's link would then share: end
+  // what still runs there and take the outer links away by name.
   const remove = () => {
     for (const pc of Object.values(pcs)) {
       try {
-        ip('netns', 'delete', pc.netns); // its links go with it
+        const pids = execFileSync('ip', ['netns', 'pids', pc.netns], { stdio: ['ignore', 'pipe', 'ignore'] }).toString().split(/\s+/).filter(Boolean);
+        for (const pid of pids) {
+          try {
+            process.kill(Number(pid), 'SIGKILL');
+          } catch {
+            // Gone already.
+          }
+        }
       } catch {
-        // Not made, or gone already.
+        // No such namespace.
+      }
+      for (const args of [['link', 'delete', pc.outerLink], ['netns', 'delete', pc.netns]]) {
+        try {
+          ip(...args);
+        } catch {
+          // Not made, or gone already.
+        }
       }
     }
   };
