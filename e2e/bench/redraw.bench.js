@@ -5,7 +5,7 @@
 // loopback-only namespace:
 //   bash ../scripts/in-netns.sh env BRENNIX_BINARY=/abs/path/brennix node bench/redraw.bench.js
 // BRENNIX_BENCH_BOARDS=Max (or Huge) keeps one size, BRENNIX_BENCH_GAMES="base
-// game" one game.
+// game" (or another game's whole name) one game.
 //
 // Every click is a real mouse click through WebDriver (the pointer rests on
 // the spot, then a press, 100 ms held, a release; see boardClicks.js), and
@@ -271,7 +271,7 @@ async function measureBoard({ size, radius }, { name, setUp }) {
   }
 }
 
-const GAMES = GAMES_ALL.filter((g) => !process.env.BRENNIX_BENCH_GAMES || process.env.BRENNIX_BENCH_GAMES.split(',').includes(g.name));
+const GAMES = GAMES_ALL.filter((g) => !process.env.BRENNIX_BENCH_GAMES || process.env.BRENNIX_BENCH_GAMES === g.name);
 
 async function main() {
   for (const size of SIZES) for (const game of GAMES) await measureBoard(size, game);
