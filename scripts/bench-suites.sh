@@ -124,7 +124,7 @@ figure "start-up, login screen / empty page" "$out" 's/^start-up ratio: ([0-9.]+
 # header-only redraw's block after its "header-only redraw ..., <board>," line.
 out=$(cd e2e && run "redraw" node bench/redraw.bench.js)
 printf '%s\n' "$out" | sed -nE \
-  's/^((board click|background press|background release), [^:]+): median ([0-9.]+) ms, p99 ([0-9.]+) ms.*/\1, median (ms)\t\3\n\1, p99 (ms)\t\4/p' >>"$RESULTS"
+  's/^((board click|background press|background release|saved game loaded \(whole board redrawn\)), [^:]+): median ([0-9.]+) ms, p99 ([0-9.]+) ms.*/\1, median (ms)\t\3\n\1, p99 (ms)\t\4/p' >>"$RESULTS"
 for board in "base game" "all five expansions, fog on"; do
   block=$(printf '%s\n' "$out" | sed -n "/^header-only redraw (trades switch), radius 10, $board,/,/median/p")
   figure "header-only redraw (trades switch), radius 10, $board, median (ms)" "$block" 's/.*median ([0-9.]+) ms .*p99.*/\1/p'

@@ -4,7 +4,8 @@
 // its own, started afresh. scripts/bench.sh runs it; by hand, inside the
 // loopback-only namespace:
 //   bash ../scripts/in-netns.sh env BRENNIX_BINARY=/abs/path/brennix node bench/redraw.bench.js
-// BRENNIX_BENCH_BOARDS=Max (or Huge) keeps one size.
+// BRENNIX_BENCH_BOARDS=Max (or Huge) keeps one size, BRENNIX_BENCH_GAMES="base
+// game" (or another game's whole name) one game.
 //
 // Every click is a real mouse click through WebDriver (the pointer rests on
 // the spot, then a press, 100 ms held, a release; see boardClicks.js), and
@@ -48,7 +49,7 @@ const SIZES = [
 ].filter((s) => !process.env.BRENNIX_BENCH_BOARDS || process.env.BRENNIX_BENCH_BOARDS.split(',').includes(s.size));
 
 // The games, each set up on the set-up screen as a person sets it up.
-const GAMES = [
+const GAMES_ALL = [
   { name: 'base game', setUp: async () => {} },
   {
     name: 'all five expansions, fog on',
@@ -269,6 +270,8 @@ async function measureBoard({ size, radius }, { name, setUp }) {
     await program.close();
   }
 }
+
+const GAMES = GAMES_ALL.filter((g) => !process.env.BRENNIX_BENCH_GAMES || process.env.BRENNIX_BENCH_GAMES === g.name);
 
 async function main() {
   for (const size of SIZES) for (const game of GAMES) await measureBoard(size, game);

@@ -10,7 +10,8 @@ import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 're
 // The frame's own cursor therefore never changes; a mouse drag shows its
 // grabbing cursor on a cover of its own, an empty element over the content,
 // shown by a direct write once the drag moves and hidden when it ends. A
-// press or a click that is no pan touches no style at all.
+// press or a click that is no pan changes no style of the frame or the
+// board.
 
 export const MIN_SCALE = 0.12;
 export const MAX_SCALE = 4;
