@@ -48,16 +48,26 @@ R failureOf(int number) {
     return static_cast<R>(number);
 }
 
+// Keeps the reason of the exception being handled; one function for every
+// export, so that each export's own handler is a single call.
+[[gnu::noinline]] void noteThrown() {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    module().thrown = std::string("The engine failed: ") + error.what();
+  } catch (...) {
+    module().thrown = "The engine failed.";
+  }
+}
+
 template <auto Method, int Failure, class R, class... A>
 R guarded(typename Wire<A>::type... args) {
   Module& m = module();
   m.thrown.clear();
   try {
     return (m.api.*Method)(args...);
-  } catch (const std::exception& error) {
-    m.thrown = std::string("The engine failed: ") + error.what();
   } catch (...) {
-    m.thrown = "The engine failed.";
+    noteThrown();
   }
   return failureOf<R>(Failure);
 }
