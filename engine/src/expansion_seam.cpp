@@ -13,7 +13,7 @@
 namespace brennix::engine {
 
 bool expansionsCanStillScore(const GameState& state) {
-  return citiesGuardsCanStillScore(state) || fishCanStillScore(state) || empiresCanStillScore(state);
+  return citiesGuardsCanStillScore(state) || fishCanStillScore(state);
 }
 
 int clampAggression(const boost::json::value& value) {

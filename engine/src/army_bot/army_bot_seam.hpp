@@ -67,8 +67,19 @@ std::optional<ArmyProposal> armyHostileOptions(const GameState& state, PlayerId 
                                                RandomSource& random);
 std::optional<ArmyProposal> armyMoveOption(const GameState& state, PlayerId bot, int level);
 std::optional<ArmyProposal> armyPlaceOption(const GameState& state, PlayerId bot, int level);
+// The move that lets an idle unit of the bot strike the most (a town or city
+// over a route or a unit), for a game that only a conquest can decide; none
+// while no hostile action is left this turn or no move gives the unit one.
+std::optional<ArmyProposal> conquestMoveOption(const GameState& state, PlayerId bot);
+// In such a game, a bank trade towards an army for a bot with a force left
+// and a free spot for it: the first resource it holds at the bank's rate
+// beyond what the army needs, for the first kind lacking; none when it
+// lacks nothing or holds no such resource.
+std::optional<BotCommand> conquestArmyTrade(const GameState& state, PlayerId bot);
 
 struct ArmyBotPlan {
+  // The doctrine, or Exterminate for a bot below Resources once nothing but
+  // a conquest can decide the game (onlyConquestCanDecide).
   int level = 0;
   int unitCount = 0;  // the bot's armies and fleets
   std::optional<ArmyProposal> hostile, move, place;

@@ -1,0 +1,80 @@
+// A game that only a conquest can decide any more: every doctrine below
+// Resources fights as Exterminate, and an idle unit moves to where it can
+// strike.
+#include <gtest/gtest.h>
+
+#include "../empires/empires_fixtures.hpp"
+#include "army_bot/army_bot_seam.hpp"
+#include "stalemate.hpp"
+
+namespace {
+
+using namespace brennix::engine;
+using namespace brennix::engine::fixtures;
+
+// Ann's town on corner 0 of the centre tile, her army on it and her road on
+// to corner 1; Bob's town on corner 2, next to corner 1 but not to corner 0.
+// Every piece is placed and the deck is empty, so no point is left to gain
+// but by force. Ann is to build with one hostile action left.
+struct LastWayScene {
+  GameState state = empiresGame();
+  std::string c0, c1, c2, army;
+  LastWayScene() {
+    c0 = cornerOf(state, "0,0", 0), c1 = cornerOf(state, "0,0", 1), c2 = cornerOf(state, "0,0", 2);
+    placeBuilding(state, c0, 0);
+    giveRoute(state, 0, c0, c1);
+    placeBuilding(state, c2, 1);
+    placeBuilding(state, cornerOf(state, "0,0", 4), 2);
+    army = addUnit(state, 0, "army", c0);
+    for (auto& player : state.players.editAll()) {
+      player.pieces = Pieces{};
+      player.forces = 0;
+      player.isBot = true;
+    }
+    state.devDeck.clear();
+    state.hostileActionsBudget = 1;
+    state.hostileActionsUsed = 0;
+  }
+};
+
+TEST(ConquestOnly, DoctrinesBelowResourcesFightAsExterminate) {
+  struct Case {
+    const char* what;
+    bool deckCard, deathmatch;
+    int expected[5];  // the level for doctrines 0..4
+  } cases[] = {
+      {"no point left but by force", false, false, {4, 4, 4, 3, 4}},
+      {"a card left to buy", true, false, {0, 1, 2, 3, 4}},
+      {"a Deathmatch, a card left", true, true, {4, 4, 4, 3, 4}},
+  };
+  for (const auto& c : cases)
+    for (int doctrine = 0; doctrine <= 4; ++doctrine) {
+      LastWayScene scene;
+      scene.state.players[0].botAggression = doctrine;
+      scene.state.deathmatch = c.deathmatch;
+      if (c.deckCard) scene.state.devDeck = {"victory"};
+      SeededRandom random(5);
+      EXPECT_EQ(armyBotPlan(scene.state, random)->level, c.expected[doctrine]) << c.what << ", doctrine " << doctrine;
+    }
+}
+
+TEST(ConquestOnly, AnIdleUnitMovesToWhereItCanStrike) {
+  LastWayScene scene;
+  ASSERT_TRUE(onlyConquestCanDecide(scene.state));
+  const auto move = conquestMoveOption(scene.state, 0);
+  ASSERT_TRUE(move);
+  EXPECT_EQ(move->action, "moveUnit");
+  EXPECT_EQ(move->unitId, scene.army);
+  EXPECT_EQ(move->vertexId, scene.c1);  // next to Bob's town; the road between reaches only c0 and c1
+
+  // Without a hostile action left there is nothing to move for; a unit that
+  // can already strike stays where it is.
+  GameState spent = scene.state;
+  spent.hostileActionsUsed = 1;
+  EXPECT_FALSE(conquestMoveOption(spent, 0));
+  GameState there = scene.state;
+  there.units[0].vertexId = scene.c1;
+  EXPECT_FALSE(conquestMoveOption(there, 0));
+}
+
+}  // namespace
