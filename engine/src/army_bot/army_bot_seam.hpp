@@ -71,10 +71,11 @@ std::optional<ArmyProposal> armyPlaceOption(const GameState& state, PlayerId bot
 // over a route or a unit), for a game that only a conquest can decide; none
 // while no hostile action is left this turn or no move gives the unit one.
 std::optional<ArmyProposal> conquestMoveOption(const GameState& state, PlayerId bot);
-// In such a game, a bank trade towards an army for a bot with a force left
-// and a free spot for it: the first resource it holds at the bank's rate
-// beyond what the army needs, for the first kind lacking; none when it
-// lacks nothing or holds no such resource.
+// In such a game, a trade towards an army for a bot with a force left and a
+// free spot for it, for the first kind it lacks: at the bank, the first
+// resource it holds at the bank's rate beyond what the army needs; else,
+// once a turn, one such spare card offered to the players; none when it
+// lacks nothing or has nothing to spare.
 std::optional<BotCommand> conquestArmyTrade(const GameState& state, PlayerId bot);
 
 struct ArmyBotPlan {

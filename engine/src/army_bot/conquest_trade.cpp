@@ -14,12 +14,17 @@ std::optional<BotCommand> conquestArmyTrade(const GameState& state, PlayerId bot
   if (!me || me->forces.value_or(0) <= 0 || !onlyConquestCanDecide(state)) return std::nullopt;
   if (unitPlacementSpots(state, bot, army_bot::kArmy).empty()) return std::nullopt;
   const ResourceCounts& price = prices().army;
-  const auto needs = [&](const std::string& resource) { return countOf(price, resource); };
+  const auto spare = [&](const std::string& resource) {
+    return countOf(me->resources, resource) - countOf(price, resource);
+  };
   for (const auto& [lacking, amount] : price) {
     if (countOf(me->resources, lacking) >= amount) continue;
     for (const std::string& give : activeResources(state))
-      if (give != lacking && countOf(me->resources, give) - needs(give) >= bankRate(state, bot, give))
-        return bot_command::bankTrade(give, lacking);
+      if (give != lacking && spare(give) >= bankRate(state, bot, give)) return bot_command::bankTrade(give, lacking);
+    // Short of the bank's rate, one spare card is offered to the players.
+    if (state.tradeAttempted) return std::nullopt;
+    for (const std::string& give : activeResources(state))
+      if (give != lacking && spare(give) >= 1) return bot_command::proposeTrade({{give, 1}}, {{lacking, 1}});
     return std::nullopt;
   }
   return std::nullopt;

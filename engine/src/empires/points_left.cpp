@@ -11,74 +11,125 @@
 namespace brennix::engine {
 namespace {
 
-// The corners the player's units of the kind could ever stand on: where
-// they stand, and, while a force is left to build, the player's buildings
-// and routes. The reach spreads along the routes the kind moves on or takes
-// by a midway attack (an army any route of the player and a rival's road, a
-// fleet the maritime routes), over every open side while the player has a
-// route piece left (to build on), and onto a rival unit of the kind next to
-// it (to capture). Enemy units that block a way, and the prices, are left
-// out: units move, and cards come with the dice. So it is never smaller
-// than what the player's forces of the kind can really reach.
-std::vector<bool> forceReach(const GameState& state, const PlayerState& player, std::string_view kind) {
-  const BoardIndex& index = state.boardIndex();
-  std::vector<bool> reached(index.vertexCount, false);
-  std::vector<int> frontier;
-  const auto reach = [&](int at) {
-    if (at < 0 || reached[static_cast<std::size_t>(at)]) return;
-    reached[static_cast<std::size_t>(at)] = true;
-    frontier.push_back(at);
-  };
-  const auto reachPlace = [&](const Unit& unit) {
-    if (unit.vertexId) reach(index.vertexAt(*unit.vertexId));
-    if (unit.edgeId)
-      if (const int at = index.edgeAt(*unit.edgeId); at >= 0)
-        for (const int end : index.edgeEnds[static_cast<std::size_t>(at)]) reach(end);
-  };
-  for (const Unit& unit : state.units)
-    if (unit.owner == player.id && unit.kind == kind) reachPlace(unit);
-  if (player.forces.value_or(0) > 0) {
-    for (std::size_t v = 0; v < state.vertices.size(); ++v)
-      if (state.vertices[v].owner == player.id && isBuilding(state.vertices[v])) reach(static_cast<int>(v));
-    for (std::size_t e = 0; e < state.edges.size(); ++e)
-      if (state.edges[e].owner == player.id)
-        for (const int end : index.edgeEnds[e]) reach(end);
+// Where the player's units of one kind could ever be. Prices are left out
+// (cards come with the dice), and so is every unit that may yet move out of
+// the way: the reach is never smaller than what the units can really reach.
+class ForceReach {
+ public:
+  ForceReach(const GameState& state, const PlayerState& player, std::string_view kind)
+      : state_(state), index_(state.boardIndex()), player_(player), kind_(kind),
+        reached_(index_.vertexCount, false), standable_(index_.vertexCount, true) {
+    for (std::size_t v = 0; v < state.vertices.size(); ++v) standable_[v] = canStop(state.vertices[v].id);
+    spread();
   }
-  const bool fleet = kind == "fleet";
-  const bool buildsRoutes = player.pieces.maritime > 0 || (!fleet && player.pieces.roads > 0);
-  const auto passable = [&](const Edge& edge) {
-    if (!edge.owner) return buildsRoutes;
+
+  // A unit reaches the corner it stands on and the corners next to it, and
+  // from one of the player's sides its two ends.
+  bool reachesCorner(int at) const {
+    if (stands(at)) return true;
+    const auto& near = index_.vertexNeighbours[static_cast<std::size_t>(at)];
+    if (std::any_of(near.begin(), near.end(), [&](int n) { return stands(n); })) return true;
+    for (const int e : index_.edgesAtVertex[static_cast<std::size_t>(at)])
+      if (state_.edges[static_cast<std::size_t>(e)].owner == player_.id)
+        for (const int end : index_.edgeEnds[static_cast<std::size_t>(e)])
+          if (end >= 0 && reached_[static_cast<std::size_t>(end)]) return true;
+    return false;
+  }
+
+ private:
+  bool fleet() const { return kind_ == "fleet"; }
+  bool stands(int at) const {
+    return at >= 0 && reached_[static_cast<std::size_t>(at)] && standable_[static_cast<std::size_t>(at)];
+  }
+
+  // A unit of the kind can stop on the corner unless a rival's unit it can
+  // neither share the corner with nor fight off stands there.
+  bool canStop(const std::string& vertexId) const {
+    for (const Unit& unit : state_.units)
+      if (unit.vertexId == vertexId && unit.owner != player_.id && unit.kind != kind_ &&
+          !isStackingAllowed(state_, kind_, vertexId, std::nullopt, std::nullopt))
+        return false;
+    return true;
+  }
+
+  void reach(int at) {
+    if (at < 0 || reached_[static_cast<std::size_t>(at)]) return;
+    reached_[static_cast<std::size_t>(at)] = true;
+    frontier_.push_back(at);
+  }
+
+  void reachPlace(const Unit& unit) {
+    if (unit.vertexId) reach(index_.vertexAt(*unit.vertexId));
+    if (unit.edgeId)
+      if (const int at = index_.edgeAt(*unit.edgeId); at >= 0)
+        for (const int end : index_.edgeEnds[static_cast<std::size_t>(at)]) reach(end);
+  }
+
+  // A unit on the corner fights one of its kind on the same or a next corner,
+  // or on a side ending there.
+  bool nextTo(const Unit& unit, int at) const {
+    const auto& near = index_.vertexNeighbours[static_cast<std::size_t>(at)];
+    if (unit.vertexId) {
+      const int there = index_.vertexAt(*unit.vertexId);
+      return there == at || std::find(near.begin(), near.end(), there) != near.end();
+    }
+    const int side = unit.edgeId ? index_.edgeAt(*unit.edgeId) : -1;
+    if (side < 0) return false;
+    const auto& ends = index_.edgeEnds[static_cast<std::size_t>(side)];
+    return ends[0] == at || ends[1] == at;
+  }
+
+  // A unit moves along the player's routes its kind moves on, through any
+  // corner; standing at one end it takes a rival's route of its kind; a
+  // side still open may become the player's while it has a piece left for it
+  // (a road on land, a maritime route by the sea).
+  bool passable(const Edge& edge, bool standing) const {
     const bool maritime = edge.isMaritime.value_or(false);
-    if (fleet) return maritime;
-    return *edge.owner == player.id || !maritime;
-  };
-  const auto touches = [&](const Unit& unit, int at) {
-    const std::string& id = state.vertices[static_cast<std::size_t>(at)].id;
-    if (unit.vertexId) return *unit.vertexId == id;
-    const Edge* edge = unit.edgeId ? state.findEdge(*unit.edgeId) : nullptr;
-    return edge && (edge->v1 == id || edge->v2 == id);
-  };
-  while (!frontier.empty()) {
-    const int at = frontier.back();
-    frontier.pop_back();
-    for (const int e : index.edgesAtVertex[static_cast<std::size_t>(at)])
-      if (passable(state.edges[static_cast<std::size_t>(e)]))
-        for (const int end : index.edgeEnds[static_cast<std::size_t>(e)]) reach(end);
-    for (const Unit& unit : state.units) {
-      if (unit.owner == player.id || unit.kind != kind) continue;
-      const auto& near = index.vertexNeighbours[static_cast<std::size_t>(at)];
-      if (touches(unit, at) || std::any_of(near.begin(), near.end(), [&](int n) { return touches(unit, n); }))
-        reachPlace(unit);
+    if (!edge.owner)
+      return (player_.pieces.maritime > 0 && edgeTouchesSea(state_, edge)) ||
+             (!fleet() && player_.pieces.roads > 0 && !edgeAllSea(state_, edge));
+    if (*edge.owner == player_.id) return maritime || !fleet();
+    return standing && maritime == fleet();
+  }
+
+  // From where its units stand, and, while a force is left to build, from
+  // its buildings and routes.
+  void spread() {
+    for (const Unit& unit : state_.units)
+      if (unit.owner == player_.id && unit.kind == kind_) reachPlace(unit);
+    if (player_.forces.value_or(0) > 0) {
+      for (std::size_t v = 0; v < state_.vertices.size(); ++v)
+        if (state_.vertices[v].owner == player_.id && isBuilding(state_.vertices[v])) reach(static_cast<int>(v));
+      for (std::size_t e = 0; e < state_.edges.size(); ++e)
+        if (state_.edges[e].owner == player_.id)
+          for (const int end : index_.edgeEnds[e]) reach(end);
+    }
+    while (!frontier_.empty()) {
+      const int at = frontier_.back();
+      frontier_.pop_back();
+      const bool standing = standable_[static_cast<std::size_t>(at)];
+      for (const int e : index_.edgesAtVertex[static_cast<std::size_t>(at)])
+        if (passable(state_.edges[static_cast<std::size_t>(e)], standing))
+          for (const int end : index_.edgeEnds[static_cast<std::size_t>(e)]) reach(end);
+      if (!standing) continue;
+      // A rival's unit of the kind next to it can be captured where it stands.
+      for (const Unit& unit : state_.units)
+        if (unit.owner != player_.id && unit.kind == kind_ && nextTo(unit, at)) reachPlace(unit);
     }
   }
-  return reached;
-}
+
+  const GameState& state_;
+  const BoardIndex& index_;
+  const PlayerState& player_;
+  std::string_view kind_;
+  std::vector<bool> reached_, standable_;
+  std::vector<int> frontier_;
+};
 
 }  // namespace
 
 bool empiresCanStillScore(const GameState& state) {
   if (!state.expansions.empires) return false;
-  const BoardIndex& index = state.boardIndex();
   const auto liveRivalOf = [&](PlayerId attacker, const Vertex& v) {
     if (!isBuilding(v) || !v.owner || *v.owner == attacker) return false;
     const PlayerState* owner = state.findPlayer(*v.owner);
@@ -89,15 +140,9 @@ bool empiresCanStillScore(const GameState& state) {
   for (const auto& attacker : state.players) {
     if (attacker.retired) continue;
     for (const std::string_view kind : kinds) {
-      const std::vector<bool> reached = forceReach(state, attacker, kind);
-      // A unit reaches the corner it stands on and the corners next to it.
-      for (std::size_t v = 0; v < state.vertices.size(); ++v) {
-        if (!liveRivalOf(attacker.id, state.vertices[v])) continue;
-        const auto& near = index.vertexNeighbours[v];
-        if (reached[v] ||
-            std::any_of(near.begin(), near.end(), [&](int n) { return reached[static_cast<std::size_t>(n)]; }))
-          return true;
-      }
+      const ForceReach reach(state, attacker, kind);
+      for (std::size_t v = 0; v < state.vertices.size(); ++v)
+        if (liveRivalOf(attacker.id, state.vertices[v]) && reach.reachesCorner(static_cast<int>(v))) return true;
     }
   }
   return false;

@@ -1,7 +1,9 @@
 // A game that only a conquest can decide any more: every doctrine below
-// Resources fights as Exterminate, and an idle unit moves to where it can
-// strike.
+// Resources fights as Exterminate, an idle unit moves to where it can
+// strike, and a bot with a force left trades towards an army.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "../empires/empires_fixtures.hpp"
 #include "army_bot/army_bot_seam.hpp"
@@ -75,6 +77,35 @@ TEST(ConquestOnly, AnIdleUnitMovesToWhereItCanStrike) {
   GameState there = scene.state;
   there.units[0].vertexId = scene.c1;
   EXPECT_FALSE(conquestMoveOption(there, 0));
+}
+
+TEST(ConquestOnly, ABotWithAForceLeftTradesTowardsAnArmy) {
+  struct Case {
+    const char* what;
+    ResourceCounts hand;
+    std::function<void(GameState&)> change;
+    std::optional<BotCommand> expected;
+  } cases[] = {
+      {"four spare wood buy the ore lacking", {{"grain", 3}, {"ore", 1}, {"wood", 4}}, [](GameState&) {},
+       bot_command::bankTrade("wood", "ore")},
+      {"a spare card short of the rate is offered", {{"grain", 3}, {"ore", 1}, {"wood", 1}}, [](GameState&) {},
+       bot_command::proposeTrade({{"wood", 1}}, {{"ore", 1}})},
+      {"no offer after one this turn", {{"grain", 3}, {"ore", 1}, {"wood", 1}},
+       [](GameState& s) { s.tradeAttempted = true; }, std::nullopt},
+      {"the grain the army needs is not spare", {{"grain", 3}, {"ore", 1}}, [](GameState&) {}, std::nullopt},
+      {"nothing lacking", {{"grain", 3}, {"ore", 2}, {"wood", 4}}, [](GameState&) {}, std::nullopt},
+      {"no force left", {{"grain", 3}, {"ore", 1}, {"wood", 4}}, [](GameState& s) { s.players[0].forces = 0; },
+       std::nullopt},
+      {"a card left to buy", {{"grain", 3}, {"ore", 1}, {"wood", 4}}, [](GameState& s) { s.devDeck = {"victory"}; },
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    LastWayScene scene;  // Ann's road is a free spot for an army
+    scene.state.players[0].forces = 1;
+    scene.state.players[0].resources = c.hand;
+    c.change(scene.state);
+    EXPECT_EQ(conquestArmyTrade(scene.state, 0), c.expected) << c.what;
+  }
 }
 
 }  // namespace
