@@ -172,6 +172,17 @@ TEST(Stalemate, AForceCountsOnlyWhereItCanReachARivalsBuilding) {
       {"an army with no way to a rival", [](GameState&) {}, false},
       {"its own routes lead next to Bob's town", [](GameState& s) { routeTowardBob(s, 0); }, true},
       {"a rival's routes to take lead there", [](GameState& s) { routeTowardBob(s, 2); }, true},
+      {"its routes lead there, but a fleet it can neither share with nor fight holds the corner",
+       [](GameState& s) {
+         routeTowardBob(s, 0);
+         Unit fleet;
+         fleet.id = "u-2-1-efgh";
+         fleet.owner = 2;
+         fleet.kind = "fleet";
+         fleet.vertexId = s.vertices[s.boardIndex().vertexNeighbours[20].front()].id;
+         s.units.push_back(fleet);
+       },
+       false},
       {"a route piece left to build the way", [](GameState& s) { s.players[0].pieces.roads = 1; }, true},
       {"the army stands next to Bob's town",
        [](GameState& s) { s.units[0].vertexId = s.vertices[s.boardIndex().vertexNeighbours[20].front()].id; },

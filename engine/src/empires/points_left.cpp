@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board_queries.hpp"
+#include "empires/unit_places.hpp"
 #include "expansion_seam.hpp"
 
 namespace brennix::engine {
@@ -19,7 +20,7 @@ class ForceReach {
   ForceReach(const GameState& state, const PlayerState& player, std::string_view kind)
       : state_(state), index_(state.boardIndex()), player_(player), kind_(kind),
         reached_(index_.vertexCount, false), standable_(index_.vertexCount, true) {
-    for (std::size_t v = 0; v < state.vertices.size(); ++v) standable_[v] = canStop(state.vertices[v].id);
+    for (std::size_t v = 0; v < state.vertices.size(); ++v) standable_[v] = canStop(static_cast<int>(v));
     spread();
   }
 
@@ -42,9 +43,13 @@ class ForceReach {
     return at >= 0 && reached_[static_cast<std::size_t>(at)] && standable_[static_cast<std::size_t>(at)];
   }
 
-  // A unit of the kind can stop on the corner unless a rival's unit it can
-  // neither share the corner with nor fight off stands there.
-  bool canStop(const std::string& vertexId) const {
+  // A unit of the kind can stop on the corner where its kind may end a move
+  // (a fleet by the sea, an army on land or a water town) unless a rival's
+  // unit it can neither share the corner with nor fight off stands there.
+  bool canStop(int at) const {
+    using namespace empires;
+    if (fleet() ? !nodeTouchesSea(state_, at) : !nodeTouchesLand(state_, at) && !isWaterTown(state_, at)) return false;
+    const std::string& vertexId = state_.vertices[static_cast<std::size_t>(at)].id;
     for (const Unit& unit : state_.units)
       if (unit.vertexId == vertexId && unit.owner != player_.id && unit.kind != kind_ &&
           !isStackingAllowed(state_, kind_, vertexId, std::nullopt, std::nullopt))
