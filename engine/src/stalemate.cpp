@@ -36,6 +36,11 @@ bool canStillSpread(const GameState& rich, PlayerId player) {
 }
 
 bool anyoneCanStillSpread(const GameState& state) {
+  // Every town and route needs a piece: without one nobody need be looked at.
+  const auto hasPiece = [](const PlayerState& p) {
+    return !p.retired && (p.pieces.towns > 0 || p.pieces.roads > 0 || p.pieces.maritime > 0);
+  };
+  if (std::none_of(state.players.begin(), state.players.end(), hasPiece)) return false;
   const GameState rich = withFullHands(state);
   return std::any_of(state.players.begin(), state.players.end(),
                      [&](const PlayerState& p) { return !p.retired && canStillSpread(rich, p.id); });

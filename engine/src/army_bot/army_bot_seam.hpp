@@ -84,6 +84,7 @@ struct ArmyBotPlan {
   int level = 0;
   int unitCount = 0;  // the bot's armies and fleets
   std::optional<ArmyProposal> hostile, move, place;
+  bool conquestOnly = false;  // onlyConquestCanDecide
 };
 // For the current player; none outside Empires or the phase "build".
 std::optional<ArmyBotPlan> armyBotPlan(const GameState& state, RandomSource& random);

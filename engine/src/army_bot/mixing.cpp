@@ -61,7 +61,7 @@ std::optional<BotCommand> chooseEmpiresAction(const GameState& state, PlayerId p
       }
     }
   }();
-  if (chosen) return chosen;
+  if (chosen || !plan->conquestOnly) return chosen;
   return conquestArmyTrade(state, player);
 }
 

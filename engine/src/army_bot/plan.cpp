@@ -12,9 +12,9 @@ constexpr int kExterminate = 4;
 // Once nothing but a conquest can decide the game, a bot whose doctrine
 // never takes a rival's town for gain fights as an Exterminate bot: were it
 // to keep waiting, the game would never end.
-int fightingLevel(const GameState& state, PlayerId bot) {
+int fightingLevel(const GameState& state, PlayerId bot, bool conquestOnly) {
   const int doctrine = armyAggressionOf(state, bot);
-  return doctrine < kResources && onlyConquestCanDecide(state) ? kExterminate : doctrine;
+  return doctrine < kResources && conquestOnly ? kExterminate : doctrine;
 }
 
 }  // namespace
@@ -23,13 +23,14 @@ std::optional<ArmyBotPlan> armyBotPlan(const GameState& state, RandomSource& ran
   if (!state.expansions.empires || state.phase != phase::kBuild) return std::nullopt;
   const PlayerId bot = state.currentPlayer;
   ArmyBotPlan plan;
-  plan.level = fightingLevel(state, bot);
+  plan.conquestOnly = onlyConquestCanDecide(state);
+  plan.level = fightingLevel(state, bot, plan.conquestOnly);
   plan.unitCount = countForces(state, bot);
   plan.hostile = armyHostileOptions(state, bot, plan.level, random);
   // A unit heads for its doctrine's target, which may lie beyond every route
-  // it can move on; when only a conquest is left, a move to where it can
-  // strike comes first.
-  if (onlyConquestCanDecide(state)) plan.move = conquestMoveOption(state, bot);
+  // it can move on; when only a conquest is left and no unit can strike, a
+  // move to where one can comes first.
+  if (!plan.hostile && plan.conquestOnly) plan.move = conquestMoveOption(state, bot);
   if (!plan.move) plan.move = armyMoveOption(state, bot, plan.level);
   plan.place = armyPlaceOption(state, bot, plan.level);
   return plan;
