@@ -43,7 +43,14 @@ a summary and the behaviour signature (a hash of every game's final state).
   --doctrine D           every bot's army doctrine, 0 Passive .. 4 Exterminate
                          (default: the table's, 0)
   --seat-doctrine L      one doctrine per seat, such as 4,0,0,0
-  --deathmatch           a Deathmatch game: points do not win
+  --deathmatch           a Deathmatch game, as the set-up screen makes it:
+                         points do not win; unlimited pieces, 20 forces and
+                         the table's doctrine 4 unless the options below or
+                         the doctrines say otherwise
+  --pieces P             piece limits: default, or unlimited (999 of every
+                         piece and card, an unlimited bank, 20 forces in a
+                         Deathmatch and 10 otherwise)
+  --forces N             armies and fleets each player may build, 1..999
   --turn-cap N           a game running longer is reported "capped" (default 500)
   --threads T            games played at once; 0 for every core (default 1)
   --soak N               instead of games, apply N random actions (bot commands,
@@ -128,6 +135,12 @@ Cli parse(int argc, char** argv) {
     else if (arg == "--difficulty") number(o.difficulty);
     else if (arg == "--mode") o.mode = std::string(value());
     else if (arg == "--deathmatch") o.deathmatch = true;
+    else if (arg == "--pieces") o.pieces = std::string(value());
+    else if (arg == "--forces") {
+      int forces = 0;
+      number(forces);
+      o.forces = forces;
+    }
     else if (arg == "--doctrine") {
       int level = 0;
       number(level);

@@ -39,6 +39,13 @@ GameOptions gameOptions(const SimOptions& o) {
   options.botDifficulty = o.difficulty;
   options.expansions = normalizeExpansions(o.expansions);
   options.deathmatch = o.deathmatch;
+  if (o.pieces.value_or(o.deathmatch ? "unlimited" : "default") == "unlimited") {
+    constexpr int kNoLimit = PieceLimits::kNoLimit;
+    options.pieceLimits = {kNoLimit, kNoLimit, kNoLimit, kNoLimit, kNoLimit, o.deathmatch ? 20 : 10, kNoLimit, kNoLimit};
+    options.unlimitedBank = true;
+  }
+  if (o.forces) options.pieceLimits.forces = *o.forces;
+  if (o.deathmatch) options.botArmyAggression = 4;
   return options;
 }
 
@@ -167,6 +174,9 @@ std::optional<std::string> validate(const SimOptions& o) {
     return "--seat-difficulty needs one level per seat";
   for (int level : o.seatDifficulty)
     if (level < 1 || level > 5) return "--seat-difficulty levels must be between 1 and 5";
+  if (o.pieces && *o.pieces != "default" && *o.pieces != "unlimited") return "--pieces must be default or unlimited";
+  if (o.forces && (*o.forces < 1 || *o.forces > PieceLimits::kNoLimit))
+    return "--forces must be between 1 and " + std::to_string(PieceLimits::kNoLimit);
   if (o.threads < 1) return "--threads must be at least 1";
   if (o.turnCap < 1) return "--turn-cap must be at least 1";
   return std::nullopt;

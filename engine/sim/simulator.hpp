@@ -33,7 +33,15 @@ struct SimOptions {
   // seat; neither leaves each bot to the table's doctrine.
   std::optional<int> doctrine;
   std::vector<int> seatDoctrine;
+  // As the set-up screen makes it: unlimited pieces and 20 forces, and the
+  // table's doctrine Exterminate, unless `pieces`, `forces` or the doctrines
+  // say otherwise.
   bool deathmatch = false;
+  // The set-up screen's piece limits: "default", or "unlimited" (999 of every
+  // piece and card, an unlimited bank, 20 forces in a Deathmatch and 10 in
+  // any other game); none for the Deathmatch's or the default ones.
+  std::optional<std::string> pieces;
+  std::optional<int> forces;  // in place of the limits' forces
 };
 
 // What the options would make, or why they cannot make a game.

@@ -120,12 +120,16 @@ std::optional<std::string> cityUpgradeSpot(const GameState& state, const PlayerS
 std::optional<std::string> townSpot(const GameState& state, const PlayerState& me, const BotHand& hand,
                                     RandomSource& random, bool requireLand) {
   if (!hand.pays(BotHand::kTown)) return std::nullopt;
-  // An Empires bot keeps the spots worth settling on land, and fleet bases.
+  // An Empires bot keeps the spots worth settling on land, and fleet bases,
+  // while the deck lasts; once it is empty a town is one of the last points
+  // to gain wherever it stands, and a game whose only points left lie on
+  // poor corners would never end.
+  const bool choosy = requireLand && !state.devDeck.empty();
   std::vector<int> spots;
   std::vector<double> scores;
   for (const int at : legalTownPositions(state, me.id, false)) {
     const double value = vertexValueAt(state, at);
-    if (requireLand && !(value >= 2.5 || (isFleetCoastSpot(state, state.vertices[at].id) && value > -12))) continue;
+    if (choosy && !(value >= 2.5 || (isFleetCoastSpot(state, state.vertices[at].id) && value > -12))) continue;
     spots.push_back(at);
     scores.push_back(value);
   }

@@ -26,7 +26,8 @@ struct BotChoice {
 // `upgradeCity` at the best town the player can pay to upgrade, if any.
 std::optional<BotCommand> bestCityUpgrade(const GameState& state, PlayerId player, RandomSource& random);
 // `placeTown` at the best spot the player can pay for, if any. With
-// `requireLand`, only spots worth 2.5 or more, and fleet bases, remain.
+// `requireLand`, only spots worth 2.5 or more, and fleet bases, remain
+// while the action deck holds a card.
 std::optional<BotCommand> chooseTownCommand(const GameState& state, PlayerId player, RandomSource& random,
                                             bool requireLand = false);
 // Whether upgrading a town now reaches the points target (never in a

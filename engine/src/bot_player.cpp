@@ -37,6 +37,11 @@ BotDecision decideBotTurn(const GameState& state, RandomSource& random) {
   if (me->retired) return command(bot_command::simple("endTurn"));
   if (!me->isBot || state.pendingTrade) return {};
   const std::string& p = state.phase;
+  // With no legal place left in set-up the bot passes the step (`endTurn`,
+  // which set-up takes as a skip) instead of answering nothing. Set-up moves
+  // past a seat with no room by itself, so only a state the engine did not
+  // make (one edited or saved elsewhere) comes here, and it would otherwise
+  // wait for ever.
   if (p == phase::kSetupTown) {
     if (auto spot = chooseSetupTown(state, random)) return command(bot_command::atVertex("placeTown", *spot));
     return wayOn();

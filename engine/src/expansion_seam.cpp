@@ -5,7 +5,7 @@
 namespace brennix::engine {
 
 bool expansionsCanStillScore(const GameState& state) {
-  return citiesGuardsCanStillScore(state) || fishCanStillScore(state) || empiresCanStillScore(state);
+  return citiesGuardsCanStillScore(state) || fishCanStillScore(state);
 }
 
 }  // namespace brennix::engine

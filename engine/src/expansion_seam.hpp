@@ -72,9 +72,10 @@ int clampAggression(const boost::json::value& value);
 // The player's hostile-action budget for a new turn. Nothing without Empires.
 // Owner: empires/hostile_budget.cpp
 void resetHostileBudget(GameState& state, PlayerId player);
-// An expansion can still give some player a point: a metropolis or a Scholar
-// card not yet claimed, fish still to buy points with, a town still to take
-// by force. A game where it can is never called a stalemate.
+// An expansion can still give some player a point without force: a
+// metropolis or a Scholar card not yet claimed, fish still to buy points
+// with. A game where it can is never called a stalemate; force is weighed
+// apart (empiresCanStillScore).
 // Owner: expansion_seam.cpp: each expansion's points_left.cpp
 bool expansionsCanStillScore(const GameState& state);
 // Fish can be traded (and bought as points) with Lakes & Markets or Water & Steam.

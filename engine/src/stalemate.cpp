@@ -35,6 +35,17 @@ bool canStillSpread(const GameState& rich, PlayerId player) {
   return false;
 }
 
+bool anyoneCanStillSpread(const GameState& state) {
+  // Every town and route needs a piece: without one nobody need be looked at.
+  const auto hasPiece = [](const PlayerState& p) {
+    return !p.retired && (p.pieces.towns > 0 || p.pieces.roads > 0 || p.pieces.maritime > 0);
+  };
+  if (std::none_of(state.players.begin(), state.players.end(), hasPiece)) return false;
+  const GameState rich = withFullHands(state);
+  return std::any_of(state.players.begin(), state.players.end(),
+                     [&](const PlayerState& p) { return !p.retired && canStillSpread(rich, p.id); });
+}
+
 int citiesStillBuildable(const GameState& rich, PlayerId player) {
   const auto towns = std::count_if(rich.vertices.begin(), rich.vertices.end(),
                                    [&](const Vertex& v) { return canUpgradeCity(rich, player, v.id); });
@@ -43,7 +54,7 @@ int citiesStillBuildable(const GameState& rich, PlayerId player) {
 
 }  // namespace
 
-bool canStillBeWon(const GameState& state) {
+bool pointsCanStillDecide(const GameState& state) {
   // Victory cards and Guards (Largest Force) come from the deck.
   if (!state.devDeck.empty() || expansionsCanStillScore(state)) return true;
   const auto inGame = [](const PlayerState& p) { return !p.retired; };
@@ -53,13 +64,18 @@ bool canStillBeWon(const GameState& state) {
   });
   if (guardInHand) return true;
   // A town is a point, and a route may reach a corner or take Longest Route.
+  if (anyoneCanStillSpread(state)) return true;
   const GameState rich = withFullHands(state);
-  if (std::any_of(state.players.begin(), state.players.end(),
-                  [&](const PlayerState& p) { return inGame(p) && canStillSpread(rich, p.id); }))
-    return true;
   return std::any_of(state.players.begin(), state.players.end(), [&](const PlayerState& p) {
     return inGame(p) && victoryPoints(state, p.id) + citiesStillBuildable(rich, p.id) >= state.vpTarget;
   });
+}
+
+bool canStillBeWon(const GameState& state) { return pointsCanStillDecide(state) || empiresCanStillScore(state); }
+
+bool onlyConquestCanDecide(const GameState& state) {
+  if (!state.expansions.empires || state.isOver() || isSetupPhase(state)) return false;
+  return state.deathmatch || !pointsCanStillDecide(state);
 }
 
 bool onlyCitiesLeftToBuild(const GameState& state, PlayerId player) {
@@ -74,7 +90,9 @@ bool onlyCitiesLeftToBuild(const GameState& state, PlayerId player) {
 }
 
 bool endStalemate(GameState& state) {
-  if (state.isOver() || isSetupPhase(state) || state.deathmatch || canStillBeWon(state)) return false;
+  if (state.isOver() || isSetupPhase(state)) return false;
+  if (state.deathmatch ? anyoneCanStillSpread(state) || empiresCanStillScore(state) : canStillBeWon(state))
+    return false;
   const PlayerState* leader = nullptr;
   int best = 0;
   for (const auto& player : state.players) {
@@ -90,8 +108,9 @@ bool endStalemate(GameState& state) {
   state.winner = leader->id;
   state.phase = std::string(phase::kGameOver);
   state.endReason = std::string(end_reason::kStalemate);
-  appendLog(state, "Nobody can reach " + std::to_string(state.vpTarget) + " points any more: " + name + " leads with " +
-                       std::to_string(best) + " points and wins");
+  const std::string why = state.deathmatch ? "Nobody can take a rival's town any more"
+                                           : "Nobody can reach " + std::to_string(state.vpTarget) + " points any more";
+  appendLog(state, why + ": " + name + " leads with " + std::to_string(best) + " points and wins");
   state.message = name + " wins as the leader!";
   return true;
 }

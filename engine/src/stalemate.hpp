@@ -6,12 +6,21 @@
 
 namespace brennix::engine {
 
-// Whether a player still in the game could yet reach the points target by
-// the base rules, prices aside (cards come with the dice and trades): while
-// a card is left to buy, a Guard left to play, or a town or route left to
-// build, points may still grow without bound; after that only the cities
-// still buildable on a player's own towns can add to its points.
+// Whether a player still in the game could yet reach the points target
+// without taking a rival's building, prices aside (cards come with the dice
+// and trades): while a card is left to buy, a Guard left to play, a town or
+// route left to build, or an expansion's point left to claim, points may
+// still grow without bound; after that only the cities still buildable on a
+// player's own towns can add to its points.
+bool pointsCanStillDecide(const GameState& state);
+// That, or a force that could still take a rival's town or city.
 bool canStillBeWon(const GameState& state);
+
+// Whether nothing but a conquest can decide the game any more: an Empires
+// game in play that is a Deathmatch, or in which nobody can reach the
+// target any other way. The bots then go for the conquest whatever their
+// doctrine; when no conquest is possible either, the game is a stalemate.
+bool onlyConquestCanDecide(const GameState& state);
 
 // Whether a city is the only building the player could still add, whatever
 // it holds: the deck is empty, no town, route or sea route has a place or a
@@ -20,8 +29,9 @@ bool onlyCitiesLeftToBuild(const GameState& state, PlayerId player);
 
 // Ends a game that nobody can win any more: the player with the most points
 // wins (the first in player order on a tie), with end reason "stalemate".
-// False, and nothing changed, while it can still be won, in set-up, with
-// points switched off (deathmatch) or after the end.
+// In a Deathmatch that is a game in which nobody can build a town or route
+// any more and no force can reach a rival's town or city. False, and
+// nothing changed, while it can still be won, in set-up or after the end.
 bool endStalemate(GameState& state);
 
 }  // namespace brennix::engine

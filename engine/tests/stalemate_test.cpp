@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "end_of_game.hpp"
+#include "expansion_seam.hpp"
 #include "support/fixtures.hpp"
 
 namespace {
@@ -76,7 +77,11 @@ TEST(Stalemate, AWayToTheTargetKeepsTheGameGoing) {
          s.vpTarget = 3;
        }},
       {"a route left to build", [](GameState& s) { s.players[2].pieces.roads = 1; }},
-      {"points switched off", [](GameState& s) { s.deathmatch = true; }},
+      {"points switched off, a route left to build",
+       [](GameState& s) {
+         s.deathmatch = true;
+         s.players[2].pieces.roads = 1;
+       }},
       {"a metropolis nobody holds",
        [](GameState& s) {
          s.expansions.citiesGuards = true;
@@ -87,21 +92,6 @@ TEST(Stalemate, AWayToTheTargetKeepsTheGameGoing) {
          s.expansions.citiesGuards = true;
          s.metroTrade = s.metroPolitics = s.metroScience = 0;
          s.progressDeckScience.edit() = boost::json::array{boost::json::object{{"type", "scholar"}}};
-       }},
-      {"a force left to take a rival's town",
-       [](GameState& s) {
-         s.expansions.empires = true;
-         s.players[0].forces = 1;
-       }},
-      {"an army on the board",
-       [](GameState& s) {
-         s.expansions.empires = true;
-         Unit army;
-         army.id = "u-2-1-abcd";
-         army.owner = 2;
-         army.kind = "army";
-         army.vertexId = s.vertices[40].id;
-         s.units.push_back(army);
        }},
       {"fish enough for a point",
        [](GameState& s) {
@@ -137,6 +127,134 @@ TEST(Stalemate, AWayToTheTargetKeepsTheGameGoing) {
   fixtures::layRoute(reach, 0, reach.vertices[0].id, 2);
   reach.players[0].pieces.towns = 1;
   EXPECT_TRUE(canStillBeWon(reach));
+}
+
+// The stuck table under Empires with nobody armed, and Ann's army on her
+// town (corner 0); Bob's town (corner 20) lies beyond her reach.
+GameState stuckEmpires(bool deathmatch = false) {
+  GameState state = stuckTable();
+  state.expansions.empires = true;
+  state.deathmatch = deathmatch;
+  for (auto& player : state.players.editAll()) player.forces = 0;
+  Unit army;
+  army.id = "u-0-1-abcd";
+  army.owner = 0;
+  army.kind = "army";
+  army.vertexId = state.vertices[0].id;
+  state.units.push_back(army);
+  return state;
+}
+
+// Routes of `owner` along the corner graph from Ann's town to the corner
+// next to Bob's: her army can move on them, or take them when a rival's.
+void routeTowardBob(GameState& state, PlayerId owner) {
+  const BoardIndex& index = state.boardIndex();
+  const int from = 0, to = index.vertexNeighbours[20].front();
+  std::vector<int> back(state.vertices.size(), -1);
+  std::vector<int> queue{from};
+  back[from] = from;
+  for (std::size_t at = 0; at < queue.size(); ++at)
+    for (const int e : index.edgesAtVertex[queue[at]])
+      for (const int end : index.edgeEnds[e])
+        if (back[end] < 0) back[end] = queue[at], queue.push_back(end);
+  for (int at = to; at != from; at = back[at])
+    for (const int e : index.edgesAtVertex[at])
+      if (const auto [a, b] = index.edgeEnds[e]; (a == at && b == back[at]) || (b == at && a == back[at]))
+        state.edges[e].owner = owner;
+}
+
+TEST(Stalemate, AForceCountsOnlyWhereItCanReachARivalsBuilding) {
+  struct Case {
+    const char* what;
+    std::function<void(GameState&)> change;
+    bool canStillScore;
+  } cases[] = {
+      {"an army with no way to a rival", [](GameState&) {}, false},
+      {"its own routes lead next to Bob's town", [](GameState& s) { routeTowardBob(s, 0); }, true},
+      {"a rival's routes to take lead there", [](GameState& s) { routeTowardBob(s, 2); }, true},
+      {"its routes lead there, but a fleet it can neither share with nor fight holds the corner",
+       [](GameState& s) {
+         routeTowardBob(s, 0);
+         Unit fleet;
+         fleet.id = "u-2-1-efgh";
+         fleet.owner = 2;
+         fleet.kind = "fleet";
+         fleet.vertexId = s.vertices[s.boardIndex().vertexNeighbours[20].front()].id;
+         s.units.push_back(fleet);
+       },
+       false},
+      {"a route piece left to build the way", [](GameState& s) { s.players[0].pieces.roads = 1; }, true},
+      {"the army stands next to Bob's town",
+       [](GameState& s) { s.units[0].vertexId = s.vertices[s.boardIndex().vertexNeighbours[20].front()].id; },
+       true},
+      {"the only rival next to it has retired",
+       [](GameState& s) {
+         s.units[0].vertexId = s.vertices[s.boardIndex().vertexNeighbours[20].front()].id;
+         s.players[1].retired = true;
+       },
+       false},
+      {"a force left to build on a road next to Bob",
+       [](GameState& s) {
+         s.units.clear();
+         routeTowardBob(s, 0);
+         s.players[0].forces = 1;
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    GameState state = stuckEmpires();
+    c.change(state);
+    EXPECT_EQ(empiresCanStillScore(state), c.canStillScore) << c.what;
+    EXPECT_EQ(endTurnOp(state).endReason == "stalemate", !c.canStillScore) << c.what;
+  }
+}
+
+TEST(Stalemate, ADeathmatchNobodyCanDecideEndsWithTheLeader) {
+  const GameState ended = endTurnOp(stuckEmpires(true));
+  EXPECT_EQ(ended.phase, "gameover");
+  EXPECT_EQ(ended.winner, 1);
+  EXPECT_EQ(ended.endReason, "stalemate");
+  EXPECT_EQ(ended.log.back(), "Nobody can take a rival's town any more: Bob leads with 2 points and wins");
+
+  // A force that can reach a rival, or a town or route still to build,
+  // keeps it going; a card left in the deck does not, since points do not win.
+  GameState reach = stuckEmpires(true);
+  routeTowardBob(reach, 0);
+  GameState spread = stuckEmpires(true);
+  spread.players[2].pieces.roads = 1;
+  GameState deck = stuckEmpires(true);
+  deck.devDeck = {"victory"};
+  EXPECT_EQ(endTurnOp(reach).phase, "roll");
+  EXPECT_EQ(endTurnOp(spread).phase, "roll");
+  EXPECT_EQ(endTurnOp(deck).endReason, "stalemate");
+}
+
+TEST(Stalemate, OnlyAConquestDecidesWhenNoPointIsLeftOrPointsDoNotWin) {
+  struct Case {
+    const char* what;
+    std::function<void(GameState&)> change;
+    bool onlyConquest;
+  } cases[] = {
+      {"every point taken, a rival in reach", [](GameState& s) { routeTowardBob(s, 0); }, true},
+      {"a card left to buy", [](GameState& s) { s.devDeck = {"victory"}; }, false},
+      {"a route left to build", [](GameState& s) { s.players[2].pieces.roads = 1; }, false},
+      {"a city that reaches the target",
+       [](GameState& s) {
+         s.players[1].pieces.cities = 1;
+         placeBuilding(s, s.vertices[30].id, 1);
+         s.vpTarget = 4;
+       },
+       false},
+      {"a Deathmatch with a card left", [](GameState& s) { s.deathmatch = true, s.devDeck = {"victory"}; }, true},
+      {"without Empires", [](GameState& s) { s.expansions.empires = false; }, false},
+      {"in set-up", [](GameState& s) { s.phase = "setup_town"; }, false},
+      {"after the end", [](GameState& s) { s.phase = "gameover"; }, false},
+  };
+  for (const auto& c : cases) {
+    GameState state = stuckEmpires();
+    c.change(state);
+    EXPECT_EQ(onlyConquestCanDecide(state), c.onlyConquest) << c.what;
+  }
 }
 
 }  // namespace

@@ -67,11 +67,24 @@ std::optional<ArmyProposal> armyHostileOptions(const GameState& state, PlayerId 
                                                RandomSource& random);
 std::optional<ArmyProposal> armyMoveOption(const GameState& state, PlayerId bot, int level);
 std::optional<ArmyProposal> armyPlaceOption(const GameState& state, PlayerId bot, int level);
+// The move that lets an idle unit of the bot strike the most (a town or city
+// over a route or a unit), for a game that only a conquest can decide; none
+// while no hostile action is left this turn or no move gives the unit one.
+std::optional<ArmyProposal> conquestMoveOption(const GameState& state, PlayerId bot);
+// In such a game, a trade towards an army for a bot with a force left and a
+// free spot for it, for the first kind it lacks: at the bank, the first
+// resource it holds at the bank's rate beyond what the army needs; else,
+// once a turn, one such spare card offered to the players; none when it
+// lacks nothing or has nothing to spare.
+std::optional<BotCommand> conquestArmyTrade(const GameState& state, PlayerId bot);
 
 struct ArmyBotPlan {
+  // The doctrine, or Exterminate for a bot below Resources once nothing but
+  // a conquest can decide the game (onlyConquestCanDecide).
   int level = 0;
   int unitCount = 0;  // the bot's armies and fleets
   std::optional<ArmyProposal> hostile, move, place;
+  bool conquestOnly = false;  // onlyConquestCanDecide
 };
 // For the current player; none outside Empires or the phase "build".
 std::optional<ArmyBotPlan> armyBotPlan(const GameState& state, RandomSource& random);

@@ -3,6 +3,7 @@
 #include "army_bot/army_bot_rules.hpp"
 #include "expansion_seam.hpp"
 #include "rules_catalogue.hpp"
+#include "stalemate.hpp"
 
 namespace brennix::engine {
 namespace army_bot {
@@ -31,6 +32,16 @@ struct HostileScan {
   std::set<std::string> known;
   std::vector<ScoredItem<ArmyProposal>> candidates;
 
+  std::optional<bool> conquestOnly;  // read once, and only when asked
+
+  // A fleet leaves inland buildings alone, unless nothing but a conquest
+  // can decide the game: then every building it may assault counts.
+  bool fleetSkips(int at) {
+    if (cornerTouchesSea(state, at)) return false;
+    if (!conquestOnly) conquestOnly = onlyConquestCanDecide(state);
+    return !*conquestOnly;
+  }
+
   double threat(PlayerId owner) const { return threatIn(rivals.threats, owner, 0); }
   double pressure(PlayerId owner) const { return threatIn(rivals.factors, owner, 1); }
 
@@ -46,7 +57,7 @@ struct HostileScan {
       const int at = index.vertexAt(id);
       const Vertex& node = state.vertices[at];
       if (!isTownOrCity(node) || !isLiveRival(state, bot, node.owner)) continue;
-      if (unit.kind == kFleet && !cornerTouchesSea(state, at)) continue;
+      if (unit.kind == kFleet && fleetSkips(at)) continue;
       const PlayerId owner = *node.owner;
       const double t = threat(owner);
       const bool guarded = isGuarded(state, at);
@@ -122,7 +133,7 @@ std::optional<ArmyProposal> armyHostileOptions(const GameState& state, PlayerId 
                                                RandomSource& random) {
   using namespace army_bot;
   if (level <= 0 || !canTakeHostileAction(state)) return std::nullopt;
-  HostileScan scan{state, bot, level, rivalView(state, bot), knownResources(state, bot), {}};
+  HostileScan scan{state, bot, level, rivalView(state, bot), knownResources(state, bot), {}, std::nullopt};
   for (const Unit& unit : state.units) {
     if (!commandsUnit(state, bot, unit)) continue;
     const AttackTargets targets = legalUnitAttacks(state, unit.id);

@@ -47,18 +47,22 @@ std::optional<BotCommand> chooseEmpiresAction(const GameState& state, PlayerId p
   const bool attack = hostile && (d >= 3 || random.next() < 0.35 + 0.15 * d);
   const Choice none;
   const Choice& strike = attack ? hostile : none;
-  switch (plan->level) {
-    case 0: return firstChoice({&city, &town, plan->unitCount == 0 ? &place : &none});
-    case 1: return firstChoice({&city, &town, &move, attack ? &hostile : &place});
-    case 2: return firstChoice({&strike, &city, &town, &move, &place});
-    case 3: return firstChoice({&strike, &city, &place, &move, &town});
-    default: {
-      // Short of two forces the bot puts units down before anything else.
-      const bool fewBuildings = hasFewBuildings(state, player);
-      if (wantsMoreUnits(*plan)) return firstChoice({&place, &city, &move, fewBuildings ? &town : &strike});
-      return firstChoice({&strike, &place, &city, &move, fewBuildings ? &town : &none});
+  const Choice chosen = [&]() -> Choice {
+    switch (plan->level) {
+      case 0: return firstChoice({&city, &town, plan->unitCount == 0 ? &place : &none});
+      case 1: return firstChoice({&city, &town, &move, attack ? &hostile : &place});
+      case 2: return firstChoice({&strike, &city, &town, &move, &place});
+      case 3: return firstChoice({&strike, &city, &place, &move, &town});
+      default: {
+        // Short of two forces the bot puts units down before anything else.
+        const bool fewBuildings = hasFewBuildings(state, player);
+        if (wantsMoreUnits(*plan)) return firstChoice({&place, &city, &move, fewBuildings ? &town : &strike});
+        return firstChoice({&strike, &place, &city, &move, fewBuildings ? &town : &none});
+      }
     }
-  }
+  }();
+  if (chosen || !plan->conquestOnly) return chosen;
+  return conquestArmyTrade(state, player);
 }
 
 }  // namespace brennix::engine

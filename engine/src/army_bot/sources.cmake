@@ -10,10 +10,13 @@ list(APPEND BRENNIX_ENGINE_SOURCES
   src/army_bot/placement_spots.cpp
   src/army_bot/hostile_options.cpp
   src/army_bot/move_option.cpp
+  src/army_bot/conquest_move.cpp
+  src/army_bot/conquest_trade.cpp
   src/army_bot/place_option.cpp
   src/army_bot/plan.cpp
   src/army_bot/proposal_command.cpp
   src/army_bot/mixing.cpp)
 list(APPEND BRENNIX_ENGINE_TEST_SOURCES
   tests/army_bot/army_bot_test.cpp
+  tests/army_bot/conquest_test.cpp
   tests/army_bot/bot_command_parity_test.cpp)

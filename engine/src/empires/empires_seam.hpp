@@ -27,7 +27,8 @@ int defenderDiceCount(const GameState& state, std::string_view vertexId);
 bool canClearRubble(const GameState& state, std::string_view unitId, std::string_view vertexId);
 
 // A player still in the game has an army or a fleet, or may still build
-// one, and a rival still holds a town or city it could take.
+// one, that could yet come within reach of a rival's town or city: along the
+// routes on the board, and over open sides while it has a route piece left.
 bool empiresCanStillScore(const GameState& state);
 
 // --- whole legal sets, each equal to asking the single question of every id ---

@@ -1,30 +1,154 @@
-// Whether force can still give anyone a point: a town or city taken from a
-// rival counts for its new owner.
+// Whether force can still change the standings: a player still in the game
+// has an army or a fleet, on the board or still to be built, that could yet
+// come within reach of a rival's town or city and take it.
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "board_queries.hpp"
+#include "empires/unit_places.hpp"
 #include "expansion_seam.hpp"
 
 namespace brennix::engine {
+namespace {
+
+// Where the player's units of one kind could ever be. Prices are left out
+// (cards come with the dice), and so is every unit that may yet move out of
+// the way: the reach is never smaller than what the units can really reach.
+class ForceReach {
+ public:
+  ForceReach(const GameState& state, const PlayerState& player, std::string_view kind)
+      : state_(state), index_(state.boardIndex()), player_(player), kind_(kind),
+        reached_(index_.vertexCount, false), standable_(index_.vertexCount, true) {
+    for (std::size_t v = 0; v < state.vertices.size(); ++v) standable_[v] = canStop(static_cast<int>(v));
+    spread();
+  }
+
+  // A unit reaches the corner it stands on and the corners next to it, and
+  // from one of the player's sides its two ends.
+  bool reachesCorner(int at) const {
+    if (stands(at)) return true;
+    const auto& near = index_.vertexNeighbours[static_cast<std::size_t>(at)];
+    if (std::any_of(near.begin(), near.end(), [&](int n) { return stands(n); })) return true;
+    for (const int e : index_.edgesAtVertex[static_cast<std::size_t>(at)])
+      if (state_.edges[static_cast<std::size_t>(e)].owner == player_.id)
+        for (const int end : index_.edgeEnds[static_cast<std::size_t>(e)])
+          if (end >= 0 && reached_[static_cast<std::size_t>(end)]) return true;
+    return false;
+  }
+
+ private:
+  bool fleet() const { return kind_ == "fleet"; }
+  bool stands(int at) const {
+    return at >= 0 && reached_[static_cast<std::size_t>(at)] && standable_[static_cast<std::size_t>(at)];
+  }
+
+  // A unit of the kind can stop on the corner where its kind may end a move
+  // (a fleet by the sea, an army on land or a water town) unless a rival's
+  // unit it can neither share the corner with nor fight off stands there.
+  bool canStop(int at) const {
+    using namespace empires;
+    if (fleet() ? !nodeTouchesSea(state_, at) : !nodeTouchesLand(state_, at) && !isWaterTown(state_, at)) return false;
+    const std::string& vertexId = state_.vertices[static_cast<std::size_t>(at)].id;
+    for (const Unit& unit : state_.units)
+      if (unit.vertexId == vertexId && unit.owner != player_.id && unit.kind != kind_ &&
+          !isStackingAllowed(state_, kind_, vertexId, std::nullopt, std::nullopt))
+        return false;
+    return true;
+  }
+
+  void reach(int at) {
+    if (at < 0 || reached_[static_cast<std::size_t>(at)]) return;
+    reached_[static_cast<std::size_t>(at)] = true;
+    frontier_.push_back(at);
+  }
+
+  void reachPlace(const Unit& unit) {
+    if (unit.vertexId) reach(index_.vertexAt(*unit.vertexId));
+    if (unit.edgeId)
+      if (const int at = index_.edgeAt(*unit.edgeId); at >= 0)
+        for (const int end : index_.edgeEnds[static_cast<std::size_t>(at)]) reach(end);
+  }
+
+  // A unit on the corner fights one of its kind on the same or a next corner,
+  // or on a side ending there.
+  bool nextTo(const Unit& unit, int at) const {
+    const auto& near = index_.vertexNeighbours[static_cast<std::size_t>(at)];
+    if (unit.vertexId) {
+      const int there = index_.vertexAt(*unit.vertexId);
+      return there == at || std::find(near.begin(), near.end(), there) != near.end();
+    }
+    const int side = unit.edgeId ? index_.edgeAt(*unit.edgeId) : -1;
+    if (side < 0) return false;
+    const auto& ends = index_.edgeEnds[static_cast<std::size_t>(side)];
+    return ends[0] == at || ends[1] == at;
+  }
+
+  // A unit moves along the player's routes its kind moves on, through any
+  // corner; standing at one end it takes a rival's route of its kind; a
+  // side still open may become the player's while it has a piece left for it
+  // (a road on land, a maritime route by the sea).
+  bool passable(const Edge& edge, bool standing) const {
+    const bool maritime = edge.isMaritime.value_or(false);
+    if (!edge.owner)
+      return (player_.pieces.maritime > 0 && edgeTouchesSea(state_, edge)) ||
+             (!fleet() && player_.pieces.roads > 0 && !edgeAllSea(state_, edge));
+    if (*edge.owner == player_.id) return maritime || !fleet();
+    return standing && maritime == fleet();
+  }
+
+  // From where its units stand, and, while a force is left to build, from
+  // its buildings and routes.
+  void spread() {
+    for (const Unit& unit : state_.units)
+      if (unit.owner == player_.id && unit.kind == kind_) reachPlace(unit);
+    if (player_.forces.value_or(0) > 0) {
+      for (std::size_t v = 0; v < state_.vertices.size(); ++v)
+        if (state_.vertices[v].owner == player_.id && isBuilding(state_.vertices[v])) reach(static_cast<int>(v));
+      for (std::size_t e = 0; e < state_.edges.size(); ++e)
+        if (state_.edges[e].owner == player_.id)
+          for (const int end : index_.edgeEnds[e]) reach(end);
+    }
+    while (!frontier_.empty()) {
+      const int at = frontier_.back();
+      frontier_.pop_back();
+      const bool standing = standable_[static_cast<std::size_t>(at)];
+      for (const int e : index_.edgesAtVertex[static_cast<std::size_t>(at)])
+        if (passable(state_.edges[static_cast<std::size_t>(e)], standing))
+          for (const int end : index_.edgeEnds[static_cast<std::size_t>(e)]) reach(end);
+      if (!standing) continue;
+      // A rival's unit of the kind next to it can be captured where it stands.
+      for (const Unit& unit : state_.units)
+        if (unit.owner != player_.id && unit.kind == kind_ && nextTo(unit, at)) reachPlace(unit);
+    }
+  }
+
+  const GameState& state_;
+  const BoardIndex& index_;
+  const PlayerState& player_;
+  std::string_view kind_;
+  std::vector<bool> reached_, standable_;
+  std::vector<int> frontier_;
+};
+
+}  // namespace
 
 bool empiresCanStillScore(const GameState& state) {
   if (!state.expansions.empires) return false;
-  const auto inGame = [&](PlayerId id) {
-    const PlayerState* player = state.findPlayer(id);
-    return player && !player->retired;
+  const auto liveRivalOf = [&](PlayerId attacker, const Vertex& v) {
+    if (!isBuilding(v) || !v.owner || *v.owner == attacker) return false;
+    const PlayerState* owner = state.findPlayer(*v.owner);
+    return owner && !owner->retired;
   };
-  const auto armed = [&](const PlayerState& p) {
-    if (p.retired) return false;
-    if (p.forces.value_or(0) > 0) return true;
-    return std::any_of(state.units.begin(), state.units.end(),
-                       [&](const Unit& u) { return u.owner == p.id && (u.kind == "army" || u.kind == "fleet"); });
-  };
+  std::vector<std::string_view> kinds{"army"};
+  if (state.expansions.empiresMaritime) kinds.push_back("fleet");
   for (const auto& attacker : state.players) {
-    if (!armed(attacker)) continue;
-    const bool rivalBuilding = std::any_of(state.vertices.begin(), state.vertices.end(), [&](const Vertex& v) {
-      return isBuilding(v) && v.owner && *v.owner != attacker.id && inGame(*v.owner);
-    });
-    if (rivalBuilding) return true;
+    if (attacker.retired) continue;
+    for (const std::string_view kind : kinds) {
+      const ForceReach reach(state, attacker, kind);
+      for (std::size_t v = 0; v < state.vertices.size(); ++v)
+        if (liveRivalOf(attacker.id, state.vertices[v]) && reach.reachesCorner(static_cast<int>(v))) return true;
+    }
   }
   return false;
 }
