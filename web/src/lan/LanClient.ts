@@ -5,9 +5,9 @@
 import { loadMobileBridge } from '../db/mobileBridge';
 import type { GameOptions } from '../engine/gameOptions';
 import { openEventStream, STREAM_TIMING, type StreamTiming } from './eventStream';
+import { LAN_HTTP_PORT } from './ports';
 
 export const LAN_PATH_PREFIX = '/brennix-lan';
-export const LAN_HTTP_PORT = 17422;
 
 export const TIMEOUTS = {
   get: 900,
