@@ -1,6 +1,7 @@
 import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { loadEngine } from '../engine/engine';
 import {
   checkHostReachable,
   createLanRoom,
@@ -47,7 +48,7 @@ let server: LanTestServer;
 let local: LanTestServer;
 
 beforeAll(async () => {
-  [server, local] = await Promise.all([startLanTestServer(), startLanTestServer({ port: 17422 })]);
+  [server, local] = await Promise.all([startLanTestServer(), startLanTestServer({ port: 17422 }), loadEngine()]);
 });
 afterAll(async () => {
   await Promise.all([server?.stop(), local?.stop()]);

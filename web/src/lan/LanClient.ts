@@ -3,6 +3,7 @@
 // join link. Plain functions without state; no function throws for a network
 // failure: reads give null, posts give {ok: false, error}.
 import { loadMobileBridge } from '../db/mobileBridge';
+import { modulesOn } from '../engine/catalogue';
 import type { GameOptions } from '../engine/gameOptions';
 import { openEventStream, STREAM_TIMING, type StreamTiming } from './eventStream';
 import { LAN_HTTP_PORT } from './ports';
@@ -506,18 +507,9 @@ function eventData(name: RoomEventName, text: string): unknown {
 
 // ---- summaries and the join link ----
 
-const EXPANSION_LABELS: [keyof NonNullable<GameOptions['expansions']>, string][] = [
-  ['voyagers', 'Voyagers'],
-  ['citiesGuards', 'Cities & Guards'],
-  ['lakesMarkets', 'Lakes & Markets'],
-  ['waterSteam', 'Water & Steam'],
-  ['empires', 'Empires'],
-];
-
 export function lanOptionsSummary(options?: Partial<GameOptions> | Record<string, unknown> | null): string {
   if (!options) return 'Brennix (base)';
-  const flags = (options.expansions ?? {}) as Record<string, unknown>;
-  const on = EXPANSION_LABELS.filter(([flag]) => flags[flag]).map(([, label]) => label);
+  const on = modulesOn((options.expansions ?? {}) as Record<string, unknown>).map(({ name }) => name);
   const modules = on.length > 0 ? on.join(' · ') : 'base';
   if (options.deathmatch) return `${modules} · Deathmatch`;
   const target = Number(options.vpTarget) || 10;
