@@ -2,6 +2,7 @@ import type { DbReply, MatchRecord, NewUserFields, StatsDelta, UserRecord } from
 import { errorText } from '../db/transport';
 import { readJoinLink, type JoinLink } from '../lan/LanClient';
 import type { Seat } from '../setup/seats';
+import { catalogue } from '../engine/catalogue';
 import { BotDriver, realClock, type Clock } from './botDriver';
 import type { GameState, PlayerId } from '../engine/gameState';
 import type { Game, GameEngine } from './gameEngine';
@@ -23,11 +24,11 @@ export interface CustomBoardStep {
   options: Record<string, unknown>;
 }
 
-// How many players place how many starting towns in the step's game (two
-// when the options name none, as game creation does).
+// How many players place how many starting towns in the step's game (the
+// engine's default when the options name none, as game creation does).
 export function seatedTowns(step: CustomBoardStep): { playerCount: number; startingTowns: number } {
   const towns = step.options.startingTowns;
-  return { playerCount: step.players.length, startingTowns: typeof towns === 'number' ? towns : 2 };
+  return { playerCount: step.players.length, startingTowns: typeof towns === 'number' ? towns : catalogue().defaultStartingTowns };
 }
 
 export type SaveKind = 'stay' | 'quit';

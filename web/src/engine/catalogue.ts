@@ -35,6 +35,7 @@ export interface ActionCardInfo {
 export interface Catalogue {
   expansionCatalogue: ExpansionInfo[];
   defaultExpansionFlags: ExpansionFlags;
+  defaultStartingTowns: number; // when a game's options name none
   playerPalette: string[];
   difficultyLevels: DifficultyLevel[];
 }

@@ -142,6 +142,7 @@ describe('summaries and join links', () => {
     [{ expansions: { voyagers: true, empires: true }, vpTarget: 13 }, 'Voyagers · Empires · 13 VP'],
     [{ expansions: { voyagers: true, empires: true }, vpTarget: 13, deathmatch: true }, 'Voyagers · Empires · Deathmatch'],
     [{}, 'base · 10 VP'],
+    [{ expansions: { empires: true } }, 'Empires · 13 VP'],
     [{ expansions: { waterSteam: true, citiesGuards: true, lakesMarkets: true }, vpTarget: 0 }, 'Cities & Guards · Lakes & Markets · Water & Steam · 10 VP'],
   ])('lanOptionsSummary(%j) is %j', (options, text) => {
     expect(lanOptionsSummary(options)).toBe(text);

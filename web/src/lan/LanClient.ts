@@ -3,7 +3,8 @@
 // join link. Plain functions without state; no function throws for a network
 // failure: reads give null, posts give {ok: false, error}.
 import { loadMobileBridge } from '../db/mobileBridge';
-import { modulesOn } from '../engine/catalogue';
+import { defaultVpTarget, modulesOn } from '../engine/catalogue';
+import type { ExpansionFlags } from '../engine/gameState';
 import type { GameOptions } from '../engine/gameOptions';
 import { openEventStream, STREAM_TIMING, type StreamTiming } from './eventStream';
 import { LAN_HTTP_PORT } from './ports';
@@ -509,10 +510,11 @@ function eventData(name: RoomEventName, text: string): unknown {
 
 export function lanOptionsSummary(options?: Partial<GameOptions> | Record<string, unknown> | null): string {
   if (!options) return 'Brennix (base)';
-  const on = modulesOn((options.expansions ?? {}) as Record<string, unknown>).map(({ name }) => name);
+  const flags = (options.expansions ?? {}) as ExpansionFlags;
+  const on = modulesOn(flags).map(({ name }) => name);
   const modules = on.length > 0 ? on.join(' · ') : 'base';
   if (options.deathmatch) return `${modules} · Deathmatch`;
-  const target = Number(options.vpTarget) || 10;
+  const target = Number(options.vpTarget) || defaultVpTarget(flags);
   return `${modules} · ${target} VP`;
 }
 
