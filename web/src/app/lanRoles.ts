@@ -7,7 +7,7 @@ import * as client from '../lan/LanClient';
 import { LAN_HTTP_PORT } from '../lan/ports';
 import { lanOptionsSummary, rankAddresses, stateTextOf, type LanReply, type NewRoom, type RoomEventHandlers, type RoomEventName } from '../lan/LanClient';
 import { defaultLanSeats, type Seat } from '../setup/seats';
-import type { Clock } from './botDriver';
+import type { Clock } from '../platform/clock';
 import type { ControllerState, Notice } from './controllerStore';
 import type { Game, GameEngine } from './gameEngine';
 import { optionsLabel } from './play/optionsLabel';

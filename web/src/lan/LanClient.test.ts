@@ -33,7 +33,7 @@ import { startLanTestServer, until, type LanTestServer } from './lanTestServer';
 
 // The desktop shell's command channel, as far as the client sees it.
 const native = vi.hoisted(() => ({ answers: {} as Record<string, unknown>, calls: [] as [string, unknown][] }));
-vi.mock('../app/bridge', () => ({
+vi.mock('../platform/bridge', () => ({
   isDesktopShell: () => Object.keys(native.answers).length > 0,
   invoke: async (command: string, args: unknown) => {
     native.calls.push([command, args]);

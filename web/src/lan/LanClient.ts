@@ -246,7 +246,7 @@ export const postClose = roomPost('/close');
 
 export async function invokeNative(command: string, args: Record<string, unknown> = {}): Promise<unknown> {
   try {
-    const { invoke, isDesktopShell } = await import('../app/bridge');
+    const { invoke, isDesktopShell } = await import('../platform/bridge');
     if (!isDesktopShell()) return null;
     return (await invoke(command, args)) ?? null;
   } catch {
