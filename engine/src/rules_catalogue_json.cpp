@@ -2,6 +2,7 @@
 // from the same tables the rules use.
 #include <boost/json.hpp>
 
+#include "game_options.hpp"
 #include "game_state_json.hpp"
 #include "rules_catalogue.hpp"
 
@@ -48,6 +49,7 @@ boost::json::value catalogueJson() {
   return json::object{
       {"expansionCatalogue", std::move(expansions)},
       {"defaultExpansionFlags", writeJson(defaultExpansionFlags())},
+      {"defaultStartingTowns", GameOptions{}.startingTowns},
       {"actionCardCatalogue", std::move(actionCards)},
       {"progressCardCatalogue", std::move(progressCards)},
       {"baseResources", writeJson(baseResources())},

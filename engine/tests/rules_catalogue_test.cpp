@@ -232,6 +232,7 @@ TEST(Catalogue, TablesKeepTheirOrderAndTexts) {
   const json::value catalogue = catalogueJson();
   EXPECT_EQ(catalogue.at("buildCosts").at("city").at("ore").as_int64(), 3);
   EXPECT_EQ(catalogue.at("difficultyLevels").at(4).at("name").as_string(), "Master");
+  EXPECT_EQ(catalogue.at("defaultStartingTowns").as_int64(), 2);
 }
 
 TEST(Seam, FogOptionsAndDoctrine) {

@@ -5,6 +5,7 @@ import { errorText } from '../db/transport';
 import { localDateTime } from './localTime';
 import * as lanClient from '../lan/LanClient';
 import type { RoomListing } from '../lan/LanClient';
+import { LAN_DISCOVERY_PORT, LAN_HTTP_PORT } from '../lan/ports';
 import { BuildStamp, buttonClass, fieldClass, quietButtonClass } from './ScreenFrame';
 
 export interface HomeStore {
@@ -42,7 +43,7 @@ export interface HomeLan {
   lookUpRoom: typeof lanClient.lookUpRoom;
 }
 
-export const DEFAULT_LAN_PORT = '17422';
+const DEFAULT_LAN_PORT = String(LAN_HTTP_PORT);
 
 export function importProgressText({ done, total }: ImportProgress): string {
   return total > 0 ? `Importing… ${done} of ${total} players done.` : 'Importing…';
@@ -52,7 +53,7 @@ const NO_ROOMS = [
   'No rooms answered the LAN query.',
   'Host a room on the PC first, then tap Find rooms again.',
   'Or type the IP + code (Test connection).',
-  'Same WiFi; Windows Firewall inbound UDP 17421 and TCP 17422.',
+  `Same WiFi; Windows Firewall inbound UDP ${LAN_DISCOVERY_PORT} and TCP ${LAN_HTTP_PORT}.`,
 ].join('\n');
 
 export function winRate(stats: Partial<UserRecord['stats']> | undefined): string {
@@ -384,7 +385,7 @@ export function HomeScreen({
               </p>
               <div className="flex gap-2">
                 <input className={fieldClass} placeholder="192.168.1.20" value={address} onChange={(e) => setAddress(e.target.value)} />
-                <input className={`${fieldClass} w-28`} placeholder="17422" value={port} onChange={(e) => setPort(e.target.value)} />
+                <input className={`${fieldClass} w-28`} placeholder={DEFAULT_LAN_PORT} value={port} onChange={(e) => setPort(e.target.value)} />
                 <input className={`${fieldClass} w-28`} placeholder="CODE" value={code} onChange={(e) => setCode(e.target.value.toUpperCase())} />
               </div>
               <div className="mt-2 flex gap-2">

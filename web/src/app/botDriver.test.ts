@@ -1,7 +1,7 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 import { loadEngine } from '../engine/engine';
 import { BOT_GOLD_MS, BOT_MOVE_MS, BotDriver } from './botDriver';
-import { FakeClock } from './fakeClock';
+import { FakeClock } from '../platform/fakeClock';
 import { ControllerStore } from './controllerStore';
 import type { GameState } from '../engine/gameState';
 import { moduleEngine, type BotCommand, type BotEngine, type Game } from './gameEngine';

@@ -1,4 +1,5 @@
 import { holdsAtLeast } from '../board/resources';
+import { realClock, type Clock } from '../platform/clock';
 import type { BotEngine, Game } from './gameEngine';
 
 // The pauses before a computer player's step shows, each counted from the
@@ -7,16 +8,6 @@ export const BOT_MOVE_MS = 750;
 export const BOT_GOLD_MS = 550;
 export const BOT_TRADE_ANSWER_MS = 900;
 export const AUTO_DECLINE_MS = 600;
-
-export interface Clock {
-  setTimeout(run: () => void, ms: number): unknown;
-  clearTimeout(id: unknown): void;
-}
-
-export const realClock: Clock = {
-  setTimeout: (run, ms) => globalThis.setTimeout(run, ms),
-  clearTimeout: (id) => globalThis.clearTimeout(id as ReturnType<typeof setTimeout>),
-};
 
 // What the driver watches: the game, whether this device owns it, and the
 // battle window (a bot waits while a battle is shown).

@@ -2,7 +2,9 @@ import type { DbReply, MatchRecord, NewUserFields, StatsDelta, UserRecord } from
 import { errorText } from '../db/transport';
 import { readJoinLink, type JoinLink } from '../lan/LanClient';
 import type { Seat } from '../setup/seats';
-import { BotDriver, realClock, type Clock } from './botDriver';
+import { catalogue } from '../engine/catalogue';
+import { BotDriver } from './botDriver';
+import { realClock, type Clock } from '../platform/clock';
 import type { GameState, PlayerId } from '../engine/gameState';
 import type { Game, GameEngine } from './gameEngine';
 import { LanRoles, lanClientLink, type JoinRequest, type LanLink } from './lanRoles';
@@ -23,11 +25,11 @@ export interface CustomBoardStep {
   options: Record<string, unknown>;
 }
 
-// How many players place how many starting towns in the step's game (two
-// when the options name none, as game creation does).
+// How many players place how many starting towns in the step's game (the
+// engine's default when the options name none, as game creation does).
 export function seatedTowns(step: CustomBoardStep): { playerCount: number; startingTowns: number } {
   const towns = step.options.startingTowns;
-  return { playerCount: step.players.length, startingTowns: typeof towns === 'number' ? towns : 2 };
+  return { playerCount: step.players.length, startingTowns: typeof towns === 'number' ? towns : catalogue().defaultStartingTowns };
 }
 
 export type SaveKind = 'stay' | 'quit';
@@ -53,10 +55,6 @@ export interface ControllerState {
   setupOpen: boolean;
   game: Game | null;
   customBoardStep: CustomBoardStep | null;
-  buildMode: string | null;
-  selectedUnit: string | null;
-  setupPick: unknown;
-  boardHint: string | null;
   saveDialog: SaveDialog | null;
   battle: unknown;
   room: RoomSession | null;
@@ -134,10 +132,6 @@ const initialState: ControllerState = {
   setupOpen: false,
   game: null,
   customBoardStep: null,
-  buildMode: null,
-  selectedUnit: null,
-  setupPick: null,
-  boardHint: null,
   saveDialog: null,
   battle: null,
   room: null,
@@ -225,13 +219,8 @@ export class ControllerStore {
 
   private set(change: Partial<ControllerState>): void {
     const before = this.state;
-    let next = { ...before, ...change };
-    const a = before.game?.state;
-    const b = next.game?.state;
-    if (a?.phase !== b?.phase || a?.currentPlayer !== b?.currentPlayer || a?.setupIndex !== b?.setupIndex) {
-      next = { ...next, setupPick: null, boardHint: null };
-    }
-    next = { ...next, notice: noticeOnScreen(before.notice, next) };
+    const merged = { ...before, ...change };
+    const next = { ...merged, notice: noticeOnScreen(before.notice, merged) };
     this.state = next;
     this.bots.update({ game: next.game, owner: next.room?.role !== 'guest', battleOpen: next.battle != null });
     if (before.game && before.game.handle !== next.game?.handle) this.engine.release(before.game);
@@ -318,7 +307,7 @@ export class ControllerStore {
       return;
     }
     const game = this.stampMatch(this.engine.create(players, options));
-    this.set({ game, buildMode: null, setupPick: null, boardHint: null, setupOpen: false });
+    this.set({ game, setupOpen: false });
     this.announceToRoom(options, false);
   };
 
@@ -327,7 +316,7 @@ export class ControllerStore {
     if (!step) return;
     const options = { ...step.options, boardMode: 'custom', customHexes, customPorts };
     const game = this.stampMatch(this.engine.create(step.players, options));
-    this.set({ game, customBoardStep: null, buildMode: null });
+    this.set({ game, customBoardStep: null });
     this.announceToRoom(step.options, true);
   };
 
@@ -495,7 +484,7 @@ export class ControllerStore {
       this.set({ notice: { tone: 'error', text: 'That save could not be opened.' } });
       return;
     }
-    this.set({ setupOpen: false, customBoardStep: null, buildMode: null, selectedUnit: null, saveDialog: null });
+    this.set({ setupOpen: false, customBoardStep: null, saveDialog: null });
     if (this.state.room?.role === 'host') {
       this.lan.hostLoadedGame(game);
       this.commitState(game);
@@ -509,7 +498,7 @@ export class ControllerStore {
     const viewer = viewerPlayer(this.state);
     if (room?.role === 'guest' && game && viewer != null) this.dispatchAction('resignToBot', { playerId: viewer });
     this.leaveRoom('Left the room.');
-    this.set({ game: null, customBoardStep: null, buildMode: null, selectedUnit: null, setupOpen: false, saveDialog: null });
+    this.set({ game: null, customBoardStep: null, setupOpen: false, saveDialog: null });
   };
 
   // ---- statistics of a finished game ----

@@ -10,7 +10,7 @@ import { startLanTestServer, until, type LanTestServer } from '../lan/lanTestSer
 import { buildPlayerEntries } from '../setup/buildPlayerEntries';
 import { initialChoices } from '../setup/setupChoices';
 import { ControllerStore, viewerPlayer, type ControllerStoreClient } from './controllerStore';
-import { FakeClock } from './fakeClock';
+import { FakeClock } from '../platform/fakeClock';
 import { moduleEngine } from './gameEngine';
 import { JOIN_REQUEST_HOLD_MS, JOIN_WAIT_MS, lanClientLink, LAN_TEXTS, stoppedWaiting, type LanLink } from './lanRoles';
 

@@ -4,9 +4,10 @@
 import type { DbReply, MatchRecord, NewUserFields } from '../db/DbClient';
 import type { GameState } from '../engine/gameState';
 import * as client from '../lan/LanClient';
+import { LAN_HTTP_PORT } from '../lan/ports';
 import { lanOptionsSummary, rankAddresses, stateTextOf, type LanReply, type NewRoom, type RoomEventHandlers, type RoomEventName } from '../lan/LanClient';
 import { defaultLanSeats, type Seat } from '../setup/seats';
-import type { Clock } from './botDriver';
+import type { Clock } from '../platform/clock';
 import type { ControllerState, Notice } from './controllerStore';
 import type { Game, GameEngine } from './gameEngine';
 import { optionsLabel } from './play/optionsLabel';
@@ -29,13 +30,13 @@ export const JOIN_REQUEST_HOLD_MS = JOIN_WAIT_MS + 5_000;
 
 export const LAN_TEXTS = {
   nameRoom: 'Name the room first.',
-  noServer: 'Could not start the LAN server (port 17422).',
+  noServer: `Could not start the LAN server (port ${LAN_HTTP_PORT}).`,
   connecting: 'Connecting to host…',
   couldNotJoin: 'Could not join.',
   waiting: 'Waiting for host to accept…',
   joinTimeout: 'Host did not accept in time (or host app did not get the join). Is the PC showing a join popup?',
   joinRefused: 'Join refused.',
-  disconnected: 'WiFi events disconnected. Same WiFi? Host still open? Port 17422?',
+  disconnected: `WiFi events disconnected. Same WiFi? Host still open? Port ${LAN_HTTP_PORT}?`,
   guestGone: 'A guest disconnected (their seat can rejoin).',
   roomClosed: 'Room closed.',
   hostClosed: 'Host closed the room.',
@@ -227,7 +228,7 @@ export class LanRoles {
         hostToken: answer.hostToken!,
         base: this.link.localBase(),
         addresses: ranked.length > 0 ? ranked : [globalThis.location?.hostname].filter((h): h is string => !!h),
-        port: answer.port || client.LAN_HTTP_PORT,
+        port: answer.port || LAN_HTTP_PORT,
         seats,
         roomName: name,
         phase: saved ? 'play' : 'lobby',
@@ -441,7 +442,7 @@ export class LanRoles {
         base,
         guestToken: join.guestToken,
         addresses: where ? [where.host] : [],
-        port: where?.port ?? client.LAN_HTTP_PORT,
+        port: where?.port ?? LAN_HTTP_PORT,
         seats: [],
         roomName: '',
         phase: 'lobby',

@@ -3,6 +3,7 @@
 // player this screen plays for.
 import type { GameState, PlayerId, PlayerState } from '../engine/gameState';
 import type { Seat } from '../setup/seats';
+import { LAN_HTTP_PORT } from '../lan/ports';
 
 export interface RoomSession {
   role: 'host' | 'guest';
@@ -104,7 +105,7 @@ export function viewerPlayerId(state: GameState | undefined, room: RoomSession |
 export function baseHost(base: string): { host: string; port: number } | null {
   try {
     const url = new URL(base);
-    return { host: url.hostname, port: Number(url.port) || 17422 };
+    return { host: url.hostname, port: Number(url.port) || LAN_HTTP_PORT };
   } catch {
     return null;
   }

@@ -1,4 +1,4 @@
-import { invoke } from './bridge';
+import { invoke } from '../platform/bridge';
 
 export const REMEMBER_KEY = 'brennix-remember';
 

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { FakeClock } from '../app/fakeClock';
+import { FakeClock } from '../platform/fakeClock';
 import type { BattleRecord } from '../engine/gameState';
 import { BattleModal, RollingWarDie } from './BattleModal';
 import { DieFace } from './DieFace';

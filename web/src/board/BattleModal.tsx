@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { realClock, type Clock } from '../app/botDriver';
+import { realClock, type Clock } from '../platform/clock';
 import type { BattleRecord } from '../engine/gameState';
 import './board.css';
 

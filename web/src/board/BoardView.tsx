@@ -1,7 +1,8 @@
 import { memo, useMemo } from 'react';
 import { askAll } from '../engine/askEngine';
 import type { EdgeId, GameState, HexId, PlayerId, Unit, VertexId } from '../engine/gameState';
-import { hasSeaModule, rulesCatalogue } from '../engine/play';
+import { hasSeaModule } from '../engine/catalogue';
+import { rulesCatalogue } from '../engine/play';
 import { AMBER, clickable, PICKED, release } from './boardCells';
 import { CornersLayer, HarborsLayer, SidesLayer, TerrainGradients, TileClips, TilesLayer } from './boardLayers';
 import { indexBoard, unitAnchor, type BoardIndex, type Point } from './drawingRules';
@@ -42,7 +43,7 @@ export function boardPicture(
   viewerPlayerId: PlayerId | null,
   ask: Asker,
 ): BoardPicture {
-  const seaModule = hasSeaModule(state);
+  const seaModule = hasSeaModule(state.expansions);
   const targets = targetPlan({ state, mode, selectedUnit, seaModule });
   const fog = fogPlan(state, state.fogOfWar?.enabled ? resolveFogViewer(state, viewerPlayerId, ask) : viewerPlayerId);
   const queries = [...targets.queries, ...fog.queries];

@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { fakeIndexedDb } from './fakeIndexedDb';
 
 const shell = vi.hoisted(() => ({ invoke: vi.fn(), isDesktopShell: vi.fn() }));
-vi.mock('../app/bridge', () => shell);
+vi.mock('../platform/bridge', () => shell);
 
 type Client = typeof import('./DbClient');
 

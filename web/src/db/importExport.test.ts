@@ -2,7 +2,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 const shell = vi.hoisted(() => ({ invoke: vi.fn(), isDesktopShell: vi.fn(() => true) }));
-vi.mock('../app/bridge', () => shell);
+vi.mock('../platform/bridge', () => shell);
 
 async function loadClient() {
   vi.resetModules();

@@ -16,7 +16,7 @@ vi.mock('./mobileBridge', () => ({
   }),
 }));
 const shell = vi.hoisted(() => ({ invoke: vi.fn(), isDesktopShell: vi.fn(() => true) }));
-vi.mock('../app/bridge', () => shell);
+vi.mock('../platform/bridge', () => shell);
 
 async function loadClient() {
   vi.resetModules();

@@ -27,7 +27,7 @@ async function loadMobileBridge() {
 }
 
 async function loadShell() {
-  return import('../app/bridge');
+  return import('../platform/bridge');
 }
 
 function isDbPlugin(value: unknown): value is DbPlugin {

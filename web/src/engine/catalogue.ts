@@ -35,6 +35,7 @@ export interface ActionCardInfo {
 export interface Catalogue {
   expansionCatalogue: ExpansionInfo[];
   defaultExpansionFlags: ExpansionFlags;
+  defaultStartingTowns: number; // when a game's options name none
   playerPalette: string[];
   difficultyLevels: DifficultyLevel[];
 }
@@ -67,6 +68,19 @@ function whole(): Catalogue & RulesCatalogue {
 
 export const catalogue = (): Catalogue => whole();
 export const rulesCatalogue = (): RulesCatalogue => whole();
+
+// The display name of each module, as the engine's catalogue gives it.
+export function expansionName(id: ExpansionId): string {
+  return whole().expansionCatalogue.find((info) => info.id === id)?.name ?? id;
+}
+
+// The modules switched on, by name, for one-line summaries: in the
+// catalogue's order with Empires last, so that its sub-options can follow it.
+export function modulesOn(flags: Partial<Record<ExpansionId, unknown>>): { id: ExpansionId; name: string }[] {
+  const on = whole().expansionCatalogue.filter((info) => flags[info.id]);
+  const ordered = [...on.filter((info) => info.id !== 'empires'), ...on.filter((info) => info.id === 'empires')];
+  return ordered.map(({ id, name }) => ({ id, name }));
+}
 
 const flagCache = new WeakMap<ExpansionFlags, Map<string, unknown>>();
 

@@ -1,5 +1,5 @@
 import { askAll, type Query } from './askEngine';
-import { activeResources as resourcesOf, hasSeaModule as seaOf, rulesCatalogue } from './catalogue';
+import { activeResources as resourcesOf, rulesCatalogue } from './catalogue';
 import { holdsAtLeast } from '../board/resources';
 import type { GameState, PlayerId, VpBreakdown } from './gameState';
 
@@ -8,7 +8,6 @@ import type { GameState, PlayerId, VpBreakdown } from './gameState';
 
 export { rulesCatalogue, type ActionCardInfo, type RulesCatalogue } from './catalogue';
 
-export const hasSeaModule = (state: Pick<GameState, 'expansions'>): boolean => seaOf(state.expansions);
 export const activeResources = (state: Pick<GameState, 'expansions'>): string[] => resourcesOf(state.expansions);
 
 // Each player's points as everyone sees them and in full, in one call.

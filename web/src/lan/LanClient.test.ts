@@ -1,6 +1,7 @@
 import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { loadEngine } from '../engine/engine';
 import {
   checkHostReachable,
   createLanRoom,
@@ -32,7 +33,7 @@ import { startLanTestServer, until, type LanTestServer } from './lanTestServer';
 
 // The desktop shell's command channel, as far as the client sees it.
 const native = vi.hoisted(() => ({ answers: {} as Record<string, unknown>, calls: [] as [string, unknown][] }));
-vi.mock('../app/bridge', () => ({
+vi.mock('../platform/bridge', () => ({
   isDesktopShell: () => Object.keys(native.answers).length > 0,
   invoke: async (command: string, args: unknown) => {
     native.calls.push([command, args]);
@@ -47,7 +48,7 @@ let server: LanTestServer;
 let local: LanTestServer;
 
 beforeAll(async () => {
-  [server, local] = await Promise.all([startLanTestServer(), startLanTestServer({ port: 17422 })]);
+  [server, local] = await Promise.all([startLanTestServer(), startLanTestServer({ port: 17422 }), loadEngine()]);
 });
 afterAll(async () => {
   await Promise.all([server?.stop(), local?.stop()]);
@@ -141,6 +142,7 @@ describe('summaries and join links', () => {
     [{ expansions: { voyagers: true, empires: true }, vpTarget: 13 }, 'Voyagers · Empires · 13 VP'],
     [{ expansions: { voyagers: true, empires: true }, vpTarget: 13, deathmatch: true }, 'Voyagers · Empires · Deathmatch'],
     [{}, 'base · 10 VP'],
+    [{ expansions: { empires: true } }, 'Empires · 13 VP'],
     [{ expansions: { waterSteam: true, citiesGuards: true, lakesMarkets: true }, vpTarget: 0 }, 'Cities & Guards · Lakes & Markets · Water & Steam · 10 VP'],
   ])('lanOptionsSummary(%j) is %j', (options, text) => {
     expect(lanOptionsSummary(options)).toBe(text);

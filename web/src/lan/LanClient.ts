@@ -3,11 +3,13 @@
 // join link. Plain functions without state; no function throws for a network
 // failure: reads give null, posts give {ok: false, error}.
 import { loadMobileBridge } from '../db/mobileBridge';
+import { defaultVpTarget, modulesOn } from '../engine/catalogue';
+import type { ExpansionFlags } from '../engine/gameState';
 import type { GameOptions } from '../engine/gameOptions';
 import { openEventStream, STREAM_TIMING, type StreamTiming } from './eventStream';
+import { LAN_HTTP_PORT } from './ports';
 
 export const LAN_PATH_PREFIX = '/brennix-lan';
-export const LAN_HTTP_PORT = 17422;
 
 export const TIMEOUTS = {
   get: 900,
@@ -244,7 +246,7 @@ export const postClose = roomPost('/close');
 
 export async function invokeNative(command: string, args: Record<string, unknown> = {}): Promise<unknown> {
   try {
-    const { invoke, isDesktopShell } = await import('../app/bridge');
+    const { invoke, isDesktopShell } = await import('../platform/bridge');
     if (!isDesktopShell()) return null;
     return (await invoke(command, args)) ?? null;
   } catch {
@@ -506,21 +508,13 @@ function eventData(name: RoomEventName, text: string): unknown {
 
 // ---- summaries and the join link ----
 
-const EXPANSION_LABELS: [keyof NonNullable<GameOptions['expansions']>, string][] = [
-  ['voyagers', 'Voyagers'],
-  ['citiesGuards', 'Cities & Guards'],
-  ['lakesMarkets', 'Lakes & Markets'],
-  ['waterSteam', 'Water & Steam'],
-  ['empires', 'Empires'],
-];
-
 export function lanOptionsSummary(options?: Partial<GameOptions> | Record<string, unknown> | null): string {
   if (!options) return 'Brennix (base)';
-  const flags = (options.expansions ?? {}) as Record<string, unknown>;
-  const on = EXPANSION_LABELS.filter(([flag]) => flags[flag]).map(([, label]) => label);
+  const flags = (options.expansions ?? {}) as ExpansionFlags;
+  const on = modulesOn(flags).map(({ name }) => name);
   const modules = on.length > 0 ? on.join(' · ') : 'base';
   if (options.deathmatch) return `${modules} · Deathmatch`;
-  const target = Number(options.vpTarget) || 10;
+  const target = Number(options.vpTarget) || defaultVpTarget(flags);
   return `${modules} · ${target} VP`;
 }
 

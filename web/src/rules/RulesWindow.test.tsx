@@ -1,10 +1,15 @@
 // @vitest-environment jsdom
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { loadEngine } from '../engine/engine';
 import { BUILD_COST_LINE } from '../setup/BuildCosts';
 import { RulesText } from './RulesText';
 import { RulesWindow } from './RulesWindow';
 
+// The modules' tabs carry the engine's names for them.
+beforeAll(async () => {
+  await loadEngine();
+});
 afterEach(() => cleanup());
 
 // Plain DOM queries: role queries are slow on a page of prose.

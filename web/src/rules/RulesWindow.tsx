@@ -11,7 +11,7 @@
  */
 import { useEffect, useRef, useState } from 'react';
 import { RulesText } from './RulesText';
-import { RULES_TABS } from './rulesTabs';
+import { RULES_TABS, rulesTabLabel } from './rulesTabs';
 
 export interface RulesWindowProps {
   onClose: () => void;
@@ -72,16 +72,16 @@ export function RulesWindow({ onClose, defaultTab = 'base' }: RulesWindowProps) 
         </button>
       </div>
       <div className="flex flex-wrap gap-1 border-b border-border px-3 py-2" role="tablist">
-        {RULES_TABS.map((t) => (
+        {RULES_TABS.map((id) => (
           <button
-            key={t.id}
+            key={id}
             type="button"
             role="tab"
-            aria-selected={tab === t.id}
-            onClick={() => setTab(t.id)}
-            className={`rounded px-2 py-0.5 text-[11px] ${tab === t.id ? 'bg-emerald-400 font-semibold text-slate-900' : 'bg-slate-800 text-slate-300 hover:bg-slate-700'}`}
+            aria-selected={tab === id}
+            onClick={() => setTab(id)}
+            className={`rounded px-2 py-0.5 text-[11px] ${tab === id ? 'bg-emerald-400 font-semibold text-slate-900' : 'bg-slate-800 text-slate-300 hover:bg-slate-700'}`}
           >
-            {t.label}
+            {rulesTabLabel(id)}
           </button>
         ))}
       </div>

@@ -4,16 +4,15 @@ import { Note, Section } from './controls';
 import type { SetupLanProps } from './setupLan';
 import { addBotSeat, addOpenSeat, removeSeat, seatedSeats, type Seat } from './seats';
 import { MAX_PLAYERS, MIN_PLAYERS } from './setupTables';
-
-const DEFAULT_PORT = 17422;
+import { LAN_HTTP_PORT } from '../lan/ports';
 
 export function lanRoomLine(lan: SetupLanProps): string {
   const address = lan.addresses[0];
-  return `WiFi · ${lan.code} · ${address ? `${address}:${lan.port ?? DEFAULT_PORT}` : 'no LAN IP'}`;
+  return `WiFi · ${lan.code} · ${address ? `${address}:${lan.port ?? LAN_HTTP_PORT}` : 'no LAN IP'}`;
 }
 
 export function LanRoomBox({ lan }: { lan: SetupLanProps }) {
-  const port = lan.port ?? DEFAULT_PORT;
+  const port = lan.port ?? LAN_HTTP_PORT;
   return (
     <section className="mt-2 w-full max-w-xl rounded-lg border border-amber-500/60 bg-amber-950/30 p-3 text-center" aria-label="WiFi room">
       <p className="text-xs uppercase tracking-wide text-amber-200">

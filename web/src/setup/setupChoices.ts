@@ -60,7 +60,7 @@ export function initialChoices(): SetupChoices {
     vpTarget: defaultVpTarget(flags),
     vpTargetEdited: false,
     sevenMode: 'normal',
-    startingTowns: 2,
+    startingTowns: catalogue().defaultStartingTowns,
     pieceMode: 'default',
     customLimits: { ...DEFAULT_PIECE_LIMITS },
     expansions: { ...flags },

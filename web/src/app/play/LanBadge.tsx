@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { LAN_HTTP_PORT } from '../../lan/ports';
 
 // The room of a LAN game as the header needs it.
 export interface LanRoomInfo {
@@ -9,7 +10,7 @@ export interface LanRoomInfo {
 
 export function lanBadgeText(lan: LanRoomInfo): { label: string; copy: string } {
   const address = lan.addresses?.[0];
-  const port = lan.port ?? 17422;
+  const port = lan.port ?? LAN_HTTP_PORT;
   const code = lan.code || '—';
   const where = address ? `${address}:${port}` : '(no LAN IP yet)';
   return {

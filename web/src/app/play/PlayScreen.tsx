@@ -24,7 +24,8 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { askAll } from '../../engine/askEngine';
 import type { BattleRecord, GameState, PlayerId, ResourceCounts } from '../../engine/gameState';
-import { activeResources, bankRates, hasSeaModule, hidesEnemyPieces } from '../../engine/play';
+import { hasSeaModule } from '../../engine/catalogue';
+import { activeResources, bankRates, hidesEnemyPieces } from '../../engine/play';
 import type { MatchRecord } from '../../db/types';
 import { BoardView } from '../../board/BoardView';
 import { BoardViewport } from '../../board/BoardViewport';
@@ -158,7 +159,7 @@ export function PlayScreen(props: PlayScreenProps) {
     setSelectedUnit(null);
   }, [state.brennixMatchId]);
 
-  const sea = hasSeaModule(state);
+  const sea = hasSeaModule(state.expansions);
   const current = state.players[state.currentPlayer];
   const viewer = viewerPlayerId === null ? null : state.players[viewerPlayerId] ?? null;
   const mayActNow = mayActFor(state.currentPlayer);

@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { loadEngine } from '../../engine/engine';
 import type { BattleRecord, PlayerState } from '../../engine/gameState';
 import { clampScale, wheelScale } from '../../board/BoardViewport';
 import { fitScale, largestFitting, MIN_FIT_SCALE } from './FitToScreen';
@@ -9,6 +10,10 @@ import { optionsLabel } from './optionsLabel';
 import { BATTLE_KEY, DEFAULT_LAYOUT, LAYOUT_KEY, battleKind, loadBattleShowPrefs, loadPlayLayout, logWindowRoom, playLayoutColumns, type PlayLayout } from './playPrefs';
 import { clampTranslation } from './TwoFingerScroll';
 
+// The modules' names in the summaries are the engine's.
+beforeAll(async () => {
+  await loadEngine();
+});
 afterEach(() => window.localStorage.clear());
 
 describe('play layout', () => {

@@ -1,6 +1,7 @@
 import { memo, useMemo, type ReactNode } from 'react';
 import type { GameState } from '../../engine/gameState';
-import { hasSeaModule, hidesEnemyPieces, panelFlags, rulesCatalogue, type PanelFlags } from '../../engine/play';
+import { hasSeaModule } from '../../engine/catalogue';
+import { hidesEnemyPieces, panelFlags, rulesCatalogue, type PanelFlags } from '../../engine/play';
 import type { SetupPick, UiMode } from '../uiMode';
 import { CostChip } from './PlayerList';
 import { samePropsBelowHeader } from '../sameIfEqual';
@@ -105,7 +106,7 @@ export const ActionPanel = memo(function ActionPanel(props: ActionPanelProps) {
     return <div className="rounded-lg border border-amber-600 bg-amber-900/40 p-3 text-sm text-amber-100">⏳ Trade proposed — waiting for responses…</div>;
   }
 
-  const sea = hasSeaModule(state);
+  const sea = hasSeaModule(state.expansions);
   const cat = rulesCatalogue();
   const toggle = (target: UiMode) => () => setMode(mode === target ? null : target);
   const fogTiles = state.fogOfWar?.enabled && state.fogOfWar.fogTiles;

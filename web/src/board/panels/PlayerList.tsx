@@ -1,6 +1,7 @@
 import { Fragment, memo, useMemo } from 'react';
 import type { GameState, PlayerId, ResourceCounts } from '../../engine/gameState';
-import { activeResources, hasSeaModule, playerPoints, rulesCatalogue } from '../../engine/play';
+import { hasSeaModule } from '../../engine/catalogue';
+import { activeResources, playerPoints, rulesCatalogue } from '../../engine/play';
 import { RESOURCE_EMOJI, countOf } from '../resources';
 import { samePropsBelowHeader } from '../sameIfEqual';
 
@@ -65,7 +66,7 @@ export function PlayerCard({ state, pid, forceShowHand = false, points }: Player
   const current = state.currentPlayer === pid;
   const resources = activeResources(state);
   const cg = state.expansions.citiesGuards;
-  const sea = hasSeaModule(state);
+  const sea = hasSeaModule(state.expansions);
   const empires = state.expansions.empires;
   const fishTrades = state.expansions.lakesMarkets || state.expansions.waterSteam;
   const units = state.units.filter((u) => u.owner === pid);

@@ -1,17 +1,6 @@
 // The page's door to the native commands. The desktop shell's page-side API
 // lives in its own chunk and is loaded only when a command is first called.
-
-interface ShellMessageHandler {
-  postMessage(message: unknown): Promise<unknown>;
-}
-
-declare global {
-  interface Window {
-    webkit?: { messageHandlers?: Record<string, ShellMessageHandler | undefined> };
-  }
-}
-
-export const SHELL_HANDLER = 'brennix';
+import { SHELL_HANDLER } from './shell';
 
 // True when the page runs inside the desktop program (not a plain browser).
 export function isDesktopShell(): boolean {

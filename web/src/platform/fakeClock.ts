@@ -1,5 +1,5 @@
 // Test support: a clock that moves only when told to.
-import type { Clock } from './botDriver';
+import type { Clock } from './clock';
 
 export class FakeClock implements Clock {
   now = 0;

@@ -1,4 +1,4 @@
-import { SHELL_HANDLER } from './bridge';
+import { SHELL_HANDLER } from './shell';
 
 // The shell reads a call's arguments no deeper than this for a save's state
 // (and refuses deeper ones with its own sentence).
