@@ -9,17 +9,38 @@ import { pathToFileURL } from 'node:url';
 const MODULE = resolve(process.env.BRENNIX_WASM ?? new URL('../build/wasm/engine/brennix-engine.js', import.meta.url).pathname);
 let engine;
 
-// Answers `queries` about `state`, as the page's engine would.
-export async function askEngine(state, queries) {
+async function loadedEngine() {
   if (!engine) {
     const { default: createBrennixEngine } = await import(pathToFileURL(MODULE).href);
     engine = await createBrennixEngine();
   }
+  return engine;
+}
+
+// Answers `queries` about `state`, as the page's engine would.
+export async function askEngine(state, queries) {
+  await loadedEngine();
   const handle = engine.loadState(JSON.stringify(state));
   assert.ok(handle !== 0, `the engine read the state: ${engine.lastError()}`);
   try {
     return JSON.parse(engine.askAllAt(handle, JSON.stringify(queries)));
   } finally {
+    engine.releaseState(handle);
+  }
+}
+
+// The state after the current player's action `type` with `payload`, or
+// null when the engine refuses it (it then changes nothing).
+export async function stateAfter(state, type, payload) {
+  await loadedEngine();
+  const handle = engine.loadState(JSON.stringify(state));
+  assert.ok(handle !== 0, `the engine read the state: ${engine.lastError()}`);
+  const next = engine.applyGameActionAt(handle, type, JSON.stringify(payload));
+  try {
+    if (!next || engine.stateRevision(next) === engine.stateRevision(handle)) return null;
+    return JSON.parse(engine.stateJson(next));
+  } finally {
+    if (next) engine.releaseState(next);
     engine.releaseState(handle);
   }
 }

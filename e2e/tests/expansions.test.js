@@ -19,27 +19,45 @@ import {
   unitSpot,
   waitScreen,
 } from '../expansionPlay.js';
-import { askEngine, assertFogKeepsOff, hiddenFrom } from '../fogCheck.js';
+import { askEngine, assertFogKeepsOff, hiddenFrom, stateAfter } from '../fogCheck.js';
 
-// Makes sure `owner` may place `count` routes of a kind (`query`, the
-// engine's legal set of them): if the board's deal leaves fewer, a town of
-// theirs goes on the first corner where the engine lets one stand that gives
-// them, inland corners first.
-async function roomFor(state, owner, query, count) {
-  const routes = async (s) => (await askEngine(s, [[query, owner, null]]))[0].length;
-  if ((await routes(state)) >= count) return true;
+// The routes of `owner` that `query` (the engine's legal set of them) allows.
+const legalRoutes = async (state, owner, query) => (await askEngine(state, [[query, owner, null]]))[0];
+
+// Makes sure `owner` has room for the routes `laid` looks for, and answers
+// the route to lay first. `laid(state)` answers that route, or null when the
+// state has no room. If the board's deal leaves none, a town of theirs goes
+// on the first corner where the engine lets one stand that gives room,
+// inland corners first.
+async function roomFor(state, owner, laid) {
+  const first = await laid(state);
+  if (first) return first;
   const board = boardIndex(state);
   const free = [...(await townSpots(state, owner))];
   for (const id of [...free.filter(board.inland), ...free.filter((v) => !board.inland(v))]) {
     const trial = structuredClone(state);
     putTown(trial, owner, id);
-    if ((await routes(trial)) >= count) {
+    const route = await laid(trial);
+    if (route) {
       putTown(state, owner, id);
-      return true;
+      return route;
     }
   }
-  return false;
+  return null;
 }
+
+// A road of `owner`'s after which a second one can still be laid: on a sea
+// board only sides between two land tiles take roads, so two roads side by
+// side at one corner are often not to be had, while one after the other are.
+const twoRoadsOf = (owner) => async (state) => {
+  for (const road of await legalRoutes(state, owner, 'legalRoadEdges')) {
+    const next = await stateAfter(state, 'placeRoad', { edgeId: road });
+    if (next && (await legalRoutes(next, owner, 'legalRoadEdges')).length > 0) return road;
+  }
+  return null;
+};
+
+const oneRouteOf = (owner, query) => async (state) => (await legalRoutes(state, owner, query))[0] ?? null;
 
 // One game per expansion, and one with all five, each played by a person at
 // the screen for a few turns of that expansion's actions. Each game starts
@@ -120,6 +138,7 @@ describe('the expansions played from the screen', () => {
 
   it('Water & Steam: a balloon launched and flown, a railroad laid, a fish trade, and fog keeping hidden pieces off the page', { timeout: CASE_TIMEOUT_MS }, async () => {
     await begin(['Water & Steam']);
+    let firstRail;
     const state = await restock(browser, {
       player: KIT,
       title: 'steam',
@@ -129,7 +148,8 @@ describe('the expansions played from the screen', () => {
         me.fish = 10;
         // Land for the rails where the board's deal gave none, and a bot's
         // town out of the person's sight.
-        assert.ok(await roomFor(s, me.id, 'legalRoadEdges', 2), 'room on the board for two roads of the person');
+        firstRail = await roomFor(s, me.id, twoRoadsOf(me.id));
+        assert.ok(firstRail, 'room on the board for two roads of the person, one after the other');
         const { vertices: unseen } = await hiddenFrom(s, me.id);
         const bot = s.players.find((p) => p.isBot).id;
         const spots = await townSpots(s, bot);
@@ -153,7 +173,7 @@ describe('the expansions played from the screen', () => {
     const rails = () => browser.$$('[data-route="rail"]').length;
     await sectionButton(browser, 'waterSteam', 'Railroad').click();
     await browser.$('//*[normalize-space()="Place 2 rail segments (road mode)."]').waitForExist({ timeout: 5000 });
-    await clickGlowing('side');
+    await clickGlowing('side', (ids) => (ids.includes(firstRail) ? firstRail : ids[0]));
     await browser.$('//*[normalize-space()="Place 1 rail segment (road mode)."]').waitForExist({ timeout: 5000 });
     if (!(await panelButton(browser, 'Road').getAttribute('aria-pressed'))) await panelButton(browser, 'Road').click();
     await clickGlowing('side');
@@ -335,7 +355,7 @@ describe('the expansions played from the screen', () => {
       edit: async (s, me) => {
         // Goods, as the dice would pay them, and a shore where the board's deal gave none.
         fillHand(me, 6);
-        assert.ok(await roomFor(s, me.id, 'legalMaritimeEdges', 1), 'room on the board for a maritime route of the person');
+        assert.ok(await roomFor(s, me.id, oneRouteOf(me.id, 'legalMaritimeEdges')), 'room on the board for a maritime route of the person');
         // The dice have just paid a gold field of the person's.
         Object.assign(s, { phase: 'choose_gold', pendingGoldChoice: { queue: [me.id] }, message: `${me.name}: choose a resource from gold` });
       },
