@@ -1,6 +1,6 @@
 import type { DbReply, MatchRecord, NewUserFields, StatsDelta, UserRecord } from '../db/DbClient';
 import { errorText } from '../db/transport';
-import { readJoinLink, type JoinLink } from '../lan/LanClient';
+import { readJoinLink, type JoinLink } from '../lan/joinLink';
 import type { Seat } from '../setup/seats';
 import { catalogue } from '../engine/catalogue';
 import { BotDriver } from './botDriver';

@@ -5,7 +5,9 @@ import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest
 import type { DbReply, MatchRecord, NewUserFields, UserRecord } from '../db/DbClient';
 import { loadEngine } from '../engine/engine';
 import type { GameState } from '../engine/gameState';
-import { lanUrl, postJson, type RoomEventName } from '../lan/LanClient';
+import { lanUrl } from '../lan/addresses';
+import { postJson } from '../lan/http';
+import type { RoomEventName } from '../lan/roomEvents';
 import { startLanTestServer, until, type LanTestServer } from '../lan/lanTestServer';
 import { buildPlayerEntries } from '../setup/buildPlayerEntries';
 import { initialChoices } from '../setup/setupChoices';

@@ -3,14 +3,17 @@
 // of the controller and changes the controller's state only through it.
 import type { DbReply, MatchRecord, NewUserFields } from '../db/DbClient';
 import type { GameState } from '../engine/gameState';
-import * as client from '../lan/LanClient';
+import { localLanBase, rankAddresses } from '../lan/addresses';
+import type { LanReply } from '../lan/http';
 import { LAN_HTTP_PORT } from '../lan/ports';
-import { lanOptionsSummary, rankAddresses, stateTextOf, type LanReply, type NewRoom, type RoomEventHandlers, type RoomEventName } from '../lan/LanClient';
+import { stateTextOf, subscribeRoomEvents, type RoomEventHandlers, type RoomEventName } from '../lan/roomEvents';
+import * as rooms from '../lan/rooms';
+import type { NewRoom } from '../lan/rooms';
 import { defaultLanSeats, type Seat } from '../setup/seats';
 import type { Clock } from '../platform/clock';
 import type { ControllerState, Notice } from './controllerStore';
 import type { Game, GameEngine } from './gameEngine';
-import { optionsLabel } from './play/optionsLabel';
+import { lanOptionsSummary, optionsLabel } from './optionsSummary';
 import {
   baseHost,
   carryGuests,
@@ -64,16 +67,16 @@ export interface LanLink {
 }
 
 export const lanClientLink: LanLink = {
-  localBase: client.localLanBase,
-  createLanRoom: client.createLanRoom,
-  checkHostReachable: client.checkHostReachable,
-  requestJoin: client.requestJoin,
-  postLobby: client.postLobby,
-  postState: client.postState,
-  postJoinResult: client.postJoinResult,
-  postAction: client.postAction,
-  postClose: client.postClose,
-  subscribeRoomEvents: client.subscribeRoomEvents,
+  localBase: localLanBase,
+  createLanRoom: rooms.createLanRoom,
+  checkHostReachable: rooms.checkHostReachable,
+  requestJoin: rooms.requestJoin,
+  postLobby: rooms.postLobby,
+  postState: rooms.postState,
+  postJoinResult: rooms.postJoinResult,
+  postAction: rooms.postAction,
+  postClose: rooms.postClose,
+  subscribeRoomEvents,
 };
 
 // A guest's request to join, as the host's stream delivers it.
