@@ -21,7 +21,7 @@
 //   renderRules(tab, onClose)   the rules window, when the screen opens it
 //   renderBattle(battle, onClose) the battle window for a battle the preferences show
 //   confirm(text)    asks a yes/no question (default window.confirm)
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import { askAll } from '../../engine/askEngine';
 import type { BattleRecord, GameState, PlayerId } from '../../engine/gameState';
 import { hidesEnemyPieces } from '../../engine/play';
@@ -48,6 +48,7 @@ import { owedPrompts } from './prompts';
 import { destroyQuestion, LoadGameDialog, SaveGameDialog } from './SaveDialogs';
 import { TwoFingerScroll } from './TwoFingerScroll';
 import { useBattleWindow } from './useBattleWindow';
+import { useFadingHint } from './useFadingHint';
 import { useMeasuredRect } from './useMeasuredRect';
 import { useMediaFlag } from './useMediaFlag';
 import { usePlayWindows } from './usePlayWindows';
@@ -103,22 +104,13 @@ export function PlayScreen(props: PlayScreenProps) {
   const [mode, setMode] = useState<UiMode>(null);
   const [selectedUnit, setSelectedUnit] = useState<string | null>(null);
   const [setupPick, setSetupPick] = useState<SetupPick | null>(null);
-  const [hint, setHintText] = useState<string | null>(null);
-  const hintTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const [hint, setHint] = useFadingHint(HINT_MS);
   const windows = usePlayWindows();
   const [wireframe, setWireframe] = useState(false);
   const [layout, setLayout] = useState<PlayLayout>(loadPlayLayout);
   const [fitCounter, setFitCounter] = useState(0);
   const wide = useMediaFlag(WIDE_LAYOUT_QUERY, true);
   const shortLandscape = useMediaFlag(SHORT_LANDSCAPE_QUERY, false);
-
-  const setHint = useCallback((text: string | null) => {
-    if (hintTimer.current) clearTimeout(hintTimer.current);
-    hintTimer.current = null;
-    setHintText(text);
-    if (text) hintTimer.current = setTimeout(() => setHintText(null), HINT_MS);
-  }, []);
-  useEffect(() => () => void (hintTimer.current && clearTimeout(hintTimer.current)), []);
 
   // A new turn step drops the set-up pick and the hint.
   useEffect(() => {

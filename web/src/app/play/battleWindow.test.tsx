@@ -83,6 +83,6 @@ describe('which battles a viewer sees under fog', () => {
   });
 
   it('fails loudly when the engine gives no answer about the corner', () => {
-    expect(() => viewerSeesBattle(record(1, 2, 'v1'), 0, fakeAsk({}))).toThrow(/no answer whether player 0 sees v1/);
+    expect(() => viewerSeesBattle(record(1, 2, 'v1'), 0, fakeAsk({}))).toThrow('No answer whether player 0 sees v1');
   });
 });

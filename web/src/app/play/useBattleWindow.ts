@@ -9,7 +9,7 @@ export function viewerSeesBattle(record: BattleRecord, viewer: PlayerId, ask: As
   if (record.attackerId === viewer || record.defenderId === viewer) return true;
   if (!record.targetVertex) return false;
   const seen = ask([['isVertexVisible', viewer, record.targetVertex]])[0];
-  if (typeof seen !== 'boolean') throw new Error(`The engine gave no answer whether player ${viewer} sees ${record.targetVertex}: ${JSON.stringify(seen)}.`);
+  if (typeof seen !== 'boolean') throw new Error(`No answer whether player ${viewer} sees ${record.targetVertex}`);
   return seen;
 }
 

@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useState } from 'react';
+import { useState } from 'react';
 import type { MatchRecord } from '../../db/types';
 
 // Which of the play screen's own windows are open. The prompts the game owes
@@ -19,13 +19,17 @@ export function usePlayWindows() {
   const [midway, setMidway] = useState<Midway | null>(null);
   // The load dialog's list of saves while it is open.
   const [saves, setSaves] = useState<MatchRecord[] | null>(null);
-  const show = useCallback((name: PlayWindow) => setOpen((now) => (now[name] ? now : { ...now, [name]: true })), []);
-  const hide = useCallback((name: PlayWindow | 'midway') => {
-    if (name === 'midway') setMidway(null);
-    else setOpen((now) => (now[name] ? { ...now, [name]: false } : now));
-  }, []);
-  const toggle = useCallback((name: PlayWindow) => setOpen((now) => ({ ...now, [name]: !now[name] })), []);
-  return useMemo(() => ({ open, show, hide, toggle, midway, setMidway, saves, setSaves }), [open, show, hide, toggle, midway, saves]);
+  const toggle = (name: PlayWindow, to?: boolean) => setOpen((now) => (now[name] === (to ?? !now[name]) ? now : { ...now, [name]: to ?? !now[name] }));
+  return {
+    open,
+    show: (name: PlayWindow) => toggle(name, true),
+    hide: (name: PlayWindow | 'midway') => (name === 'midway' ? setMidway(null) : toggle(name, false)),
+    toggle,
+    midway,
+    setMidway,
+    saves,
+    setSaves,
+  };
 }
 
 export type PlayWindows = ReturnType<typeof usePlayWindows>;
