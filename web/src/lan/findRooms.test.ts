@@ -2,19 +2,10 @@ import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest
 import { lanUrl } from './addresses';
 import { findRooms, mergeDiscoveredHosts, mergeHelloRooms, subnetSweepList, type ListingMap } from './findRooms';
 import { postJson } from './http';
+import { native, resetNative } from './fakeNativeShell';
 import { startLanTestServer, type LanTestServer } from './lanTestServer';
 
-// The desktop shell's command channel, as far as the client sees it.
-const native = vi.hoisted(() => ({ answers: {} as Record<string, unknown>, calls: [] as [string, unknown][] }));
-vi.mock('../platform/bridge', () => ({
-  isDesktopShell: () => Object.keys(native.answers).length > 0,
-  invoke: async (command: string, args: unknown) => {
-    native.calls.push([command, args]);
-    const answer = native.answers[command];
-    if (answer instanceof Error) throw answer;
-    return answer;
-  },
-}));
+vi.mock('../platform/bridge', () => import('./fakeNativeShell'));
 
 let server: LanTestServer;
 beforeAll(async () => {
@@ -23,10 +14,7 @@ beforeAll(async () => {
 afterAll(async () => {
   await server?.stop();
 });
-afterEach(() => {
-  native.answers = {};
-  native.calls = [];
-});
+afterEach(resetNative);
 
 describe('listings', () => {
   it('sweeps the other 253 hosts of a /24 network, and nothing for a text that is no address', () => {

@@ -1,18 +1,9 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { native, resetNative } from './fakeNativeShell';
 import { startFakeServer, startLanTestServer, type LanTestServer } from './lanTestServer';
 import { checkHostReachable, createLanRoom, lookUpRoom } from './rooms';
 
-// The desktop shell's command channel, as far as the client sees it.
-const native = vi.hoisted(() => ({ answers: {} as Record<string, unknown>, calls: [] as [string, unknown][] }));
-vi.mock('../platform/bridge', () => ({
-  isDesktopShell: () => Object.keys(native.answers).length > 0,
-  invoke: async (command: string, args: unknown) => {
-    native.calls.push([command, args]);
-    const answer = native.answers[command];
-    if (answer instanceof Error) throw answer;
-    return answer;
-  },
-}));
+vi.mock('../platform/bridge', () => import('./fakeNativeShell'));
 
 let server: LanTestServer;
 // This PC's own server at the product's port: room creation falls back to it.
@@ -24,10 +15,7 @@ beforeAll(async () => {
 afterAll(async () => {
   await Promise.all([server?.stop(), local?.stop()]);
 });
-afterEach(() => {
-  native.answers = {};
-  native.calls = [];
-});
+afterEach(resetNative);
 
 describe('rooms', () => {
   it('reaches a host and explains on five lines when it cannot', async () => {
