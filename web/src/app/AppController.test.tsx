@@ -7,7 +7,8 @@ import type { GameState } from '../engine/gameState';
 import type { DbReply, MatchRecord } from '../db/DbClient';
 import { ann } from './testUsers';
 import { AppController } from './AppController';
-import { ControllerStore, deriveScreen, type ControllerStoreClient } from './controllerStore';
+import { ControllerStore, type ControllerStoreClient } from './controllerStore';
+import { deriveScreen } from './controllerState';
 import { moduleEngine, type Game } from './gameEngine';
 import { loadLaterParts } from './laterParts';
 

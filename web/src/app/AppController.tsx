@@ -1,7 +1,8 @@
 import { useEffect, useState, useSyncExternalStore } from 'react';
 import * as db from '../db/DbClient';
 import type { ExpansionFlags } from '../engine/gameState';
-import { ControllerStore, deriveScreen, seatedTowns, type ControllerDeps, type ControllerState, type Screen } from './controllerStore';
+import { ControllerStore, seatedTowns, type ControllerDeps } from './controllerStore';
+import { deriveScreen, type ControllerState, type Screen } from './controllerState';
 import { moduleEngine } from './gameEngine';
 import { laterPartsLoaded, laterScreens, whenLaterPartsLoaded } from './laterParts';
 import { LoginScreen } from './LoginScreen';

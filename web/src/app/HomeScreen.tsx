@@ -3,8 +3,9 @@ import * as db from '../db/DbClient';
 import type { ImportFile, ImportProgress, MatchRecord, UserRecord } from '../db/DbClient';
 import { errorText } from '../db/transport';
 import { localDateTime } from './localTime';
-import * as lanClient from '../lan/LanClient';
-import type { RoomListing } from '../lan/LanClient';
+import { parseHostAddress } from '../lan/addresses';
+import { findRooms, type RoomListing } from '../lan/findRooms';
+import { checkHostReachable, lookUpRoom } from '../lan/rooms';
 import { LAN_DISCOVERY_PORT, LAN_HTTP_PORT } from '../lan/ports';
 import { BuildStamp, buttonClass, fieldClass, quietButtonClass } from './ScreenFrame';
 
@@ -38,10 +39,12 @@ export interface HomeScreenProps {
 
 // The LAN client's searches and tests as the WiFi box uses them.
 export interface HomeLan {
-  findRooms: typeof lanClient.findRooms;
-  checkHostReachable: typeof lanClient.checkHostReachable;
-  lookUpRoom: typeof lanClient.lookUpRoom;
+  findRooms: typeof findRooms;
+  checkHostReachable: typeof checkHostReachable;
+  lookUpRoom: typeof lookUpRoom;
 }
+
+const lanClient: HomeLan = { findRooms, checkHostReachable, lookUpRoom };
 
 const DEFAULT_LAN_PORT = String(LAN_HTTP_PORT);
 
@@ -224,7 +227,7 @@ export function HomeScreen({
 
   async function testConnection() {
     clearLines();
-    const parsed = lanClient.parseHostAddress(address, port);
+    const parsed = parseHostAddress(address, port);
     if (!parsed.ok) {
       setLanError(parsed.error);
       return;
@@ -279,7 +282,7 @@ export function HomeScreen({
   }
 
   function joinTyped() {
-    const parsed = lanClient.parseHostAddress(address, port);
+    const parsed = parseHostAddress(address, port);
     if (!parsed.ok) {
       setLanError(parsed.error);
       return;

@@ -1,4 +1,4 @@
-import type { Notice } from './controllerStore';
+import type { Notice } from './controllerState';
 
 // One amber line at the top centre for what the player must know: room
 // events, saves that succeeded or failed, results that could not be

@@ -1,8 +1,9 @@
 import { beforeAll, describe, expect, it, vi } from 'vitest';
 import { engine, loadEngine } from '../engine/engine';
 import type { DbReply, MatchRecord, UserRecord } from '../db/DbClient';
-import { ControllerStore, deriveScreen, mayActFor, type ControllerState, type ControllerStoreClient } from './controllerStore';
-import type { RoomEventHandlers } from '../lan/LanClient';
+import { ControllerStore, type ControllerStoreClient } from './controllerStore';
+import { deriveScreen, mayActFor, type ControllerState } from './controllerState';
+import type { RoomEventHandlers } from '../lan/roomEvents';
 import type { LanLink } from './lanRoles';
 import { moduleEngine, type Game } from './gameEngine';
 

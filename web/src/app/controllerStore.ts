@@ -1,29 +1,20 @@
 import type { DbReply, MatchRecord, NewUserFields, StatsDelta, UserRecord } from '../db/DbClient';
 import { errorText } from '../db/transport';
-import { readJoinLink, type JoinLink } from '../lan/LanClient';
+import { readJoinLink, type JoinLink } from '../lan/joinLink';
 import type { Seat } from '../setup/seats';
 import { catalogue } from '../engine/catalogue';
 import { BotDriver } from './botDriver';
 import { realClock, type Clock } from '../platform/clock';
-import type { GameState, PlayerId } from '../engine/gameState';
+import type { GameState } from '../engine/gameState';
+import { initialState, viewerPlayer, type AppMode, type ControllerState, type CustomBoardStep, type SaveKind } from './controllerState';
 import type { Game, GameEngine } from './gameEngine';
-import { LanRoles, lanClientLink, type JoinRequest, type LanLink } from './lanRoles';
-import { viewerPlayerId, type RoomSession } from './lanRoom';
-
-export type { RoomSession } from './lanRoom';
-
-export type AppMode = 'device' | 'wifi';
-
-// The logged-in player; the typed password stays in memory for a LAN join.
-export interface UserSession extends UserRecord {
-  password: string;
-}
-
-export interface CustomBoardStep {
-  players: unknown[];
-  radius: number;
-  options: Record<string, unknown>;
-}
+import { LanRoles, lanClientLink, type LanLink, type RoomFields, type RoomView } from './lanRoles';
+import type { RoomSession } from './lanRoom';
+import { ObservableState } from './observableState';
+import { driveBots } from './reactions/driveBots';
+import { noticeFollowsScreen } from './reactions/noticeFollowsScreen';
+import { FinishedGameRecorder } from './reactions/recordFinishedGames';
+import { releaseReplacedGame } from './reactions/releaseReplacedGame';
 
 // How many players place how many starting towns in the step's game (the
 // engine's default when the options name none, as game creation does).
@@ -32,75 +23,8 @@ export function seatedTowns(step: CustomBoardStep): { playerCount: number; start
   return { playerCount: step.players.length, startingTowns: typeof towns === 'number' ? towns : catalogue().defaultStartingTowns };
 }
 
-export type SaveKind = 'stay' | 'quit';
-
-export interface SaveDialog {
-  kind: SaveKind;
-  name: string;
-  saves: MatchRecord[];
-  error: string;
-}
-
-export interface Notice {
-  text: string;
-  tone: 'info' | 'error';
-  // The screen an information notice belongs to: it goes when that screen
-  // is left. An error stays until it is dismissed.
-  screen?: Screen;
-}
-
-export interface ControllerState {
-  session: UserSession | null;
-  mode: AppMode | null;
-  setupOpen: boolean;
-  game: Game | null;
-  customBoardStep: CustomBoardStep | null;
-  saveDialog: SaveDialog | null;
-  battle: unknown;
-  room: RoomSession | null;
-  notice: Notice | null;
-  joinRequest: JoinRequest | null;
-}
-
-export type Screen = 'login' | 'mode' | 'home' | 'boardEditor' | 'setup' | 'gameOver' | 'play';
-
 export function joinLinkQuestion(link: JoinLink): string {
   return `Join WiFi room ${link.code} on ${link.host}:${link.port}?\n\nYour player name and password are sent to that PC.`;
-}
-
-// The first screen whose condition holds.
-export function deriveScreen(state: ControllerState): Screen {
-  if (!state.session) return 'login';
-  if (!state.mode) return 'mode';
-  if (!state.game && !state.setupOpen && !state.customBoardStep) return 'home';
-  if (state.customBoardStep) return 'boardEditor';
-  if (!state.game) return 'setup';
-  if (state.game.state.phase === 'gameover') return 'gameOver';
-  return 'play';
-}
-
-// The notice to hold after a change: a new notice belongs to the screen the
-// change leads to; an information notice leaves with its screen.
-function noticeOnScreen(before: Notice | null, next: ControllerState): Notice | null {
-  const notice = next.notice;
-  if (!notice || notice.tone === 'error') return notice;
-  const screen = deriveScreen(next);
-  if (notice !== before) return notice.screen === screen ? notice : { ...notice, screen };
-  return notice.screen === screen ? notice : null;
-}
-
-// This screen's player: on a LAN host or guest the room's seat, else none.
-export function viewerPlayer(state: ControllerState): PlayerId | null {
-  if (state.mode !== 'wifi') return null;
-  return viewerPlayerId(state.game?.state, state.room, state.session?.userid);
-}
-
-// Whether this screen may act for a player: with no viewer (this device)
-// every player that is not a bot, else only the viewer.
-export function mayActFor(game: GameState, viewer: PlayerId | null, player: PlayerId): boolean {
-  if (viewer !== null) return player === viewer;
-  const seat = game.players[player];
-  return seat !== undefined && !seat.isBot;
 }
 
 export interface ControllerStoreClient {
@@ -126,19 +50,6 @@ export interface ControllerDeps {
   now?: () => number;
 }
 
-const initialState: ControllerState = {
-  session: null,
-  mode: null,
-  setupOpen: false,
-  game: null,
-  customBoardStep: null,
-  saveDialog: null,
-  battle: null,
-  room: null,
-  notice: null,
-  joinRequest: null,
-};
-
 function defaultRandomId(): string | undefined {
   return typeof crypto !== 'undefined' && typeof crypto.randomUUID === 'function' ? crypto.randomUUID() : undefined;
 }
@@ -154,8 +65,7 @@ function refused(reply: unknown): string | null {
 // from `getState()`; callbacks and timers read the newest state through it,
 // never a copy held by an earlier render.
 export class ControllerStore {
-  private state: ControllerState = initialState;
-  private readonly listeners = new Set<() => void>();
+  private readonly cell = new ObservableState<ControllerState>(initialState);
   private readonly engine: GameEngine;
   private readonly store: ControllerStoreClient;
   private readonly lan: LanRoles;
@@ -165,9 +75,6 @@ export class ControllerStore {
   private readonly randomId: () => string | undefined;
   private readonly now: () => number;
   private readonly bots: BotDriver;
-  private recordedMatch: string | null = null;
-  private recordingMatch: string | null = null;
-  private recordKey = '';
 
   constructor(deps: ControllerDeps) {
     this.engine = deps.engine;
@@ -181,7 +88,7 @@ export class ControllerStore {
     this.lan = new LanRoles(
       {
         state: () => this.state,
-        set: (change) => this.set(change),
+        setRoom: (change, view) => this.setRoom(change, view),
         commitState: (game) => this.commitState(game),
         engine: deps.engine,
         loginOrCreateUser: (fields) => this.store.loginOrCreateUser(fields),
@@ -189,16 +96,22 @@ export class ControllerStore {
       deps.lan ?? lanClientLink,
       clock,
     );
+    // What follows from every change of the state, in this order.
+    this.cell.react(noticeFollowsScreen((change) => this.set(change)));
+    this.cell.react(driveBots(this.bots));
+    this.cell.react(releaseReplacedGame(deps.engine));
+    this.cell.react(new FinishedGameRecorder(this.cell, deps.store).reaction);
   }
 
   // ---- the observable store ----
 
-  getState = (): ControllerState => this.state;
+  private get state(): ControllerState {
+    return this.cell.get();
+  }
 
-  subscribe = (listener: () => void): (() => void) => {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  };
+  getState = (): ControllerState => this.cell.get();
+
+  subscribe = (listener: () => void): (() => void) => this.cell.subscribe(listener);
 
   mount(): void {
     void this.store.ensureDatabase().catch(() => undefined);
@@ -212,20 +125,23 @@ export class ControllerStore {
     this.lan.dispose();
     const game = this.state.game;
     if (game) {
-      this.state = { ...this.state, game: null };
+      this.cell.forget({ game: null });
       this.engine.release(game);
     }
   }
 
   private set(change: Partial<ControllerState>): void {
-    const before = this.state;
-    const merged = { ...before, ...change };
-    const next = { ...merged, notice: noticeOnScreen(before.notice, merged) };
-    this.state = next;
-    this.bots.update({ game: next.game, owner: next.room?.role !== 'guest', battleOpen: next.battle != null });
-    if (before.game && before.game.handle !== next.game?.handle) this.engine.release(before.game);
-    this.watchFinishedGame();
-    for (const listener of this.listeners) listener();
+    this.cell.set(change);
+  }
+
+  // The LAN roles' one way in: the room's own fields, and what the room
+  // shows of the rest (its lobby on the set-up screen, or its game).
+  private setRoom(change: Partial<RoomFields>, view?: RoomView): void {
+    if (view === undefined) this.set(change);
+    else if (view === 'lobby') this.set({ ...change, setupOpen: true });
+    else if (view === 'noLobby') this.set({ ...change, setupOpen: false });
+    else if (view === 'ended') this.set({ ...change, game: null, setupOpen: false });
+    else this.set({ ...change, game: view.game, setupOpen: false });
   }
 
   private isGuest(): boolean {
@@ -499,55 +415,5 @@ export class ControllerStore {
     if (room?.role === 'guest' && game && viewer != null) this.dispatchAction('resignToBot', { playerId: viewer });
     this.leaveRoom('Left the room.');
     this.set({ game: null, customBoardStep: null, setupOpen: false, saveDialog: null });
-  };
-
-  // ---- statistics of a finished game ----
-
-  private watchFinishedGame(): void {
-    const { game, session } = this.state;
-    const key = [game?.state.phase, game?.state.brennixMatchId, game?.state.winner, session?.userid].join('|');
-    if (key === this.recordKey) return;
-    this.recordKey = key;
-    void this.recordFinishedGame();
-  }
-
-  // Records the result once per match for the logged-in player. The match
-  // counts as recorded only when the store confirmed it; a failure is shown
-  // and the next evaluation (or a retry) tries again.
-  recordFinishedGame = async (): Promise<void> => {
-    const { game, session } = this.state;
-    const matchId = game?.state.brennixMatchId;
-    if (!game || !session || !matchId || game.state.phase !== 'gameover' || this.isGuest()) return;
-    if (matchId === this.recordedMatch || matchId === this.recordingMatch) return;
-    this.recordingMatch = matchId;
-    const players = game.state.players;
-    const me = players.find((p) => p.brennixUserId === session.userid) ?? players.find((p) => !p.isBot);
-    const won = game.state.winner != null && me !== undefined && game.state.winner === me.id;
-    const delta: StatsDelta = {
-      played: true,
-      win: won,
-      loss: !won,
-      vsBots: players.some((p) => p.isBot),
-      vsHumans: players.filter((p) => !p.isBot).length > 1,
-    };
-    let reply: DbReply | undefined;
-    let failure: string | null;
-    try {
-      reply = await this.store.recordFinishedMatch(session.userid, matchId, delta);
-      failure = reply?.ok ? null : reply?.error || 'The store did not accept it.';
-    } catch (error) {
-      failure = errorText(error);
-    }
-    this.recordingMatch = null;
-    if (failure !== null) {
-      this.set({ notice: { tone: 'error', text: `The result of this game was not recorded: ${failure}` } });
-      this.recordKey = '';
-      return;
-    }
-    this.recordedMatch = matchId;
-    const current = this.state.session;
-    if (reply?.user && current && current.userid === session.userid) {
-      this.set({ session: { ...current, ...reply.user, password: current.password } });
-    }
   };
 }

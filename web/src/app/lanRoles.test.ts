@@ -5,11 +5,14 @@ import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest
 import type { DbReply, MatchRecord, NewUserFields, UserRecord } from '../db/DbClient';
 import { loadEngine } from '../engine/engine';
 import type { GameState } from '../engine/gameState';
-import { lanUrl, postJson, type RoomEventName } from '../lan/LanClient';
+import { lanUrl } from '../lan/addresses';
+import { postJson } from '../lan/http';
+import type { RoomEventName } from '../lan/roomEvents';
 import { startLanTestServer, until, type LanTestServer } from '../lan/lanTestServer';
 import { buildPlayerEntries } from '../setup/buildPlayerEntries';
 import { initialChoices } from '../setup/setupChoices';
-import { ControllerStore, viewerPlayer, type ControllerStoreClient } from './controllerStore';
+import { ControllerStore, type ControllerStoreClient } from './controllerStore';
+import { viewerPlayer } from './controllerState';
 import { FakeClock } from '../platform/fakeClock';
 import { moduleEngine } from './gameEngine';
 import { JOIN_REQUEST_HOLD_MS, JOIN_WAIT_MS, lanClientLink, LAN_TEXTS, stoppedWaiting, type LanLink } from './lanRoles';

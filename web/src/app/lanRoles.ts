@@ -3,14 +3,17 @@
 // of the controller and changes the controller's state only through it.
 import type { DbReply, MatchRecord, NewUserFields } from '../db/DbClient';
 import type { GameState } from '../engine/gameState';
-import * as client from '../lan/LanClient';
+import { localLanBase, rankAddresses } from '../lan/addresses';
+import type { LanReply } from '../lan/http';
 import { LAN_HTTP_PORT } from '../lan/ports';
-import { lanOptionsSummary, rankAddresses, stateTextOf, type LanReply, type NewRoom, type RoomEventHandlers, type RoomEventName } from '../lan/LanClient';
+import { stateTextOf, subscribeRoomEvents, type RoomEventHandlers, type RoomEventName } from '../lan/roomEvents';
+import * as rooms from '../lan/rooms';
+import type { NewRoom } from '../lan/rooms';
 import { defaultLanSeats, type Seat } from '../setup/seats';
 import type { Clock } from '../platform/clock';
-import type { ControllerState, Notice } from './controllerStore';
+import type { ControllerState, Notice } from './controllerState';
 import type { Game, GameEngine } from './gameEngine';
-import { optionsLabel } from './play/optionsLabel';
+import { lanOptionsSummary, optionsLabel } from './optionsSummary';
 import {
   baseHost,
   carryGuests,
@@ -20,6 +23,7 @@ import {
   seatOfToken,
   seatsOfSavedGame,
   type RoomSession,
+  type JoinRequest,
 } from './lanRoom';
 
 export const JOIN_WAIT_MS = 20_000;
@@ -64,27 +68,17 @@ export interface LanLink {
 }
 
 export const lanClientLink: LanLink = {
-  localBase: client.localLanBase,
-  createLanRoom: client.createLanRoom,
-  checkHostReachable: client.checkHostReachable,
-  requestJoin: client.requestJoin,
-  postLobby: client.postLobby,
-  postState: client.postState,
-  postJoinResult: client.postJoinResult,
-  postAction: client.postAction,
-  postClose: client.postClose,
-  subscribeRoomEvents: client.subscribeRoomEvents,
+  localBase: localLanBase,
+  createLanRoom: rooms.createLanRoom,
+  checkHostReachable: rooms.checkHostReachable,
+  requestJoin: rooms.requestJoin,
+  postLobby: rooms.postLobby,
+  postState: rooms.postState,
+  postJoinResult: rooms.postJoinResult,
+  postAction: rooms.postAction,
+  postClose: rooms.postClose,
+  subscribeRoomEvents,
 };
-
-// A guest's request to join, as the host's stream delivers it.
-export interface JoinRequest {
-  clientId: unknown;
-  guestToken: string;
-  name: string;
-  password: string;
-  firstName: string;
-  lastName: string;
-}
 
 interface JoinOutcome {
   ok?: boolean;
@@ -99,10 +93,20 @@ interface PendingJoin {
   settle(outcome: JoinOutcome): void;
 }
 
-// What the roles need of the controller they belong to.
-export interface RoleHost {
-  state(): ControllerState;
-  set(change: Partial<ControllerState>): void;
+// The fields of the controller's state the room owns.
+export type RoomFields = Pick<ControllerState, 'room' | 'joinRequest' | 'notice'>;
+
+// What the room shows besides its own fields: the set-up screen as its
+// lobby, no lobby any more (a join that failed), nothing of the room (it
+// closed: no lobby and no game), or the room's game.
+export type RoomView = 'lobby' | 'noLobby' | 'ended' | { game: Game };
+
+// What the roles may do with the controller they belong to: read its state,
+// write the room's own fields (with what the room shows, in the same
+// change), and commit a game state as any move does.
+export interface RoomPort {
+  state(): Readonly<ControllerState>;
+  setRoom(change: Partial<RoomFields>, view?: RoomView): void;
   commitState(game: Game | null): void;
   readonly engine: GameEngine;
   loginOrCreateUser(fields: NewUserFields): Promise<DbReply>;
@@ -129,7 +133,7 @@ export class LanRoles {
   private droppedToken: string | null = null;
 
   constructor(
-    private readonly controller: RoleHost,
+    private readonly controller: RoomPort,
     private readonly link: LanLink,
     private readonly clock: Clock,
   ) {}
@@ -139,14 +143,14 @@ export class LanRoles {
   }
 
   private notice(notice: Notice | null): void {
-    this.controller.set({ notice });
+    this.controller.setRoom({ notice });
   }
 
   private updateRoom(change: Partial<RoomSession>): RoomSession | null {
     const room = this.room;
     if (!room) return null;
     const next = { ...room, ...change };
-    this.controller.set({ room: next });
+    this.controller.setRoom({ room: next });
     return next;
   }
 
@@ -234,7 +238,7 @@ export class LanRoles {
         phase: saved ? 'play' : 'lobby',
         options: null,
       };
-      this.controller.set({ room, notice: null });
+      this.controller.setRoom({ room, notice: null });
       this.openRoomEvents(room.base, room.code, room.hostToken!, 'host');
       if (saved) {
         const game = this.controller.engine.load(saved);
@@ -242,10 +246,10 @@ export class LanRoles {
           this.notice(failure('That save could not be opened.'));
           return;
         }
-        this.controller.set({ game, setupOpen: false });
+        this.controller.setRoom({}, { game });
         void this.link.postState(room.base, room.code, { hostToken: room.hostToken, state: game.state, phase: 'play' });
       } else {
-        this.controller.set({ setupOpen: true });
+        this.controller.setRoom({}, 'lobby');
       }
     } catch (error) {
       this.notice(failure(`WiFi host failed: ${message(error)}`));
@@ -280,7 +284,7 @@ export class LanRoles {
       case 'join-request': {
         const request = event as unknown as JoinRequest;
         this.holdJoinRequest(request);
-        this.controller.set({
+        this.controller.setRoom({
           joinRequest: request,
           notice: info(`${request.name || 'A player'} wants to join — Accept or Decline below.`),
         });
@@ -331,7 +335,7 @@ export class LanRoles {
     const request = this.pendingRequest();
     this.releaseJoinRequest();
     this.droppedToken = request?.guestToken ?? null;
-    this.controller.set({ joinRequest: null, notice: info(stoppedWaiting(request?.name ?? '')) });
+    this.controller.setRoom({ joinRequest: null, notice: info(stoppedWaiting(request?.name ?? '')) });
   }
 
   private guestGone(room: RoomSession, token: unknown): void {
@@ -353,7 +357,7 @@ export class LanRoles {
   async answerJoinRequest(accept: boolean): Promise<void> {
     const request = this.pendingRequest();
     this.releaseJoinRequest();
-    this.controller.set({ joinRequest: null });
+    this.controller.setRoom({ joinRequest: null });
     const room = this.room;
     if (!request || room?.role !== 'host') return;
     const result = (body: Record<string, unknown>) =>
@@ -449,7 +453,7 @@ export class LanRoles {
         options: null,
         seatId: null,
       };
-      this.controller.set({ room, setupOpen: true, notice: info(LAN_TEXTS.waiting) });
+      this.controller.setRoom({ room, notice: info(LAN_TEXTS.waiting) }, 'lobby');
       const outcome = await new Promise<JoinOutcome>((settle) => {
         const timer = this.clock.setTimeout(() => {
           if (this.pendingJoin?.guestToken === join.guestToken) {
@@ -471,13 +475,13 @@ export class LanRoles {
       if (this.room?.guestToken !== join.guestToken) return; // left meanwhile
       if (!outcome.ok) {
         this.endStream();
-        this.controller.set({ notice: failure(outcome.error || LAN_TEXTS.joinRefused), room: null, setupOpen: false });
+        this.controller.setRoom({ notice: failure(outcome.error || LAN_TEXTS.joinRefused), room: null }, 'noLobby');
         return;
       }
       this.notice(null);
       this.seatFromResult(outcome);
     } catch (error) {
-      this.controller.set({ notice: failure(`Join failed: ${message(error)}`), setupOpen: false });
+      this.controller.setRoom({ notice: failure(`Join failed: ${message(error)}`) }, 'noLobby');
     }
   }
 
@@ -515,7 +519,7 @@ export class LanRoles {
         if (stateText === null && (!event.state || typeof event.state !== 'object')) return;
         const game = this.controller.engine.mirror(stateText === null ? event.state : null, this.controller.state().game, stateText);
         if (!game) return;
-        this.controller.set({ game, setupOpen: false, room: { ...room, phase: 'play' } });
+        this.controller.setRoom({ room: { ...room, phase: 'play' } }, { game });
         return;
       }
       case 'join-result': {
@@ -528,12 +532,7 @@ export class LanRoles {
       }
       case 'closed':
         this.endStream();
-        this.controller.set({
-          notice: info(typeof event.reason === 'string' && event.reason ? event.reason : LAN_TEXTS.hostClosed),
-          room: null,
-          game: null,
-          setupOpen: false,
-        });
+        this.controller.setRoom({ notice: info(typeof event.reason === 'string' && event.reason ? event.reason : LAN_TEXTS.hostClosed), room: null }, 'ended');
         return;
       default:
     }
@@ -549,6 +548,6 @@ export class LanRoles {
     this.releaseJoinRequest();
     if (!room) return;
     if (room.role === 'host') void this.link.postClose(room.base, room.code, { hostToken: room.hostToken, reason: reason ?? LAN_TEXTS.roomClosed });
-    this.controller.set({ room: null, joinRequest: null });
+    this.controller.setRoom({ room: null, joinRequest: null });
   }
 }

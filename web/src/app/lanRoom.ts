@@ -20,6 +20,16 @@ export interface RoomSession {
   seatId?: string | null;
 }
 
+// A guest's request to join, as the host's stream delivers it.
+export interface JoinRequest {
+  clientId: unknown;
+  guestToken: string;
+  name: string;
+  password: string;
+  firstName: string;
+  lastName: string;
+}
+
 // The account a seat belongs to, as the host's store answered it.
 export interface SeatAccount {
   userid: number;

@@ -11,7 +11,8 @@ import type { RoomSession } from './lanRoom';
 import { BattleModal } from '../board/BattleModal';
 import { GameOverScreen } from './play/GameOverScreen';
 import { PlayScreen } from './play/PlayScreen';
-import { mayActFor, viewerPlayer, type ControllerState, type ControllerStore } from './controllerStore';
+import type { ControllerStore } from './controllerStore';
+import { mayActFor, viewerPlayer, type ControllerState } from './controllerState';
 
 export interface GameSetupProps {
   onStart(players: unknown[], options: Record<string, unknown>): void;

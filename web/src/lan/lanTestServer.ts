@@ -2,6 +2,8 @@
 // for the tests of the LAN client and the controller's room roles. Tests run
 // inside the loopback-only network namespace (scripts/in-netns.sh).
 import { spawn, type ChildProcess } from 'node:child_process';
+import { createServer, type Server } from 'node:http';
+import type { AddressInfo } from 'node:net';
 import { existsSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
@@ -67,4 +69,19 @@ export async function until<T>(check: () => T | undefined | null | false, what =
     await new Promise((resolve) => setTimeout(resolve, 1));
   }
   throw new Error(`timed out waiting for ${what}`);
+}
+
+// A plain HTTP server on loopback that answers with what a case needs.
+export async function startFakeServer(handler: Parameters<typeof createServer>[1]): Promise<{ base: string; close(): Promise<void> }> {
+  const fake: Server = createServer(handler);
+  await new Promise<void>((resolve) => fake.listen(0, '127.0.0.1', resolve));
+  const { port } = fake.address() as AddressInfo;
+  return {
+    base: `http://127.0.0.1:${port}`,
+    close: () =>
+      new Promise<void>((resolve) => {
+        fake.closeAllConnections();
+        fake.close(() => resolve());
+      }),
+  };
 }

@@ -4,7 +4,7 @@ import { DieFace } from '../../board/DieFace';
 import { buildStamp } from '../constants';
 import { LanBadge, type LanRoomInfo } from './LanBadge';
 import { LayoutBar } from './LayoutBar';
-import { optionsLabel } from './optionsLabel';
+import { optionsLabel } from '../optionsSummary';
 import type { PlayLayout } from './playPrefs';
 
 const EVENT_FACE: Record<string, string> = { barbarian: '⚔️ Raiders', coin: '🪙 Coin', cloth: '🧵 Cloth' };

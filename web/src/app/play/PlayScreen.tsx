@@ -21,11 +21,10 @@
 //   renderRules(tab, onClose)   the rules window, when the screen opens it
 //   renderBattle(battle, onClose) the battle window for a battle the preferences show
 //   confirm(text)    asks a yes/no question (default window.confirm)
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import { askAll } from '../../engine/askEngine';
-import type { BattleRecord, GameState, PlayerId, ResourceCounts } from '../../engine/gameState';
-import { hasSeaModule } from '../../engine/catalogue';
-import { activeResources, bankRates, hidesEnemyPieces } from '../../engine/play';
+import type { BattleRecord, GameState, PlayerId } from '../../engine/gameState';
+import { hidesEnemyPieces } from '../../engine/play';
 import type { MatchRecord } from '../../db/types';
 import { BoardView } from '../../board/BoardView';
 import { BoardViewport } from '../../board/BoardViewport';
@@ -34,40 +33,26 @@ import { ActionCardHand } from '../../board/panels/ActionCardHand';
 import { ActionPanel, FOG_BOX_TEXT, GreyBox } from '../../board/panels/ActionPanel';
 import { ExpansionPanel } from '../../board/panels/ExpansionPanel';
 import { PlayerList } from '../../board/panels/PlayerList';
-import { BankTradeDialog, ProposeTradeDialog, TradeResponseDialog } from '../../board/dialogs/TradeDialogs';
-import { DiscardDialog } from '../../board/dialogs/DiscardDialog';
-import { StealTargetDialog } from '../../board/dialogs/StealTargetDialog';
-import { ResourceChooser } from '../../board/dialogs/ResourceChooser';
 import type { Asker } from '../../board/targets';
 import type { SetupPick, UiMode } from '../../board/uiMode';
-import { confirmSetupPick, onEdgeClick, onHexClick, onUnitClick, onVertexClick, type Outcome } from './boardInput';
 import { BattlePrefsMenu } from './BattlePrefsMenu';
 import { FitToScreen } from './FitToScreen';
-import { GameLogWindow, LOG_ROOM_BOTTOM, LOG_ROOM_RIGHT, visibleLogLines } from './GameLogWindow';
+import { GameLogWindow, visibleLogLines } from './GameLogWindow';
 import type { LanRoomInfo } from './LanBadge';
+import { PlayDialogs } from './PlayDialogs';
+import { logWindowSpace, PlayGrid } from './PlayGrid';
 import { PlayHeader } from './PlayHeader';
-import {
-  SHORT_LANDSCAPE_QUERY,
-  WIDE_LAYOUT_QUERY,
-  battleKind,
-  columnPanes,
-  loadBattleShowPrefs,
-  loadPlayLayout,
-  logWindowRoom,
-  panelPanes,
-  playLayoutColumns,
-  saveBattleShowPrefs,
-  savePlayLayout,
-  type BattleShowPrefs,
-  type Pane,
-  type PlayLayout,
-} from './playPrefs';
-import { EnemyMidwayDialog, FishTradePrompt, owedPrompts, pickPromptText } from './prompts';
+import { playIntents, type Intent } from './playIntents';
+import { SHORT_LANDSCAPE_QUERY, WIDE_LAYOUT_QUERY, loadPlayLayout, savePlayLayout, type Pane, type PlayLayout } from './playPrefs';
+import { owedPrompts } from './prompts';
 import { destroyQuestion, LoadGameDialog, SaveGameDialog } from './SaveDialogs';
 import { TwoFingerScroll } from './TwoFingerScroll';
+import { useBattleWindow } from './useBattleWindow';
+import { useFadingHint } from './useFadingHint';
+import { useMeasuredRect } from './useMeasuredRect';
 import { useMediaFlag } from './useMediaFlag';
+import { usePlayWindows } from './usePlayWindows';
 import { useStableCallbacks } from './useStableCallbacks';
-import { watchSize } from './watchSize';
 
 export const HINT_MS = 3200;
 
@@ -106,11 +91,9 @@ export interface PlayScreenProps {
 
 const noop = () => {};
 
-interface Rect {
-  left: number;
-  top: number;
-  width: number;
-  height: number;
+// Calls each intent of a table and carries out what it answers.
+function carriedOut<T extends Record<string, (...args: never[]) => Intent>>(table: T, run: (intent: Intent) => void): T {
+  return Object.fromEntries(Object.entries(table).map(([name, intent]) => [name, (...args: never[]) => run(intent(...args))])) as unknown as T;
 }
 
 export function PlayScreen(props: PlayScreenProps) {
@@ -121,32 +104,13 @@ export function PlayScreen(props: PlayScreenProps) {
   const [mode, setMode] = useState<UiMode>(null);
   const [selectedUnit, setSelectedUnit] = useState<string | null>(null);
   const [setupPick, setSetupPick] = useState<SetupPick | null>(null);
-  const [hint, setHintText] = useState<string | null>(null);
-  const hintTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  const [bankOpen, setBankOpen] = useState(false);
-  const [proposeOpen, setProposeOpen] = useState(false);
-  const [rulesOpen, setRulesOpen] = useState(false);
-  const [fishOpen, setFishOpen] = useState(false);
-  const [midway, setMidway] = useState<{ unitId: string; edgeId: string } | null>(null);
+  const [hint, setHint] = useFadingHint(HINT_MS);
+  const windows = usePlayWindows();
   const [wireframe, setWireframe] = useState(false);
-  const [logOpen, setLogOpen] = useState(false);
-  const [battlesOpen, setBattlesOpen] = useState(false);
-  const [battlePrefs, setBattlePrefs] = useState<BattleShowPrefs>(loadBattleShowPrefs);
-  const [battle, setBattle] = useState<BattleRecord | null>(null);
-  const lastBattleId = useRef<string | null>(null);
   const [layout, setLayout] = useState<PlayLayout>(loadPlayLayout);
   const [fitCounter, setFitCounter] = useState(0);
-  const [loadList, setLoadList] = useState<MatchRecord[] | null>(null);
   const wide = useMediaFlag(WIDE_LAYOUT_QUERY, true);
   const shortLandscape = useMediaFlag(SHORT_LANDSCAPE_QUERY, false);
-
-  const setHint = useCallback((text: string | null) => {
-    if (hintTimer.current) clearTimeout(hintTimer.current);
-    hintTimer.current = null;
-    setHintText(text);
-    if (text) hintTimer.current = setTimeout(() => setHintText(null), HINT_MS);
-  }, []);
-  useEffect(() => () => void (hintTimer.current && clearTimeout(hintTimer.current)), []);
 
   // A new turn step drops the set-up pick and the hint.
   useEffect(() => {
@@ -159,103 +123,36 @@ export function PlayScreen(props: PlayScreenProps) {
     setSelectedUnit(null);
   }, [state.brennixMatchId]);
 
-  const sea = hasSeaModule(state.expansions);
-  const current = state.players[state.currentPlayer];
   const viewer = viewerPlayerId === null ? null : state.players[viewerPlayerId] ?? null;
   const mayActNow = mayActFor(state.currentPlayer);
   const boardLive = viewerPlayerId === null || mayActNow;
   // Asked once per state, not on every render of the screen.
   const hidesEnemy = useMemo(() => hidesEnemyPieces(state), [state]);
   const fogViewer = useMemo(() => resolveFogViewer(state, viewerPlayerId, ask), [state, ask, viewerPlayerId]);
+  const battles = useBattleWindow(state, { hidesEnemy, viewer: fogViewer }, ask);
 
-  const apply = (outcome: Outcome) => {
-    if (outcome.action) onAction(outcome.action[0], outcome.action[1]);
-    if ('mode' in outcome) setMode(outcome.mode ?? null);
-    if ('selectedUnit' in outcome) setSelectedUnit(outcome.selectedUnit ?? null);
-    if ('setupPick' in outcome) setSetupPick(outcome.setupPick ?? null);
-    if ('hint' in outcome) setHint(outcome.hint ?? null);
-    if (outcome.midway) setMidway(outcome.midway);
+  const run = (intent: Intent) => {
+    if (intent.action) onAction(intent.action[0], intent.action[1]);
+    if ('mode' in intent) setMode(intent.mode ?? null);
+    if ('selectedUnit' in intent) setSelectedUnit(intent.selectedUnit ?? null);
+    if ('setupPick' in intent) setSetupPick(intent.setupPick ?? null);
+    if ('hint' in intent) setHint(intent.hint ?? null);
+    if (intent.midway) windows.setMidway(intent.midway);
+    if (intent.open) windows.show(intent.open);
+    if (intent.close) windows.hide(intent.close);
   };
-  const input = { mode, selectedUnit, setupPick };
+  const intents = playIntents({ state, input: { mode, selectedUnit, setupPick }, ask, boardLive });
   // The board and the panels are memoised: they get callbacks that never
   // change and always act on the latest state, so a render that changes
   // nothing they show does not redraw them.
-  const board = useStableCallbacks({
-    vertex: (id: string) => boardLive && apply(onVertexClick(state, input, id, ask)),
-    edge: (id: string) => boardLive && apply(onEdgeClick(state, input, id, ask, sea)),
-    unit: (id: string) => boardLive && apply(onUnitClick(state, input, id)),
-    hex: (id: string) => boardLive && apply(onHexClick(state, id, ask)),
-  });
-  const panel = useStableCallbacks({
-    roll: () => onAction('rollDice', {}),
-    buyDev: () => onAction('buyDevCard', {}),
-    playGuard: () => onAction('playGuard', {}),
-    trade: () => setBankOpen(true),
-    playerTrade: () => setProposeOpen(true),
-    endTurn: () => {
-      onAction('endTurn', {});
-      setMode(null);
-      setSelectedUnit(null);
-    },
-    chooseBandit: () => onAction('chooseBandit', {}),
-    choosePirate: () => onAction('choosePirate', {}),
-    sendBanditToFog: () => onAction('sendBanditToFog', {}),
-    sendPirateToFog: () => onAction('sendPirateToFog', {}),
-    confirmSetup: () => apply(confirmSetupPick(setupPick)),
-    clearSetup: () => setSetupPick(null),
-    buyImprovement: (trackId: string) => onAction('buyImprovement', { trackId }),
-    tradeFish: (benefitType: string) => onAction('tradeFish', { benefitType }),
-    tradeFishResource: () => setFishOpen(true),
-    playProgress: (cardIndex: number) => onAction('playProgressCard', { cardIndex }),
-    buyRailroad: () => {
-      onAction('buyRailroad', {});
-      setMode('road');
-    },
-    playAction: (cardType: string) => {
-      onAction('playActionCard', { cardType });
-      if (cardType === 'trailblaze') setMode('road');
-    },
-  });
+  const board = useStableCallbacks(carriedOut(intents.board, run));
+  const panel = useStableCallbacks(carriedOut(intents.panel, run));
 
   const prompts = owedPrompts(state, mayActFor);
-  const promptShown = prompts.length > 0 || fishOpen;
-  const resources = activeResources(state);
-
-  // The battle window opens once per battle, as the preferences say.
-  useEffect(() => {
-    const record = state.lastBattle;
-    if (!record || record.id === lastBattleId.current) return;
-    lastBattleId.current = record.id;
-    if (hidesEnemy && fogViewer !== null) {
-      const involved = record.attackerId === fogViewer || record.defenderId === fogViewer;
-      const seen = record.targetVertex ? ask([['isVertexVisible', fogViewer, record.targetVertex]])[0] !== false : false;
-      if (!involved && !seen) {
-        setBattle(null);
-        return;
-      }
-    }
-    setBattle(battlePrefs[battleKind(record, state.players)] ? record : null);
-  }, [state.lastBattle, state.players, battlePrefs, fogViewer, hidesEnemy, ask]);
+  const promptShown = prompts.length > 0 || windows.open.fish;
 
   // The players pane's place on screen, for the copy that floats over prompts.
-  const playersPane = useRef<HTMLDivElement>(null);
-  const [paneRect, setPaneRect] = useState<Rect | null>(null);
-  const measuredRect = useRef<Rect | null>(null);
-  useLayoutEffect(() => {
-    // Only a moved or resized pane is news: an equal rectangle would redraw
-    // the whole screen again after every new state.
-    const measure = () => {
-      const box = playersPane.current?.getBoundingClientRect();
-      if (!box || box.width < 4 || box.height < 4) return;
-      const rect = { left: Math.round(box.left), top: Math.round(box.top), width: Math.round(box.width), height: Math.round(box.height) };
-      const last = measuredRect.current;
-      if (last && last.left === rect.left && last.top === rect.top && last.width === rect.width && last.height === rect.height) return;
-      measuredRect.current = rect;
-      setPaneRect(rect);
-    };
-    measure();
-    return watchSize(playersPane.current, measure);
-  }, [state, fitCounter, wide, shortLandscape, layout, fishOpen]);
+  const playersPane = useMeasuredRect<HTMLDivElement>([state, fitCounter, wide, shortLandscape, layout, windows.open.fish]);
 
   const changeLayout = (next: PlayLayout) => {
     setLayout(next);
@@ -263,7 +160,7 @@ export function PlayScreen(props: PlayScreenProps) {
     setFitCounter((n) => n + 1);
   };
   const openLoad = () => {
-    props.onListSaves?.().then(setLoadList, noop);
+    props.onListSaves?.().then(windows.setSaves, noop);
   };
   const destroySave = (save: MatchRecord) => {
     const ask = props.confirm ?? ((text: string) => window.confirm(text));
@@ -273,21 +170,15 @@ export function PlayScreen(props: PlayScreenProps) {
     }, noop);
   };
 
-  // The pane beneath the open log window keeps its controls out from under
-  // it: room on its right, or room at its bottom (for the actions, room to
-  // scroll their last controls up past the window).
-  const logRoom = logOpen ? logWindowRoom(layout, wide) : null;
-  const roomSide = (pane: Pane) => (logRoom?.pane === pane ? logRoom.side : null);
-  const roomRight = (pane: Pane) => (roomSide(pane) === 'right' ? { paddingRight: LOG_ROOM_RIGHT } : undefined);
-
+  const logSpace = logWindowSpace(windows.open.log, layout, wide);
   const panes: Record<Pane, ReactNode> = {
     players: (
       <div
-        ref={playersPane}
+        ref={playersPane.element}
         className="h-full min-h-0 overflow-hidden p-1"
         style={{
-          ...roomRight('players'),
-          ...(roomSide('players') === 'bottom' ? { paddingBottom: LOG_ROOM_BOTTOM } : undefined),
+          ...logSpace.right('players'),
+          ...logSpace.bottom('players'),
           ...(promptShown ? { visibility: 'hidden', pointerEvents: 'none' } : undefined),
         }}
         data-testid="players-pane"
@@ -312,22 +203,13 @@ export function PlayScreen(props: PlayScreenProps) {
             ask={props.ask}
           />
         </BoardViewport>
-        {battlesOpen && (
-          <BattlePrefsMenu
-            prefs={battlePrefs}
-            onClose={() => setBattlesOpen(false)}
-            onChange={(next) => {
-              setBattlePrefs(next);
-              saveBattleShowPrefs(next);
-            }}
-          />
-        )}
+        {windows.open.battleMenu && <BattlePrefsMenu prefs={battles.prefs} onClose={() => windows.hide('battleMenu')} onChange={battles.changePrefs} />}
       </div>
     ),
     actions: (
       <div
         className="flex h-full min-h-0 flex-col gap-2 overflow-y-auto p-1"
-        style={roomRight('actions')}
+        style={logSpace.right('actions')}
         onPointerDown={(e) => e.stopPropagation()}
         onTouchStart={(e) => e.stopPropagation()}
         onTouchMove={(e) => e.stopPropagation()}
@@ -372,51 +254,14 @@ export function PlayScreen(props: PlayScreenProps) {
           />
         )}
         {(mayActNow || viewerPlayerId !== null) && (
-          <ActionCardHand
-            state={state}
-            playerId={viewerPlayerId ?? state.currentPlayer}
-            onPlayAction={panel.playAction}
-          />
+          <ActionCardHand state={state} playerId={viewerPlayerId ?? state.currentPlayer} onPlayAction={panel.playAction} />
         )}
-        {roomSide('actions') === 'bottom' && <div className="shrink-0" style={{ minHeight: LOG_ROOM_BOTTOM }} aria-hidden />}
+        {logSpace.spacer('actions')}
       </div>
     ),
   };
 
-  const grid = (() => {
-    if (!wide) {
-      return (
-        <div className="grid h-full min-h-0" style={{ gridTemplateRows: '42% 28% 30%' }}>
-          {panes.board}
-          {panes.players}
-          {panes.actions}
-        </div>
-      );
-    }
-    if (layout.arrangement === 'boardTop') {
-      const [left, right] = panelPanes(layout);
-      return (
-        <div className="grid h-full min-h-0" style={{ gridTemplateRows: 'minmax(0,1.35fr) minmax(0,1fr)' }}>
-          {panes.board}
-          <div className="grid min-h-0 grid-cols-2">
-            {panes[left]}
-            {panes[right]}
-          </div>
-        </div>
-      );
-    }
-    return (
-      <div className="grid h-full min-h-0" style={{ gridTemplateColumns: playLayoutColumns(layout) }}>
-        {columnPanes(layout).map((pane) => (
-          <div key={pane} className="min-h-0">
-            {panes[pane]}
-          </div>
-        ))}
-      </div>
-    );
-  })();
-
-  const trade = state.pendingTrade;
+  const paneRect = playersPane.rect;
   const floatingPlayers = promptShown && (
     <div
       className="fixed z-[110] overflow-hidden"
@@ -447,11 +292,11 @@ export function PlayScreen(props: PlayScreenProps) {
               onFit={() => setFitCounter((n) => n + 1)}
               wireframe={wireframe}
               onWireframe={() => setWireframe((w) => !w)}
-              logOpen={logOpen}
-              onLog={() => setLogOpen((o) => !o)}
-              battlesOpen={battlesOpen}
-              onBattles={() => setBattlesOpen((o) => !o)}
-              onRules={() => setRulesOpen(true)}
+              logOpen={windows.open.log}
+              onLog={() => windows.toggle('log')}
+              battlesOpen={windows.open.battleMenu}
+              onBattles={() => windows.toggle('battleMenu')}
+              onRules={() => windows.show('rules')}
               onAction={onAction}
               onSave={props.onSave ?? noop}
               onLoad={openLoad}
@@ -463,129 +308,25 @@ export function PlayScreen(props: PlayScreenProps) {
                 resetKey={`${fitCounter}:${wide}:${shortLandscape}:${layout.arrangement}:${layout.columnOrder}:${layout.panelOrder}:${layout.sideWidth}`}
                 allowOverflowY={shortLandscape}
               >
-                {grid}
+                <PlayGrid panes={panes} layout={layout} wide={wide} />
               </FitToScreen>
             </div>
           </div>
         </TwoFingerScroll>
       </div>
 
-      {bankOpen && current && (
-        <BankTradeDialog
-          resources={current.resources}
-          ratios={bankRates(state, state.currentPlayer, resources)}
-          resourceList={resources}
-          onClose={() => setBankOpen(false)}
-          onTrade={(give, get) => {
-            onAction('bankTrade', { give, get });
-            setBankOpen(false);
-          }}
-        />
-      )}
-      {proposeOpen && !trade && current && (
-        <ProposeTradeDialog
-          resources={current.resources}
-          resourceList={resources}
-          onClose={() => setProposeOpen(false)}
-          onPropose={(give: ResourceCounts, get: ResourceCounts) => {
-            onAction('proposeTrade', { give, get });
-            setProposeOpen(false);
-          }}
-        />
-      )}
-      {prompts.map((prompt) => {
-        switch (prompt.kind) {
-          case 'tradeResponse':
-            return (
-              <TradeResponseDialog
-                key="trade"
-                trade={trade!}
-                responder={state.players[prompt.responder]}
-                onRespond={(accept) => onAction('respondTrade', { accept })}
-              />
-            );
-          case 'discard':
-            return (
-              <DiscardDialog
-                key={`discard-${prompt.player}`}
-                player={state.players[prompt.player]}
-                amount={prompt.amount}
-                state={state}
-                onDiscard={(picked) => onAction('discardCards', { playerId: prompt.player, resources: picked })}
-              />
-            );
-          case 'steal':
-            return (
-              <StealTargetDialog
-                key="steal"
-                targets={prompt.targets}
-                players={state.players}
-                onChoose={(targetId) => onAction('chooseBanditTarget', { targetId })}
-                onSkip={() => onAction('chooseBanditTarget', { targetId: 'skip' })}
-              />
-            );
-          case 'gold':
-            return (
-              <ResourceChooser
-                key={`gold-${prompt.player}`}
-                player={state.players[prompt.player]}
-                state={state}
-                onChoose={(resource) => onAction('resolveGoldChoice', { playerId: prompt.player, resource })}
-              />
-            );
-          case 'pick': {
-            const text = pickPromptText(state.pendingPick!.kind, state.pendingPick!.remaining);
-            return (
-              <ResourceChooser
-                key="pick"
-                player={current}
-                state={state}
-                title={text.title}
-                subtitle={text.subtitle}
-                onChoose={(resource) => onAction('resolveActionPick', { resource })}
-              />
-            );
-          }
-        }
-      })}
-      {fishOpen && (
-        <FishTradePrompt
-          resources={resources}
-          onCancel={() => setFishOpen(false)}
-          onChoose={(resource) => {
-            onAction('tradeFishForResource', { resource });
-            setFishOpen(false);
-          }}
-        />
-      )}
-      {midway && (
-        <EnemyMidwayDialog
-          onConquer={() => {
-            onAction('conquerEnemyMidway', midway);
-            setMidway(null);
-            setSelectedUnit(null);
-            setMode(null);
-          }}
-          onDestroy={() => {
-            onAction('destroyEnemyMidway', midway);
-            setMidway(null);
-            setSelectedUnit(null);
-            setMode(null);
-          }}
-          onCancel={() => setMidway(null)}
-        />
-      )}
+      <PlayDialogs state={state} prompts={prompts} windows={windows} intents={intents.dialog} run={run} />
       {floatingPlayers}
-      {logOpen && <GameLogWindow lines={visibleLogLines(state.log, hidesEnemy && fogViewer !== null, viewerName)} onClose={() => setLogOpen(false)} />}
-      {battle && props.renderBattle?.(battle, () => setBattle(null))}
-      {rulesOpen && props.renderRules?.(state.expansion || 'base', () => setRulesOpen(false))}
-      {loadList && (
+      {windows.open.log && <GameLogWindow lines={visibleLogLines(state.log, hidesEnemy && fogViewer !== null, viewerName)} onClose={() => windows.hide('log')} />}
+      {battles.battle && props.renderBattle?.(battles.battle, battles.close)}
+      {windows.open.rules && props.renderRules?.(state.expansion || 'base', () => windows.hide('rules'))}
+      {windows.saves && (
         <LoadGameDialog
-          saves={loadList}
-          onCancel={() => setLoadList(null)}
+          saves={windows.saves}
+          onCancel={() => windows.setSaves(null)}
           onDestroy={destroySave}
           onLoad={(save) => {
-            setLoadList(null);
+            windows.setSaves(null);
             props.onLoadSave?.(save);
           }}
         />

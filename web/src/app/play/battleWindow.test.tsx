@@ -2,9 +2,10 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import type { BattleRecord, GameState } from '../../engine/gameState';
-import { engineGame, withState } from '../../board/testSupport';
+import { engineGame, fakeAsk, withState } from '../../board/testSupport';
 import { PlayScreen } from './PlayScreen';
 import { BATTLE_KEY } from './playPrefs';
+import { viewerSeesBattle } from './useBattleWindow';
 
 // Which battles open the battle window, as the screen's preferences and its
 // viewer's sight decide.
@@ -66,5 +67,22 @@ describe('the battle window’s opening rule', () => {
     expect(screen.getByText('Show battle dice')).toBeTruthy();
     fireEvent.click(screen.getByLabelText('Bot ↔ bot'));
     expect(JSON.parse(window.localStorage.getItem(BATTLE_KEY)!)).toEqual({ botBot: true, botHuman: true, humanHuman: true });
+  });
+});
+
+describe('which battles a viewer sees under fog', () => {
+  const record = (attackerId: number, defenderId: number, targetVertex?: string): BattleRecord => ({ id: 'b', attackerId, defenderId, targetVertex, outcome: 'nothing' });
+  it.each<[string, BattleRecord, unknown, boolean]>([
+    ['one it attacked in', record(0, 1, 'v1'), undefined, true],
+    ['one it defended in', record(1, 0, 'v1'), undefined, true],
+    ['another’s, at a corner it sees', record(1, 2, 'v1'), true, true],
+    ['another’s, at a corner it does not see', record(1, 2, 'v1'), false, false],
+    ['another’s, with no corner', record(1, 2), undefined, false],
+  ])('%s: %s', (_name, battle, visible, seen) => {
+    expect(viewerSeesBattle(battle, 0, fakeAsk({ isVertexVisible: () => visible }))).toBe(seen);
+  });
+
+  it('fails loudly when the engine gives no answer about the corner', () => {
+    expect(() => viewerSeesBattle(record(1, 2, 'v1'), 0, fakeAsk({}))).toThrow('No answer whether player 0 sees v1');
   });
 });

@@ -1,19 +1,13 @@
 // @vitest-environment jsdom
-import { afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { loadEngine } from '../../engine/engine';
+import { afterEach, describe, expect, it } from 'vitest';
 import type { BattleRecord, PlayerState } from '../../engine/gameState';
 import { clampScale, wheelScale } from '../../board/BoardViewport';
 import { fitScale, largestFitting, MIN_FIT_SCALE } from './FitToScreen';
 import { visibleLogLines } from './GameLogWindow';
 import { lanBadgeText } from './LanBadge';
-import { optionsLabel } from './optionsLabel';
 import { BATTLE_KEY, DEFAULT_LAYOUT, LAYOUT_KEY, battleKind, loadBattleShowPrefs, loadPlayLayout, logWindowRoom, playLayoutColumns, type PlayLayout } from './playPrefs';
 import { clampTranslation } from './TwoFingerScroll';
 
-// The modules' names in the summaries are the engine's.
-beforeAll(async () => {
-  await loadEngine();
-});
 afterEach(() => window.localStorage.clear());
 
 describe('play layout', () => {
@@ -66,14 +60,6 @@ describe('battle preferences', () => {
 });
 
 describe('one-line texts', () => {
-  it.each([
-    [{}, "Brenni's (base)"],
-    [{ expansions: { voyagers: true, empires: true, empiresMaritime: true, empiresRubbleClear: true }, fogOfWar: { enabled: true } }, 'Voyagers · Empires (Maritime, Rubble) · FoW'],
-    [{ expansions: { citiesGuards: true, empires: true }, deathmatch: true }, 'Cities & Guards · Empires · Deathmatch'],
-  ])('optionsLabel %j', (game, label) => {
-    expect(optionsLabel(game)).toBe(label);
-  });
-
   it.each([
     [{ code: 'AB2C', addresses: ['192.168.1.5'], port: 17422 }, 'WiFi · AB2C · 192.168.1.5:17422', 'Brennix WiFi  code AB2C  192.168.1.5:17422'],
     [{ code: 'AB2C', addresses: [] }, 'WiFi · AB2C · (no LAN IP yet)', 'Brennix WiFi  code AB2C'],
