@@ -16,6 +16,7 @@
 #include "action_dispatch.hpp"
 #include "bandit_pirate.hpp"
 #include "bot_spots.hpp"
+#include "dice_production.hpp"
 #include "expansion_seam.hpp"
 #include "json_fields.hpp"
 #include "json_io.hpp"
@@ -323,9 +324,20 @@ std::vector<Entry> buildTable() {
       entry<>("banditFogTargets", [](S s) { return banditFogTargets(s); }),
       entry<>("pirateFogTargets", [](S s) { return pirateFogTargets(s); }),
       entry<Text>("isHexArmyProtected", [](S s, V hex) { return isHexArmyProtected(s, hex); }),
+      // why a click on the tile cannot move the piece there; "" where it can
+      entry<Text>("banditRefusal", [](S s, V hex) { return std::string(banditRefusal(s, hex)); }),
+      entry<Text>("pirateRefusal", [](S s, V hex) { return std::string(pirateRefusal(s, hex)); }),
       entry<Text>("isHexFleetProtected", [](S s, V hex) { return isHexFleetProtected(s, hex); }),
       entry<Player, Text>("bankRate", [](S s, int p, V resource) { return bankRate(s, p, resource); }),
       entry<Player>("leastHeldResource", [](S s, int p) { return leastHeldResource(s, p); }),
+      entry<>("declinesTradeUnasked", [](S s) { return declinesTradeUnasked(s); }),
+      // improvements, raiders and fish
+      entry<Text>("canImproveTrack", [](S s, V track) { return canImproveTrack(s, track); }),
+      entry<Player, Text>("improvementCost", [](S s, int p, V track) { return improvementCost(s, p, track); }),
+      entry<>("improvementTopLevel", [](S) { return kImprovementTopLevel; }),
+      entry<>("raidersAttackStep", [](S) { return kRaidersAttackStep; }),
+      entry<>("fishTradesEnabled", [](S s) { return fishTradesEnabled(s.expansions); }),
+      entry<Text>("canPayFish", [](S s, V benefit) { return canPayFish(s, benefit); }),
       // fog of war
       entry<MaybePlayer>("fogViewerId", [](S s, int preferred) { return fogViewerId(s, someone(preferred)); }),
       entry<>("hidesEnemyPieces", [](S s) { return hidesEnemyPieces(s); }),
