@@ -230,14 +230,14 @@ Answer readThenAsk(const GameState& s, Args args, const F& f, std::index_sequenc
 }
 
 template <class Out, class... R>
-QueryInfo info(std::string_view name) {
+constexpr QueryInfo info(std::string_view name) {
   static_assert(sizeof...(R) <= kMostQueryArgs);
   return {name, sizeof...(R), formOf<Out>(), {R::kind...}};
 }
 
 // One question: its name, the readers of its arguments, and the engine call.
 template <class... R, class F>
-Entry entry(std::string_view name, F) {
+constexpr Entry entry(std::string_view name, F) {
   static_assert(std::is_empty_v<F>, "a question's call captures nothing");
   using Out = std::decay_t<std::invoke_result_t<F, const GameState&, typename R::type...>>;
   return Entry{info<Out, R...>(name), [](const GameState& s, Args args, CallMemo&) -> Answer {
@@ -248,7 +248,7 @@ Entry entry(std::string_view name, F) {
 // A question answered from what the call works out once: `f` takes the
 // call's memo in place of the state.
 template <class... R, class F>
-Entry memoEntry(std::string_view name, F) {
+constexpr Entry memoEntry(std::string_view name, F) {
   static_assert(std::is_empty_v<F>, "a question's call captures nothing");
   using Out = std::decay_t<std::invoke_result_t<F, CallMemo&, typename R::type...>>;
   return Entry{info<Out, R...>(name), [](const GameState& s, Args args, CallMemo& memo) -> Answer {
@@ -286,8 +286,9 @@ using M = CallMemo&;
 using V = std::string_view;
 using O = std::optional<std::string>;
 
-std::vector<Entry> buildTable() {
-  return {
+// Data, not code: the module builds no entry at run time.
+std::span<const Entry> tableEntries() {
+  static constexpr Entry entries[] = {
       // points and routes
       entry<Player>("victoryPoints", [](S s, int p) { return victoryPoints(s, p); }),
       entry<Player>("visibleVictoryPoints", [](S s, int p) { return visibleVictoryPoints(s, p); }),
@@ -386,10 +387,11 @@ std::vector<Entry> buildTable() {
       entry<Text>("legalRubbleClears", [](S s, V unit) { return legalRubbleClears(s, unit); }),
       entry<Text>("unitMovementNetwork", [](S s, V unit) { return unitMovementNetwork(s, unit); }),
   };
+  return entries;
 }
 
 struct Table {
-  std::vector<Entry> entries = buildTable();
+  std::span<const Entry> entries = tableEntries();
   std::vector<QueryInfo> infos;
   std::unordered_map<std::string_view, std::size_t> byName;
   Table() {
