@@ -19,13 +19,22 @@ void remember(IdList& tiles, const std::string& hexId) {
   if (tiles.size() > kRememberedTiles) tiles.erase(tiles.begin(), tiles.end() - kRememberedTiles);
 }
 
-bool banditMayStand(const GameState& state, const Hex& hex) {
-  return !isSeaHex(hex) && state.banditHex != hex.id && !isHexArmyProtected(state, hex.id);
+std::string_view banditRefusalOn(const GameState& state, const Hex& hex) {
+  if (isSeaHex(hex)) return refusal::kGround;
+  if (state.banditHex == hex.id) return refusal::kStays;
+  if (isHexArmyProtected(state, hex.id)) return refusal::kProtected;
+  return {};
 }
 
-bool pirateMayStand(const GameState& state, const Hex& hex) {
-  return isSeaHex(hex) && state.pirateHex != hex.id && !isHexFleetProtected(state, hex.id);
+std::string_view pirateRefusalOn(const GameState& state, const Hex& hex) {
+  if (!isSeaHex(hex)) return refusal::kGround;
+  if (state.pirateHex == hex.id) return refusal::kStays;
+  if (isHexFleetProtected(state, hex.id)) return refusal::kProtected;
+  return {};
 }
+
+bool banditMayStand(const GameState& state, const Hex& hex) { return banditRefusalOn(state, hex).empty(); }
+bool pirateMayStand(const GameState& state, const Hex& hex) { return pirateRefusalOn(state, hex).empty(); }
 
 // The requested tile when it is legal, else the first legal one in hex order.
 template <class Legal>
@@ -70,6 +79,16 @@ IdList fogTargets(const GameState& state, std::string_view inPhase, Legal legal)
 }
 
 }  // namespace
+
+std::string_view banditRefusal(const GameState& state, std::string_view hexId) {
+  const Hex* hex = state.findHex(hexId);
+  return hex ? banditRefusalOn(state, *hex) : refusal::kGround;
+}
+
+std::string_view pirateRefusal(const GameState& state, std::string_view hexId) {
+  const Hex* hex = state.findHex(hexId);
+  return hex ? pirateRefusalOn(state, *hex) : refusal::kGround;
+}
 
 bool fogTilesOn(const GameState& state) { return state.fogOfWar->enabled && state.fogOfWar->fogTiles; }
 

@@ -9,6 +9,15 @@
 
 namespace brennix::engine {
 
+// Why the bandit (or the pirate) may not stand on a tile: the wrong ground
+// (sea for the bandit, land for the pirate, or no such tile), it stands
+// there already, or an army (a fleet) protects the tile. Empty where it may.
+namespace refusal {
+inline constexpr std::string_view kGround = "ground", kStays = "stays", kProtected = "protected";
+}
+std::string_view banditRefusal(const GameState& state, std::string_view hexId);
+std::string_view pirateRefusal(const GameState& state, std::string_view hexId);
+
 // Fog tiles hide the board: the `enabled` and `fogTiles` switches are both on.
 bool fogTilesOn(const GameState& state);
 // In phase "bandit" with fog tiles on: land tiles, not the bandit's, not

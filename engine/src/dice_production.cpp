@@ -102,7 +102,7 @@ void deactivateGuard(Vertex& vertex) {
 
 // The raiders advance on every 7 and attack at the seventh step.
 void raidersStep(GameState& state) {
-  if (++state.barbarianPosition < 7) return;
+  if (++state.barbarianPosition < kRaidersAttackStep) return;
   int cities = 0, total = 0;
   std::vector<int> strength(state.players.size(), 0);
   for (auto& vertex : state.vertices.editAll()) {

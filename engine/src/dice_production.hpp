@@ -7,6 +7,10 @@
 
 namespace brennix::engine {
 
+// The raiders attack when a barbarian face of the event die brings them to
+// this step, and start again from 0.
+inline constexpr int kRaidersAttackStep = 7;
+
 // Once per turn, in phase "roll".
 GameState rollDiceOp(GameState state, RandomSource& random);
 // The same, changing the caller's own state where it stands.

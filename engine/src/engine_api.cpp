@@ -10,6 +10,7 @@
 #include "json_io.hpp"
 #include "longest_route.hpp"
 #include "rules_catalogue.hpp"
+#include "town_capacity.hpp"
 #include "victory_points.hpp"
 
 namespace brennix::engine {
@@ -188,17 +189,37 @@ std::string EngineApi::createGame(std::string_view entriesJson, std::string_view
   return printGameState(state.value());
 }
 
-std::string EngineApi::generateBoard(std::string_view optionsJson) {
+namespace {
+
+Result<BoardRequest> boardRequestOf(std::string_view optionsJson) {
   auto value = parseArgument(optionsJson, "The options");
-  if (!value.ok()) return failText(value.error());
+  if (!value.ok()) return Result<BoardRequest>::failure(value.error());
   auto options = parseGameOptions(value.value());
-  if (!options.ok()) return failText(options.error());
+  if (!options.ok()) return Result<BoardRequest>::failure(options.error());
   const GameOptions& o = options.value();
   if (o.radius < 0 || o.radius > kMaxBoardRadius)
-    return failText("The board radius must be between 0 and " + std::to_string(kMaxBoardRadius) + ".");
-  BoardRequest request{o.radius, o.boardMode, o.customHexes, o.customPorts, o.expansions, o.mapGeography};
+    return Result<BoardRequest>::failure("The board radius must be between 0 and " +
+                                         std::to_string(kMaxBoardRadius) + ".");
+  return BoardRequest{o.radius, o.boardMode, o.customHexes, o.customPorts, o.expansions, o.mapGeography};
+}
+
+}  // namespace
+
+std::string EngineApi::generateBoard(std::string_view optionsJson) {
+  auto request = boardRequestOf(optionsJson);
+  if (!request.ok()) return failText(request.error());
   succeed();
-  return json::serialize(boardJson(engine::generateBoard(request, *random_)));
+  return json::serialize(boardJson(engine::generateBoard(request.value(), *random_)));
+}
+
+int EngineApi::sureTownSpots(std::string_view optionsJson) {
+  auto request = boardRequestOf(optionsJson);
+  if (!request.ok()) {
+    lastError_ = request.error();
+    return -1;
+  }
+  succeed();
+  return engine::sureTownSpots(request.value(), *random_).value_or(-1);
 }
 
 #define BRENNIX_STATE_STEP(name, step)                                  \

@@ -66,6 +66,9 @@ class EngineApi {
   // --- JSON text in and out; failures give {"error": text} ---
   std::string createGame(std::string_view entriesJson, std::string_view optionsJson);
   std::string generateBoard(std::string_view optionsJson);
+  // The set-up towns the board of these options is sure to hold
+  // (town_capacity.hpp); -1 for none, and for options it cannot read.
+  int sureTownSpots(std::string_view optionsJson);
   std::string endTurnOp(std::string_view stateJson);
   std::string checkWinner(std::string_view stateJson);
   std::string removeOrphanRoutes(std::string_view stateJson);

@@ -16,6 +16,7 @@
 #include "action_dispatch.hpp"
 #include "bandit_pirate.hpp"
 #include "bot_spots.hpp"
+#include "dice_production.hpp"
 #include "expansion_seam.hpp"
 #include "json_fields.hpp"
 #include "json_io.hpp"
@@ -229,14 +230,14 @@ Answer readThenAsk(const GameState& s, Args args, const F& f, std::index_sequenc
 }
 
 template <class Out, class... R>
-QueryInfo info(std::string_view name) {
+constexpr QueryInfo info(std::string_view name) {
   static_assert(sizeof...(R) <= kMostQueryArgs);
   return {name, sizeof...(R), formOf<Out>(), {R::kind...}};
 }
 
 // One question: its name, the readers of its arguments, and the engine call.
 template <class... R, class F>
-Entry entry(std::string_view name, F) {
+constexpr Entry entry(std::string_view name, F) {
   static_assert(std::is_empty_v<F>, "a question's call captures nothing");
   using Out = std::decay_t<std::invoke_result_t<F, const GameState&, typename R::type...>>;
   return Entry{info<Out, R...>(name), [](const GameState& s, Args args, CallMemo&) -> Answer {
@@ -247,7 +248,7 @@ Entry entry(std::string_view name, F) {
 // A question answered from what the call works out once: `f` takes the
 // call's memo in place of the state.
 template <class... R, class F>
-Entry memoEntry(std::string_view name, F) {
+constexpr Entry memoEntry(std::string_view name, F) {
   static_assert(std::is_empty_v<F>, "a question's call captures nothing");
   using Out = std::decay_t<std::invoke_result_t<F, CallMemo&, typename R::type...>>;
   return Entry{info<Out, R...>(name), [](const GameState& s, Args args, CallMemo& memo) -> Answer {
@@ -285,8 +286,9 @@ using M = CallMemo&;
 using V = std::string_view;
 using O = std::optional<std::string>;
 
-std::vector<Entry> buildTable() {
-  return {
+// Data, not code: the module builds no entry at run time.
+std::span<const Entry> tableEntries() {
+  static constexpr Entry entries[] = {
       // points and routes
       entry<Player>("victoryPoints", [](S s, int p) { return victoryPoints(s, p); }),
       entry<Player>("visibleVictoryPoints", [](S s, int p) { return visibleVictoryPoints(s, p); }),
@@ -323,9 +325,20 @@ std::vector<Entry> buildTable() {
       entry<>("banditFogTargets", [](S s) { return banditFogTargets(s); }),
       entry<>("pirateFogTargets", [](S s) { return pirateFogTargets(s); }),
       entry<Text>("isHexArmyProtected", [](S s, V hex) { return isHexArmyProtected(s, hex); }),
+      // why a click on the tile cannot move the piece there; "" where it can
+      entry<Text>("banditRefusal", [](S s, V hex) { return std::string(banditRefusal(s, hex)); }),
+      entry<Text>("pirateRefusal", [](S s, V hex) { return std::string(pirateRefusal(s, hex)); }),
       entry<Text>("isHexFleetProtected", [](S s, V hex) { return isHexFleetProtected(s, hex); }),
       entry<Player, Text>("bankRate", [](S s, int p, V resource) { return bankRate(s, p, resource); }),
       entry<Player>("leastHeldResource", [](S s, int p) { return leastHeldResource(s, p); }),
+      entry<>("declinesTradeUnasked", [](S s) { return declinesTradeUnasked(s); }),
+      // improvements, raiders and fish
+      entry<Text>("canImproveTrack", [](S s, V track) { return canImproveTrack(s, track); }),
+      entry<Player, Text>("improvementCost", [](S s, int p, V track) { return improvementCost(s, p, track); }),
+      entry<>("improvementTopLevel", [](S) { return kImprovementTopLevel; }),
+      entry<>("raidersAttackStep", [](S) { return kRaidersAttackStep; }),
+      entry<>("fishTradesEnabled", [](S s) { return fishTradesEnabled(s.expansions); }),
+      entry<Text>("canPayFish", [](S s, V benefit) { return canPayFish(s, benefit); }),
       // fog of war
       entry<MaybePlayer>("fogViewerId", [](S s, int preferred) { return fogViewerId(s, someone(preferred)); }),
       entry<>("hidesEnemyPieces", [](S s) { return hidesEnemyPieces(s); }),
@@ -374,10 +387,11 @@ std::vector<Entry> buildTable() {
       entry<Text>("legalRubbleClears", [](S s, V unit) { return legalRubbleClears(s, unit); }),
       entry<Text>("unitMovementNetwork", [](S s, V unit) { return unitMovementNetwork(s, unit); }),
   };
+  return entries;
 }
 
 struct Table {
-  std::vector<Entry> entries = buildTable();
+  std::span<const Entry> entries = tableEntries();
   std::vector<QueryInfo> infos;
   std::unordered_map<std::string_view, std::size_t> byName;
   Table() {

@@ -14,10 +14,7 @@ namespace {
 
 bool touchesLand(const GameState& state, int vertex) {
   const auto& hexes = state.boardIndex().hexesAtVertex[vertex];
-  return std::any_of(hexes.begin(), hexes.end(), [&](int h) {
-    const Hex& hex = state.hexes[h];
-    return hex.resource && !isSeaHex(hex);
-  });
+  return std::any_of(hexes.begin(), hexes.end(), [&](int h) { return townsStandBy(state.hexes[h], state.expansions); });
 }
 
 bool isRubble(const GameState& state, const Vertex& vertex) {
@@ -86,6 +83,10 @@ void payStartingTown(GameState& state, PlayerState& player, const Vertex& vertex
 }
 
 }  // namespace
+
+bool townsStandBy(const Hex& hex, const ExpansionFlags& flags) {
+  return flags.waterSteam || (hex.resource && !isSeaHex(hex));
+}
 
 bool canPlaceTown(const GameState& state, PlayerId player, std::string_view vertexId, bool setup) {
   const int at = state.boardIndex().vertexAt(vertexId);

@@ -21,6 +21,9 @@ bool canPlaceTown(const GameState& state, PlayerId player, std::string_view vert
 bool canPlaceRoad(const GameState& state, PlayerId player, std::string_view edgeId,
                   const std::optional<std::string>& setupTown = std::nullopt);
 bool canUpgradeCity(const GameState& state, PlayerId player, std::string_view vertexId);
+// Towns may stand on the tile's corners: it is land, or Water & Steam lets
+// them stand on any corner.
+bool townsStandBy(const Hex& hex, const ExpansionFlags& flags);
 // The same tests for a corner or side by its position in `vertices`/`edges`.
 bool canPlaceTownAt(const GameState& state, PlayerId player, int vertex, bool setup = false);
 bool canPlaceRoadAt(const GameState& state, PlayerId player, int edge,

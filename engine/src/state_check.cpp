@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board_queries.hpp"
+#include "dice_production.hpp"
 #include "rules_catalogue.hpp"
 #include "victory_points.hpp"
 
@@ -367,7 +368,7 @@ class Checker {
     counts("bank", s_.bank);
     range("dice[0]", s_.dice[0], 1, 6);
     range("dice[1]", s_.dice[1], 1, 6);
-    range("barbarianPosition", s_.barbarianPosition, 0, 6);
+    range("barbarianPosition", s_.barbarianPosition, 0, kRaidersAttackStep - 1);
     count("freeRoads", s_.freeRoads);
     count("hostileActionsUsed", s_.hostileActionsUsed);
     count("hostileActionsBudget", s_.hostileActionsBudget);

@@ -124,6 +124,15 @@ void respondTradeInPlace(GameState& state, bool accept) {
   }
 }
 
+bool declinesTradeUnasked(const GameState& state) {
+  if (!state.pendingTrade) return false;
+  const PendingTrade& trade = *state.pendingTrade;
+  if (trade.currentResponder < 0 || trade.currentResponder >= static_cast<int>(trade.responders.size()))
+    return false;
+  const PlayerState* responder = state.findPlayer(trade.responders[trade.currentResponder]);
+  return responder && (state.autoDeclineTrades || !canAfford(responder->resources, trade.get));
+}
+
 GameState respondTradeOp(GameState state, bool accept) {
   respondTradeInPlace(state, accept);
   return state;

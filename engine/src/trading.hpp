@@ -27,6 +27,12 @@ void bankTradeInPlace(GameState& state, std::string_view give, std::string_view 
 GameState proposeTradeOp(GameState state, const ResourceCounts& give, const ResourceCounts& get);
 // The same, changing the caller's own state where it stands.
 void proposeTradeInPlace(GameState& state, const ResourceCounts& give, const ResourceCounts& get);
+// The responder now asked about the open offer is answered no without being
+// asked: the game declines offers for its people (`autoDeclineTrades`), or
+// the responder cannot give what the offer asks. False with no offer open.
+// The rule for a responder a screen answers for; a bot decides for itself
+// (botAcceptsTrade).
+bool declinesTradeUnasked(const GameState& state);
 // The answer of the responder now asked.
 GameState respondTradeOp(GameState state, bool accept);
 // The same, changing the caller's own state where it stands.

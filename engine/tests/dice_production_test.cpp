@@ -250,6 +250,31 @@ TEST(Bandit, MovesFallBackToTheFirstLegalTile) {
   EXPECT_EQ(moved.message, "Ann: choose a player to steal from");
 }
 
+// Why a tile is refused, as the board's hint names it; the moves above take
+// only the tiles refused for nothing.
+TEST(Bandit, RefusedTilesNameTheirReason) {
+  GameState state = banditPhase();
+  state.expansions.empires = true;
+  Unit army;
+  army.id = "a1";
+  army.owner = 1;
+  army.kind = "army";
+  army.vertexId = cornerOf(state, "1,-1", 0);
+  state.units.push_back(army);
+  const std::string guarded = "1,-1";
+  ASSERT_TRUE(isHexArmyProtected(state, guarded));
+  struct Case {
+    std::string hex;
+    std::string_view reason;
+  } cases[] = {{"-1,1", ""}, {"0,0", refusal::kStays}, {guarded, refusal::kProtected}, {"no,such", refusal::kGround}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(banditRefusal(state, c.hex), c.reason) << c.hex;
+    EXPECT_EQ(moveBanditOp(state, c.hex).banditHex == c.hex, c.reason.empty()) << c.hex;
+  }
+  // The pirate keeps to the sea: a land tile is the wrong ground for it.
+  EXPECT_EQ(pirateRefusal(state, "-1,1"), refusal::kGround);
+}
+
 TEST(Bandit, VictimsWithoutCardsAndTheFriendlyBandit) {
   GameState state = banditPhase();
   setHand(state, 1, {});
@@ -311,6 +336,8 @@ TEST(Pirate, RobsOnlyTheOwnerOfTheFirstRouteAlongItsTile) {
     along[p - 1]->isMaritime = true;
     setHand(state, p, {{"grain", 2}});
   }
+  EXPECT_EQ(pirateRefusal(state, sea), "");
+  EXPECT_EQ(pirateRefusal(state, *state.pirateHex), refusal::kStays);
   ScriptedRandom random;
   const GameState after = movePirateOp(state, sea, random);
   EXPECT_EQ(after.pirateHex, sea);

@@ -6,7 +6,11 @@
 #include <boost/json.hpp>
 #include <set>
 
+#include "bandit_pirate.hpp"
 #include "bot_spots.hpp"
+#include "dice_production.hpp"
+#include "expansion_seam.hpp"
+#include "trading.hpp"
 #include "engine_api.hpp"
 #include "json_fields.hpp"
 #include "support/play_fixtures.hpp"
@@ -134,6 +138,16 @@ TEST_F(EngineQueriesTest, BulkAnswersEqualTheSingleFunctions) {
       {{"isOnOwnNetwork", 0, nullptr, nullptr}, false},
       {{"fogViewerId", 2}, 2},
       {{"fogViewerId", nullptr}, 0},
+      {{"banditRefusal", b.state.banditHex.value_or("")}, json::string(banditRefusal(b.state, b.state.banditHex.value_or("")))},
+      {{"pirateRefusal", b.state.hexes.front().id}, json::string(pirateRefusal(b.state, b.state.hexes.front().id))},
+      {{"declinesTradeUnasked"}, declinesTradeUnasked(b.state)},
+      {{"raidersAttackStep"}, kRaidersAttackStep},
+      {{"improvementTopLevel"}, kImprovementTopLevel},
+      // Cities & Guards and the fish trades are off: no track has a price, no fish pays.
+      {{"canImproveTrack", "trade"}, false},
+      {{"improvementCost", 0, "trade"}, nullptr},
+      {{"fishTradesEnabled"}, false},
+      {{"canPayFish", "resource"}, false},
   };
   json::array queries;
   for (const auto& c : cases) queries.push_back(c.query);

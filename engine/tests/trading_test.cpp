@@ -78,6 +78,31 @@ TEST(PlayerTrade, RespondersAreAskedInSeatOrder) {
   EXPECT_EQ(respondTradeOp(poor, true), poor);
 }
 
+// Ann asks 2 ore for 1 wood; Bob is asked first.
+TEST(PlayerTrade, SomeRespondersAreDeclinedForUnasked) {
+  struct Case {
+    const char* name;
+    ResourceCounts bobsHand;
+    bool autoDecline;
+    bool declined;
+  } cases[] = {
+      {"Bob holds the ore", {{"ore", 2}}, false, false},
+      {"Bob lacks one ore", {{"ore", 1}, {"wood", 5}}, false, true},
+      {"the game declines every offer", {{"ore", 2}}, true, true},
+  };
+  for (const auto& c : cases) {
+    GameState state = proposeTradeOp(fourAtTheTable(), {{"wood", 1}}, {{"ore", 2}});
+    setHand(state, 1, c.bobsHand);
+    state.autoDeclineTrades = c.autoDecline;
+    EXPECT_EQ(declinesTradeUnasked(state), c.declined) << c.name;
+  }
+  // With no offer open there is nobody to answer for; Cy is judged by her own hand.
+  EXPECT_FALSE(declinesTradeUnasked(fourAtTheTable()));
+  GameState cysTurn = respondTradeOp(proposeTradeOp(fourAtTheTable(), {{"wood", 1}}, {{"ore", 2}}), false);
+  setHand(cysTurn, 1, {});
+  EXPECT_FALSE(declinesTradeUnasked(cysTurn));
+}
+
 TEST(PlayerTrade, OffersMustBeWholeHeldAndActive) {
   GameState state = fourAtTheTable();
   state.players[2].retired = true;

@@ -67,6 +67,7 @@ void forEachExport(V& v) {
   v.template member<&EngineApi::addSeaFish>("addSeaFish");
   v.template member<&EngineApi::coastalVertexIds>("coastalVertexIds");
   v.template member<&EngineApi::generateBoard>("generateBoard");
+  v.template member<&EngineApi::sureTownSpots, -1>("sureTownSpots");
 
   // kept states
   v.template member<&EngineApi::createGameState, kNoHandle>("createGameState");

@@ -9,8 +9,14 @@
 
 namespace brennix::engine {
 
-// The current player may raise the track one level: a known track below
-// level 5 and one more of its commodity than the level now.
+// The level at the top of every improvement track.
+inline constexpr int kImprovementTopLevel = 5;
+// What the player's next level on the track costs in its commodity: one
+// more than the level now; none at the top, for an unknown track, or for a
+// player without improvement tracks (a game without Cities & Guards).
+std::optional<int> improvementCost(const GameState& state, PlayerId player, std::string_view trackId);
+// The current player may raise the track one level: it has a next level,
+// and the commodity to pay for it is in hand.
 bool canImproveTrack(const GameState& state, std::string_view trackId);
 // The corner's guard is the current player's, below level 3 (to upgrade) or
 // inactive (to activate), and the price is in hand.

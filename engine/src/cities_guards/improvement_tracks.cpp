@@ -7,8 +7,6 @@
 namespace brennix::engine {
 namespace cities_guards {
 
-constexpr int kTopLevel = 5;
-
 const std::vector<Track>& improvementTrackList() {
   static const std::vector<Track> tracks{{"trade", "coin"}, {"politics", "cloth"}, {"science", "paper"}};
   return tracks;
@@ -29,13 +27,21 @@ std::optional<PlayerId>* metropolisOf(GameState& state, std::string_view track) 
 
 }  // namespace cities_guards
 
-bool canImproveTrack(const GameState& state, std::string_view trackId) {
+std::optional<int> improvementCost(const GameState& state, PlayerId player, std::string_view trackId) {
   const cities_guards::Track* track = cities_guards::findTrack(trackId);
-  const PlayerState* player = state.findPlayer(state.currentPlayer);
-  if (!track || !player || !player->improvements) return false;
-  const int level = player->improvements->get(track->id, 0);
-  const int held = player->commodities ? countOf(*player->commodities, track->commodity) : 0;
-  return level < cities_guards::kTopLevel && held >= level + 1;
+  const PlayerState* holder = state.findPlayer(player);
+  if (!track || !holder || !holder->improvements) return std::nullopt;
+  const int level = holder->improvements->get(track->id, 0);
+  if (level >= kImprovementTopLevel) return std::nullopt;
+  return level + 1;
+}
+
+bool canImproveTrack(const GameState& state, std::string_view trackId) {
+  const auto cost = improvementCost(state, state.currentPlayer, trackId);
+  if (!cost) return false;
+  const PlayerState& player = *state.findPlayer(state.currentPlayer);
+  const cities_guards::Track& track = *cities_guards::findTrack(trackId);
+  return player.commodities && countOf(*player.commodities, track.commodity) >= *cost;
 }
 
 GameState improveTrack(GameState state, std::string_view trackId) {
@@ -47,7 +53,7 @@ GameState improveTrack(GameState state, std::string_view trackId) {
   addCount(*player.commodities, track.commodity, -level);
   player.improvements->set(track.id, level);
   std::optional<PlayerId>& metropolis = *cities_guards::metropolisOf(state, track.id);
-  if (level == cities_guards::kTopLevel && !metropolis) metropolis = player.id;
+  if (level == kImprovementTopLevel && !metropolis) metropolis = player.id;
   return state;
 }
 

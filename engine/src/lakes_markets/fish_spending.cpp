@@ -18,15 +18,19 @@ std::optional<int> fishCost(std::string_view benefitType) {
 
 }  // namespace lakes_markets
 
-GameState spendFish(GameState state, std::string_view benefitType, RandomSource& random) {
+bool canPayFish(const GameState& state, std::string_view benefitType) {
   const auto cost = lakes_markets::fishCost(benefitType);
   const PlayerState* buyer = state.findPlayer(state.currentPlayer);
-  if (!cost || !buyer || lakes_markets::fishOf(*buyer) < *cost) return state;
+  return cost && buyer && lakes_markets::fishOf(*buyer) >= *cost;
+}
+
+GameState spendFish(GameState state, std::string_view benefitType, RandomSource& random) {
+  if (!canPayFish(state, benefitType)) return state;
   // A free road that could go nowhere is not sold.
-  if (benefitType == "road" && !hasFreePlacementSpot(state, buyer->id)) return state;
+  if (benefitType == "road" && !hasFreePlacementSpot(state, state.currentPlayer)) return state;
 
   PlayerState& player = state.players[state.currentPlayer];
-  player.fish = lakes_markets::fishOf(player) - *cost;
+  player.fish = lakes_markets::fishOf(player) - *lakes_markets::fishCost(benefitType);
   if (benefitType == "resource") {
     const auto& resources = activeResources(state);
     addCount(player.resources, resources[randomIndex(random, resources.size())], 1);

@@ -11,8 +11,7 @@ namespace brennix::engine {
 GameState tradeFishForResourceOp(GameState state, std::string_view resource) {
   const auto& resources = activeResources(state);
   if (std::find(resources.begin(), resources.end(), resource) == resources.end()) return state;
-  const PlayerState* trader = state.findPlayer(state.currentPlayer);
-  if (!trader || lakes_markets::fishOf(*trader) < lakes_markets::resourceFishCost()) return state;
+  if (!canPayFish(state, "resource")) return state;
   PlayerState& player = state.players[state.currentPlayer];
   player.fish = lakes_markets::fishOf(player) - lakes_markets::resourceFishCost();
   addCount(player.resources, resource, 1);

@@ -2,11 +2,17 @@
 // What the Lakes & Markets rules answer beyond the seam's own calls (expansion_seam.hpp),
 // for the board, the bots and the module.
 #include <optional>
+#include <string_view>
 
 #include "bot_command.hpp"
 #include "game_state.hpp"
 
 namespace brennix::engine {
+
+// The current player holds the fish a benefit of `fishBenefits` costs
+// ("resource" also for the trade of fish for a chosen resource); false for
+// a type that names no benefit.
+bool canPayFish(const GameState& state, std::string_view benefitType);
 
 // Fish can still buy someone a point: fish trades are open and a player
 // still in the game holds enough fish for one, or has a building on a lake

@@ -18,20 +18,22 @@ TEST(ImprovementTracks, EachLevelCostsOneMoreOfTheTracksCommodity) {
     int level;
     int paper, cloth, coin;
     bool allowed;
+    std::optional<int> cost;  // of the next level, whatever is held
   } cases[] = {
-      {"trade at 3 with 4 coin", "trade", 3, 0, 0, 4, true},
-      {"trade at 3 with 3 coin", "trade", 3, 0, 0, 3, false},
-      {"trade is paid in coin, not cloth", "trade", 0, 5, 5, 0, false},
-      {"politics at 0 with 1 cloth", "politics", 0, 0, 1, 0, true},
-      {"science at 1 with 2 paper", "science", 1, 2, 0, 0, true},
-      {"nothing above level 5", "science", 5, 9, 9, 9, false},
-      {"an unknown track", "music", 0, 9, 9, 9, false},
+      {"trade at 3 with 4 coin", "trade", 3, 0, 0, 4, true, 4},
+      {"trade at 3 with 3 coin", "trade", 3, 0, 0, 3, false, 4},
+      {"trade is paid in coin, not cloth", "trade", 0, 5, 5, 0, false, 1},
+      {"politics at 0 with 1 cloth", "politics", 0, 0, 1, 0, true, 1},
+      {"science at 1 with 2 paper", "science", 1, 2, 0, 0, true, 2},
+      {"nothing above level 5", "science", 5, 9, 9, 9, false, std::nullopt},
+      {"an unknown track", "music", 0, 9, 9, 9, false, std::nullopt},
   };
   for (const auto& c : cases) {
     GameState state = citiesGame();
     state.players[0].improvements->set(c.track, c.level);
     setCommodities(state, 0, c.paper, c.cloth, c.coin);
     EXPECT_EQ(canImproveTrack(state, c.track), c.allowed) << c.name;
+    EXPECT_EQ(improvementCost(state, 0, c.track), c.cost) << c.name;
     const GameState after = improveTrack(state, c.track);
     if (!c.allowed) {
       EXPECT_EQ(after, state) << c.name;
@@ -50,6 +52,12 @@ TEST(ImprovementTracks, EachLevelCostsOneMoreOfTheTracksCommodity) {
   GameState base = playingGame();
   base.players[0].commodities = KeyedList<int>{{"coin", 9}};
   EXPECT_FALSE(canImproveTrack(base, "trade"));
+  EXPECT_EQ(improvementCost(base, 0, "trade"), std::nullopt);
+  // The price is the asked player's, not only the current one's.
+  GameState cities = citiesGame();
+  cities.players[1].improvements->set("trade", 2);
+  EXPECT_EQ(improvementCost(cities, 1, "trade"), 3);
+  EXPECT_EQ(improvementCost(cities, 9, "trade"), std::nullopt);
 }
 
 TEST(ImprovementTracks, FifteenCommoditiesReachTheTopAndTheFirstThereKeepsTheMetropolis) {

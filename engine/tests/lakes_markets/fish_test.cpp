@@ -87,6 +87,27 @@ TEST(SpendFish, RefusedBeforeAnythingIsPaid) {
   }
 }
 
+// What the fish trades' buttons ask: the price in hand, and only the price.
+TEST(CanPayFish, TheFishHeldAgainstEachPrice) {
+  struct Case {
+    const char* type;
+    std::optional<int> fish;
+    bool paid;
+  } cases[] = {
+      {"resource", 4, true}, {"road", 4, true},   {"moveBandit", 4, false}, {"vp", 4, false},
+      {"vp", 7, true},       {"resource", 1, false}, {"resource", std::nullopt, false}, {"castle", 9, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(canPayFish(fishing(c.fish), c.type), c.paid) << c.type << " with " << c.fish.value_or(0);
+  // A free road with nowhere to go is still paid for; spendFish refuses it.
+  GameState stuck = fishing(4);
+  stuck.findVertex(cornerOf(stuck, "0,0", 0))->owner.reset();
+  EXPECT_TRUE(canPayFish(stuck, "road"));
+  // The price is the current player's.
+  stuck.currentPlayer = 1;
+  EXPECT_FALSE(canPayFish(stuck, "resource"));
+}
+
 TEST(SpendFish, TheResourceIsDrawnFromTheActiveOnes) {
   struct Case {
     double draw;

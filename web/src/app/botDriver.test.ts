@@ -29,7 +29,7 @@ function game(state: Partial<GameState>): Game {
 }
 
 // Records what the driver asked for and applied, and when.
-function rig(decision: BotCommand | null = { type: 'roll' }) {
+function rig(decision: BotCommand | null = { type: 'roll' }, declinesUnasked = false) {
   const clock = new FakeClock();
   const applied: { at: number; what: string; from: Game }[] = [];
   const committed: Game[] = [];
@@ -47,6 +47,7 @@ function rig(decision: BotCommand | null = { type: 'roll' }) {
     goldPick: () => 'ore',
     resolveGold: (g, player, resource) => result(g, `gold ${player} ${resource}`),
     acceptsTrade: () => true,
+    declinesUnasked: () => declinesUnasked,
     respondTrade: (g, accept) => result(g, accept ? 'accept' : 'decline'),
   };
   const driver = new BotDriver(bots, (g) => committed.push(g), clock);
@@ -194,13 +195,12 @@ describe('gold choices and trade answers', () => {
   });
 
   it.each([
-    ['a bot answers by its own judgement after 900 ms', offer(2, { wood: 5 }), false, [[900, 'accept']]],
-    ['a human who lacks one card is declined for after 600 ms', offer(0, { wood: 2 }), false, [[600, 'decline']]],
-    ['a human who can pay answers for themselves', offer(0, { wood: 1 }), false, []],
-    ['with automatic decline every human is declined for after 600 ms', offer(0, { wood: 1 }), true, [[600, 'decline']]],
-  ])('%s', (_case, pendingTrade, autoDeclineTrades, expected) => {
-    const { clock, driver, applied } = rig();
-    driver.update(owner(game({ currentPlayer: 1, pendingTrade, autoDeclineTrades })));
+    ['a bot answers by its own judgement after 900 ms', offer(2, { wood: 5 }), true, [[900, 'accept']]],
+    ['a human the engine declines for unasked is declined for after 600 ms', offer(0, { wood: 2 }), true, [[600, 'decline']]],
+    ['a human the engine leaves the answer to answers for themselves', offer(0, { wood: 1 }), false, []],
+  ])('%s', (_case, pendingTrade, declines, expected) => {
+    const { clock, driver, applied } = rig(undefined, declines);
+    driver.update(owner(game({ currentPlayer: 1, pendingTrade })));
     clock.advance(5000);
     expect(applied.map((a) => [a.at, a.what])).toEqual(expected);
   });

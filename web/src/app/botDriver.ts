@@ -1,4 +1,3 @@
-import { holdsAtLeast } from '../board/resources';
 import { realClock, type Clock } from '../platform/clock';
 import type { BotEngine, Game } from './gameEngine';
 
@@ -111,7 +110,7 @@ export class BotDriver {
       const accept = this.bots.acceptsTrade(game, responder.id);
       if (accept === null) return;
       this.schedule('trade', BOT_TRADE_ANSWER_MS, () => this.bots.respondTrade(game, accept));
-    } else if (game.state.autoDeclineTrades || !holdsAtLeast(responder.resources, trade.get)) {
+    } else if (this.bots.declinesUnasked(game)) {
       this.schedule('trade', AUTO_DECLINE_MS, () => this.bots.respondTrade(game, false));
     }
   }

@@ -53,6 +53,8 @@ export interface BotEngine {
   goldPick(game: Game, player: number): string | null;
   resolveGold(game: Game, player: number, resource: string): Game | null;
   acceptsTrade(game: Game, responder: number): boolean | null;
+  // A responder who is not a bot is answered no without being asked.
+  declinesUnasked(game: Game): boolean;
   respondTrade(game: Game, accept: boolean): Game | null;
 }
 
@@ -104,6 +106,7 @@ export const moduleBots: BotEngine = {
   resolveGold: (game, player, resource) => gameOp(game, (m) => m.resolveGoldChoiceOpAt(game.handle, player, resource)),
   // Blank text: the trade the state holds.
   acceptsTrade: (game, responder) => engine().botAcceptsTradeAt(game.handle, '', responder),
+  declinesUnasked: (game) => askAt(game.handle, [['declinesTradeUnasked']])[0],
   respondTrade: (game, accept) => gameOp(game, (m) => m.respondTradeOpAt(game.handle, accept)),
 };
 

@@ -1,5 +1,6 @@
-// Where the screens built beside this folder plug in. Each placeholder has
-// the props its real screen takes; replacing one is a change of import.
+// The screens of the other folders wired to the controller: each view
+// hands its screen the controller's state and turns the screen's intents
+// into the controller's operations.
 import { useEffect, type ReactNode } from 'react';
 import type { BattleRecord, PlayerId } from '../engine/gameState';
 import { BoardEditor, type BoardEditorProps } from '../editor/BoardEditor';

@@ -1,6 +1,6 @@
 import { queryAnswerForms } from 'brennix-engine-api';
 import { engine, loadEngine } from '../engine/engine';
-import type { Query, QueryName } from '../engine/askEngine';
+import { askAll, type Query, type QueryName } from '../engine/askEngine';
 import type { ExpansionFlags, GameState, Unit } from '../engine/gameState';
 import type { Asker } from './targets';
 
@@ -66,4 +66,15 @@ export function fakeAsk(rules: Partial<Record<QueryName, Rule>>, asked?: Query[]
       const rule = rules[name] as ((...a: unknown[]) => unknown) | undefined;
       return rule ? rule(...args) : undefined;
     });
+}
+
+// The engine's own answers about `state`, but for the questions `rules`
+// answers (as fakeAsk does).
+export function engineAskBut(state: GameState, rules: Partial<Record<QueryName, Rule>>): Asker {
+  const fake = fakeAsk(rules);
+  return (queries) => {
+    const answers = askAll(state, queries.filter((query) => !(query[0] in rules)));
+    let next = 0;
+    return queries.map((query) => (query[0] in rules ? fake([query])[0] : answers[next++]));
+  };
 }

@@ -1,7 +1,6 @@
-import { generateBoard } from '../engine/boardPieces';
+import { generateBoard, sureTownSpots } from '../engine/boardPieces';
 import type { ExpansionFlags, Hex, VertexId } from '../engine/gameState';
 import { townSpotBlocker } from '../setup/startBlocker';
-import { sureTownSpotsOn } from '../setup/townCapacity';
 import type { HarborMap } from './harbors';
 
 // The painted board as the game will have it. Game creation completes the
@@ -23,10 +22,11 @@ const NOTHING: GameBoardCheck = { standing: new Set(), townSpots: 0 };
 
 export function checkGameBoard(tiles: Hex[], harbors: HarborMap, radius: number, expansions: ExpansionFlags | null): GameBoardCheck {
   if (tiles.length === 0) return NOTHING;
-  const board = generateBoard({ radius, boardMode: 'custom', customHexes: tiles, customPorts: harbors, expansions });
+  const request = { radius, boardMode: 'custom', customHexes: tiles, customPorts: harbors, expansions };
+  const board = generateBoard(request);
   return {
     standing: new Set(board.vertices.filter((vertex) => vertex.port).map((vertex) => vertex.id)),
-    townSpots: sureTownSpotsOn(board, !!expansions?.waterSteam),
+    townSpots: sureTownSpots(request) ?? 0,
   };
 }
 

@@ -44,3 +44,11 @@ export interface GeneratedBoard {
 export function generateBoard(options: object): GeneratedBoard {
   return engineJson<GeneratedBoard>(engine().generateBoard(JSON.stringify(options)));
 }
+
+// How many set-up towns the board these options make is sure to hold; null
+// where that cannot be known (a custom board not drawn yet, a board the
+// engine cannot generate).
+export function sureTownSpots(options: object): number | null {
+  const spots = engine().sureTownSpots(JSON.stringify(options));
+  return spots < 0 ? null : spots;
+}

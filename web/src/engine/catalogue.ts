@@ -69,6 +69,13 @@ function whole(): Catalogue & RulesCatalogue {
 export const catalogue = (): Catalogue => whole();
 export const rulesCatalogue = (): RulesCatalogue => whole();
 
+// The fish a benefit of the fish trades costs.
+export function fishBenefitCost(type: string): number {
+  const benefit = whole().fishBenefits.find((b) => b.type === type);
+  if (!benefit) throw new Error(`The engine's catalogue has no fish benefit ${type}.`);
+  return benefit.cost;
+}
+
 // The display name of each module, as the engine's catalogue gives it.
 export function expansionName(id: ExpansionId): string {
   return whole().expansionCatalogue.find((info) => info.id === id)?.name ?? id;

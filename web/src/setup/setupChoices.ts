@@ -45,8 +45,8 @@ export type ExpansionFlag = keyof ExpansionFlags;
 
 export const VP_MIN = 3;
 export const VP_MAX = 50;
-const VP_UNREADABLE = 10;
 export const STARTING_TOWNS_MAX = 5;
+const BASE_GAME = Object.freeze({}) as ExpansionFlags; // no module switched on
 const DEATHMATCH_DOCTRINE = 4;
 
 export function initialChoices(): SetupChoices {
@@ -175,9 +175,9 @@ export function stepVpTarget(choices: SetupChoices, delta: number): SetupChoices
   return { ...choices, vpTarget, vpTargetEdited: true };
 }
 
-// A typed target: empty, zero or unreadable counts as 10.
+// A typed target: empty, zero or unreadable counts as the base game's target.
 export function readVpTarget(text: string): number {
-  return readWholeNumber(text, { min: VP_MIN, max: VP_MAX, unreadable: VP_UNREADABLE });
+  return readWholeNumber(text, { min: VP_MIN, max: VP_MAX, unreadable: defaultVpTarget(BASE_GAME) });
 }
 
 export function commitVpTarget(choices: SetupChoices, text: string): SetupChoices {

@@ -1,7 +1,7 @@
+import { sureTownSpots } from '../engine/boardPieces';
 import { hasSeaModule } from '../engine/catalogue';
 import type { SetupGameOptions } from './buildGameOptions';
 import { MAX_PLAYERS, MIN_PLAYERS } from './setupTables';
-import { sureTownSpots } from './townCapacity';
 
 // Why a game with these options and this many players cannot start, or
 // null when it can. Set-up gives every player one town and one route per
@@ -23,7 +23,7 @@ export function startBlocker(options: SetupGameOptions, playerCount: number): st
   } else if (limits.roads < towns) {
     return `Each player places ${towns} starting roads, but the road limit is ${limits.roads}.`;
   }
-  const spots = sureTownSpots(options);
+  const spots = sureTownSpotsFor(options);
   return spots === null ? null : townSpotBlocker(playerCount, towns, spots, 'Choose a larger board or fewer starting towns.');
 }
 
@@ -33,4 +33,15 @@ export function townSpotBlocker(playerCount: number, towns: number, spots: numbe
   const needed = playerCount * towns;
   if (needed <= spots) return null;
   return `${playerCount} players with ${towns} starting towns need ${needed} town spots, but this board is sure to hold only ${spots}. ${remedy}`;
+}
+
+// The count depends only on the board choices (the generator fixes the land
+// count of an island map), so the engine generates one board per choice.
+const spotsByChoices = new Map<string, number | null>();
+
+function sureTownSpotsFor({ radius, boardMode, expansions, mapGeography }: SetupGameOptions): number | null {
+  const choices = { radius, boardMode, expansions, mapGeography };
+  const request = JSON.stringify(choices);
+  if (!spotsByChoices.has(request)) spotsByChoices.set(request, sureTownSpots(choices));
+  return spotsByChoices.get(request)!;
 }

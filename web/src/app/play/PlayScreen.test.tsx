@@ -53,7 +53,7 @@ describe('PlayScreen', () => {
   it('shows a refused bandit move as a hint that fades after 3.2 s', () => {
     vi.useFakeTimers();
     const state = withState(game, (s) => Object.assign(s, { currentPlayer: 0, phase: 'bandit' }));
-    const onAction = show(state, { ask: fakeAsk({}) });
+    const onAction = show(state);
     fireEvent.pointerUp(document.querySelector(`[data-hex="${game.banditHex}"] polygon`)!);
     expect(screen.getByText(HINTS.banditStay)).toBeTruthy();
     expect(onAction).not.toHaveBeenCalled();

@@ -1,4 +1,5 @@
 import { beforeAll, describe, expect, it } from 'vitest';
+import { askAll, type Query } from '../../engine/askEngine';
 import type { GameState } from '../../engine/gameState';
 import { engineGame, fakeAsk, withState } from '../../board/testSupport';
 import { HINTS, OCCUPIED_HINT, confirmSetupPick, onEdgeClick, onHexClick, onUnitClick, onVertexClick, type InputState } from './boardInput';
@@ -76,19 +77,31 @@ describe('building', () => {
 
 describe('moving the bandit and the pirate', () => {
   const land = () => game.hexes.find((h) => h.resource !== 'sea' && h.id !== game.banditHex)!.id;
-  const bandit = () => withState(game, (s) => void (s.phase = 'bandit'));
+  const inPhase = (phase: 'bandit' | 'pirate') => withState(game, (s) => void (s.phase = phase));
+  const engineAsk = (state: GameState) => (queries: readonly Query[]) => askAll(state, queries);
 
-  it.each<[string, () => string, Record<string, () => boolean>, (hex: string) => unknown]>([
-    ['the bandit on its own hex', () => game.banditHex!, {}, () => ({ hint: HINTS.banditStay })],
-    ['the bandit on a missing hex', () => '99,99', {}, () => ({ hint: HINTS.banditSea })],
-    ['the bandit on an army-protected hex', land, { isHexArmyProtected: () => true }, () => ({ hint: HINTS.banditArmy })],
-    ['the bandit on a free land hex', land, {}, (hexId) => ({ hint: null, action: ['moveBandit', { hexId }] })],
-  ])('%s', (_, hex, rules, expected) => {
+  it.each<[string, 'bandit' | 'pirate', () => string, (hex: string) => unknown]>([
+    ['the bandit on its own hex', 'bandit', () => game.banditHex!, () => ({ hint: HINTS.banditStay })],
+    ['the bandit on a missing hex', 'bandit', () => '99,99', () => ({ hint: HINTS.banditSea })],
+    ['the bandit on a free land hex', 'bandit', land, (hexId) => ({ hint: null, action: ['moveBandit', { hexId }] })],
+    ['the pirate on land', 'pirate', land, () => ({ hint: HINTS.pirateLand })],
+  ])('%s, as the engine judges it', (_, phase, hex, expected) => {
+    const state = inPhase(phase);
     const hexId = hex();
-    expect(onHexClick(bandit(), hexId, fakeAsk(rules))).toEqual(expected(hexId));
+    expect(onHexClick(state, hexId, engineAsk(state))).toEqual(expected(hexId));
   });
 
-  it('keeps the pirate off land', () => {
-    expect(onHexClick(withState(game, (s) => void (s.phase = 'pirate')), land(), fakeAsk({}))).toEqual({ hint: HINTS.pirateLand });
+  it.each<['bandit' | 'pirate', string, string]>([
+    ['bandit', 'protected', HINTS.banditArmy],
+    ['pirate', 'protected', HINTS.pirateFleet],
+    ['pirate', 'stays', HINTS.pirateStay],
+  ])('names the %s refused as %s', (phase, reason, hint) => {
+    const ask = fakeAsk({ banditRefusal: () => reason, pirateRefusal: () => reason });
+    expect(onHexClick(inPhase(phase), land(), ask)).toEqual({ hint });
+  });
+
+  it('refuses a reason it does not know, and moves nothing outside the two phases', () => {
+    expect(() => onHexClick(inPhase('bandit'), land(), fakeAsk({ banditRefusal: () => 'tired' }))).toThrow(/no known reason/);
+    expect(onHexClick(withState(game, (s) => void (s.phase = 'build')), land(), fakeAsk({}))).toEqual({});
   });
 });

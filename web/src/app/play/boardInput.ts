@@ -150,20 +150,22 @@ export function onUnitClick(state: GameState, input: InputState, unitId: string)
   return { selectedUnit: unitId };
 }
 
+// The hint for each reason the engine gives why the piece cannot go to a tile.
+const REFUSAL_HINTS = {
+  bandit: { ground: HINTS.banditSea, stays: HINTS.banditStay, protected: HINTS.banditArmy },
+  pirate: { ground: HINTS.pirateLand, stays: HINTS.pirateStay, protected: HINTS.pirateFleet },
+} as const;
+
+function movePiece(piece: 'bandit' | 'pirate', hexId: string, ask: Asker): Outcome {
+  const [reason] = ask([[piece === 'bandit' ? 'banditRefusal' : 'pirateRefusal', hexId]]);
+  if (reason === '') return { hint: null, action: [piece === 'bandit' ? 'moveBandit' : 'movePirate', { hexId }] };
+  const hint = (REFUSAL_HINTS[piece] as Record<string, string>)[String(reason)];
+  if (hint === undefined) throw new Error(`The engine gave no known reason for the ${piece} on ${hexId}: ${JSON.stringify(reason)}.`);
+  return { hint };
+}
+
 export function onHexClick(state: GameState, hexId: string, ask: Asker): Outcome {
-  const hex = state.hexes.find((h) => h.id === hexId);
-  if (state.phase === 'bandit') {
-    if (!hex || hex.resource === 'sea') return { hint: HINTS.banditSea };
-    if (state.banditHex === hexId) return { hint: HINTS.banditStay };
-    if (yes(ask, ['isHexArmyProtected', hexId])) return { hint: HINTS.banditArmy };
-    return { hint: null, action: ['moveBandit', { hexId }] };
-  }
-  if (state.phase === 'pirate') {
-    if (!hex || hex.resource !== 'sea') return { hint: HINTS.pirateLand };
-    if (state.pirateHex === hexId) return { hint: HINTS.pirateStay };
-    if (yes(ask, ['isHexFleetProtected', hexId])) return { hint: HINTS.pirateFleet };
-    return { hint: null, action: ['movePirate', { hexId }] };
-  }
+  if (state.phase === 'bandit' || state.phase === 'pirate') return movePiece(state.phase, hexId, ask);
   return NOTHING;
 }
 

@@ -2,10 +2,10 @@
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import type { ExpansionFlags, GameState } from '../../engine/gameState';
-import { engineGame, fakeAsk, withState, NO_EXPANSIONS } from '../../board/testSupport';
+import { engineAskBut, engineGame, withState, NO_EXPANSIONS } from '../../board/testSupport';
 import type { Asker } from '../../board/targets';
 import { PlayScreen } from './PlayScreen';
-import { pickPromptText } from './prompts';
+import { owedPrompts, pickPromptText } from './prompts';
 
 let promptsGame: GameState;
 beforeAll(async () => {
@@ -23,7 +23,7 @@ function annsTurn(phase: GameState['phase'], on: Partial<ExpansionFlags> = {}, c
   });
 }
 
-function showScreen(state: GameState, ask: Asker = fakeAsk({})) {
+function showScreen(state: GameState, ask: Asker = engineAskBut(state, {})) {
   const onAction = vi.fn();
   render(<PlayScreen state={state} viewerPlayerId={null} mayActFor={(id) => !state.players[id]?.isBot} onAction={onAction} ask={ask} />);
   return onAction;
@@ -89,9 +89,30 @@ describe('the resource prompts', () => {
   });
 });
 
+describe('the trade answer', () => {
+  // Bob offers 1 ore for Ann's wood; Ann is asked first.
+  const offer = (hand: Record<string, number>, autoDeclineTrades: boolean) =>
+    annsTurn('build', {}, (s) => {
+      s.currentPlayer = 1;
+      s.players[0].resources = hand;
+      s.players[1].resources = { ore: 1 };
+      s.autoDeclineTrades = autoDeclineTrades;
+      s.pendingTrade = { proposer: 1, give: { ore: 1 }, get: { wood: 1 }, responders: [0, 2], currentResponder: 0 };
+    });
+
+  it.each<[string, Record<string, number>, boolean, boolean]>([
+    ['a responder who can pay is asked', { wood: 1 }, false, true],
+    ['a responder who lacks the card is not', { brick: 3 }, false, false],
+    ['nobody is asked while the game declines every offer', { wood: 1 }, true, false],
+  ])('%s', (_name, hand, autoDecline, asked) => {
+    const prompts = owedPrompts(offer(hand, autoDecline), (id) => id === 0);
+    expect(prompts.some((p) => p.kind === 'tradeResponse')).toBe(asked);
+  });
+});
+
 describe('the expansion panel on the play screen', () => {
   it.each<[string, Partial<ExpansionFlags>, (s: GameState) => void, RegExp, string, Record<string, unknown>]>([
-    ['a track', { citiesGuards: true }, (s) => void (s.players[0].commodities = { paper: 1 }), /Science/, 'buyImprovement', { trackId: 'science' }],
+    ['a track', { citiesGuards: true }, (s) => Object.assign(s.players[0], { improvements: { science: 0 }, commodities: { paper: 1 } }), /Science/, 'buyImprovement', { trackId: 'science' }],
     ['a fish benefit', { waterSteam: true }, (s) => void (s.players[0].fish = 3), /1 Road/, 'tradeFish', { benefitType: 'road' }],
     ['a progress card', { citiesGuards: true }, (s) => void (s.players[0].progressCards = [{ type: 'x_card' }]), /x_card/, 'playProgressCard', { cardIndex: 0 }],
   ])('turns %s into its action', (_name, on, change, control, type, payload) => {
@@ -101,7 +122,8 @@ describe('the expansion panel on the play screen', () => {
   });
 
   it('buys a railroad, then lays it in road mode', () => {
-    const onAction = showScreen(annsTurn('build', { waterSteam: true }), fakeAsk({ canBuyRailroad: () => true }));
+    const state = annsTurn('build', { waterSteam: true });
+    const onAction = showScreen(state, engineAskBut(state, { canBuyRailroad: () => true }));
     fireEvent.click(screen.getByRole('button', { name: /Railroad/ }));
     expect(onAction).toHaveBeenCalledExactlyOnceWith('buyRailroad', {});
     expect(screen.getByRole('button', { name: /Road/, pressed: true })).toBeTruthy();
@@ -118,7 +140,7 @@ describe('the expansion panel on the play screen', () => {
     const state = annsTurn('build', { waterSteam: true }, (s) => {
       s.units = [{ id: 'b1', owner: 0, kind: 'balloon', vertexId: from, edgeId: null, movedThisTurn: false }];
     });
-    const onAction = showScreen(state, fakeAsk({ canMoveBalloon: (unit: string, v: string) => unit === 'b1' && v === to }));
+    const onAction = showScreen(state, engineAskBut(state, { canMoveBalloon: (unit: string, v: string) => unit === 'b1' && v === to }));
     fireEvent.click(screen.getByRole('button', { name: '🎈 Move balloon' }));
     fireEvent.pointerUp(document.querySelector('[data-unit="b1"]')!);
     expect(screen.getByText('Click a glowing spot to fly the balloon there.')).toBeTruthy();
@@ -137,7 +159,7 @@ describe('the enemy midway choice', () => {
     const state = annsTurn('build', { empires: true }, (s) => {
       s.units = [{ id: 'a1', owner: 0, kind: 'army', vertexId: promptsGame.edges[3].v1, edgeId: null, movedThisTurn: false }];
     });
-    const onAction = showScreen(state, fakeAsk({
+    const onAction = showScreen(state, engineAskBut(state, {
         canTakeHostileAction: () => true,
         legalUnitAttacks: (u: string) => ({ structures: [], units: [], midways: u === 'a1' ? [edge] : [] }),
       }));

@@ -1,7 +1,9 @@
+import { askAll } from '../../engine/askEngine';
+import { fishBenefitCost } from '../../engine/catalogue';
 import type { GameState, PlayerId } from '../../engine/gameState';
 import { ModalOverlay } from '../../board/dialogs/ModalOverlay';
 import { ResourceButtons } from '../../board/dialogs/ResourceChooser';
-import { holdsAtLeast } from '../../board/resources';
+import type { Asker } from '../../board/targets';
 
 // Which decision the game owes a player who may act on this screen now.
 export type Prompt =
@@ -11,13 +13,15 @@ export type Prompt =
   | { kind: 'gold'; player: PlayerId }
   | { kind: 'pick' };
 
-export function owedPrompts(state: GameState, mayActFor: (id: PlayerId) => boolean): Prompt[] {
+// A responder the engine declines for unasked (the bot driver answers for
+// them) gets no prompt.
+export function owedPrompts(state: GameState, mayActFor: (id: PlayerId) => boolean, ask: Asker = (queries) => askAll(state, queries)): Prompt[] {
   const prompts: Prompt[] = [];
   const trade = state.pendingTrade;
   if (trade) {
     const responder = trade.responders[trade.currentResponder];
     const player = responder === undefined ? undefined : state.players[responder];
-    if (player && mayActFor(responder) && holdsAtLeast(player.resources, trade.get) && !state.autoDeclineTrades) {
+    if (player && mayActFor(responder) && ask([['declinesTradeUnasked']])[0] === false) {
       prompts.push({ kind: 'tradeResponse', responder });
     }
   }
@@ -51,7 +55,7 @@ export function FishTradePrompt({ resources, onChoose, onCancel }: { resources: 
   return (
     <ModalOverlay>
       <h2 className="text-lg font-bold">🐟 Fish Trade</h2>
-      <p className="mb-2 text-sm text-slate-400">Choose a resource (2🐟):</p>
+      <p className="mb-2 text-sm text-slate-400">Choose a resource ({fishBenefitCost('resource')}🐟):</p>
       <ResourceButtons resources={resources} onChoose={onChoose} />
       <button type="button" className="mt-3 w-full rounded-md bg-slate-600 py-2" onClick={onCancel}>
         Cancel

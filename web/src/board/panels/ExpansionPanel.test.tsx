@@ -3,10 +3,10 @@ import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import type { Query } from '../../engine/askEngine';
 import type { ExpansionFlags, GameState, Unit } from '../../engine/gameState';
-import { engineGame, fakeAsk, withState, NO_EXPANSIONS } from '../testSupport';
+import { engineAskBut, engineGame, fakeAsk, withState, NO_EXPANSIONS } from '../testSupport';
 import { rulesCatalogue } from '../../engine/play';
 import type { UiMode } from '../uiMode';
-import { ExpansionPanel, hostileNote, type ExpansionPanelProps } from './ExpansionPanel';
+import { ExpansionPanel, expansionPanelAnswers, hostileNote, type ExpansionPanelProps } from './ExpansionPanel';
 
 let game: GameState;
 beforeAll(async () => {
@@ -34,8 +34,10 @@ const unitOf = (id: string, owner: number, kind: Unit['kind'], movedThisTurn = f
   movedThisTurn,
 });
 
-// The engine allows every panel action unless a test says otherwise.
+// The engine allows every build and target control unless a test says
+// otherwise; every other answer is the engine's own.
 const yes = () => true;
+const BUILD_CONTROLS = { canBuyBalloon: yes, canBuyRailroad: yes, canBuildArmy: yes, canBuildFleet: yes, canTakeHostileAction: yes };
 
 function panel(state: GameState, over: Partial<ExpansionPanelProps> = {}) {
   const props: ExpansionPanelProps = {
@@ -49,7 +51,7 @@ function panel(state: GameState, over: Partial<ExpansionPanelProps> = {}) {
     onTradeFishResource: vi.fn(),
     onPlayProgress: vi.fn(),
     onBuyRailroad: vi.fn(),
-    ask: fakeAsk({ canBuyBalloon: yes, canBuyRailroad: yes, canBuildArmy: yes, canBuildFleet: yes, canTakeHostileAction: yes }),
+    ask: engineAskBut(state, BUILD_CONTROLS),
     ...over,
   };
   render(<ExpansionPanel {...props} />);
@@ -82,18 +84,38 @@ describe('ExpansionPanel', () => {
     expect(shown).toEqual(sections);
   });
 
-  it('asks every predicate in one call and disables what the engine refuses', () => {
+  it('asks every question in one call and disables what the engine refuses', () => {
     const calls: Query[][] = [];
-    const refuse = fakeAsk({ canBuyBalloon: () => false, canBuyRailroad: () => true, canBuildArmy: () => false, canBuildFleet: () => true, canTakeHostileAction: () => true });
     const state = building({ waterSteam: true, empires: true, empiresMaritime: true }, (s) => void (s.units = [unitOf('a1', 0, 'army')]));
+    const refuse = engineAskBut(state, { canBuyBalloon: () => false, canBuyRailroad: () => true, canBuildArmy: () => false, canBuildFleet: () => true, canTakeHostileAction: () => true });
     panel(state, { ask: (queries) => (calls.push([...queries]), refuse(queries)) });
     expect(calls).toHaveLength(1);
-    expect(calls[0].map((q) => q[0])).toEqual(['canBuyBalloon', 'canBuyRailroad', 'canBuildArmy', 'canBuildFleet', 'canTakeHostileAction']);
+    expect(calls[0]).toEqual([
+      ['canBuyBalloon'],
+      ['canBuyRailroad'],
+      ['canBuildArmy'],
+      ['canBuildFleet'],
+      ['canTakeHostileAction'],
+      ['fishTradesEnabled'],
+      ['raidersAttackStep'],
+      ['improvementTopLevel'],
+      ...['trade', 'politics', 'science'].flatMap((id) => [
+        ['canImproveTrack', id],
+        ['improvementCost', 0, id],
+      ]),
+      ...['resource', 'road', 'moveBandit', 'vp'].map((type) => ['canPayFish', type]),
+    ]);
     expect(button(/Balloon/).disabled).toBe(true);
     expect(button(/Railroad/).disabled).toBe(false);
     expect(button(/Army/).disabled).toBe(true);
     expect(button(/Fleet/).disabled).toBe(false);
     expect(button('Attack').disabled).toBe(false);
+  });
+
+  it('fails loudly on a figure the engine does not give', () => {
+    const state = building({ citiesGuards: true });
+    expect(() => expansionPanelAnswers(state, fakeAsk({}))).toThrow('The engine gave no answer to ["raidersAttackStep"]: undefined.');
+    expect(() => expansionPanelAnswers(state, engineAskBut(state, { improvementCost: () => 'two' }))).toThrow(/improvementCost/);
   });
 
   it('asks the engine itself when no answers are handed in', async () => {
@@ -156,7 +178,8 @@ describe('ExpansionPanel', () => {
     ['unit_move', 'a1', 'Click a glowing node or midway on this continuous route (not a separate segment).'],
     ['army', 'a1', 'Click a friendly town/city, or the glowing midway on your road.'],
   ])('in mode %s with selection %s helps: %s', (mode, selected, line) => {
-    const state = building({ empires: true }, (s) => void (s.units = [unitOf('a1', 0, 'army'), unitOf('moved', 0, 'army', true)]));
+    const moved = { ...unitOf('moved', 0, 'army', true), vertexId: game.vertices[1].id };
+    const state = building({ empires: true }, (s) => void (s.units = [unitOf('a1', 0, 'army'), moved]));
     panel(state, { mode, selectedUnit: selected });
     expect(screen.getByText(line)).toBeTruthy();
   });
@@ -167,12 +190,12 @@ describe('ExpansionPanel', () => {
     expect(screen.getByText('Last battle: conquer (⚔3/1)')).toBeTruthy();
   });
 
-  it.each<[string, number, number, boolean]>([
-    ['level 5 is closed whatever is held', 5, 9, false],
-    ['level 2 needs 3 of its commodity', 2, 2, false],
-    ['level 2 with 3 of its commodity', 2, 3, true],
-    ['level 0 needs 1', 0, 1, true],
-  ])('improvement track: %s', (_name, level, coins, enabled) => {
+  it.each<[string, number, number, boolean, string]>([
+    ['level 5 is closed whatever is held, with no price', 5, 9, false, '5/5'],
+    ['level 2 needs 3 of its commodity', 2, 2, false, '2/53🪙'],
+    ['level 2 with 3 of its commodity', 2, 3, true, '2/53🪙'],
+    ['level 0 needs 1', 0, 1, true, '0/51🪙'],
+  ])('improvement track: %s', (_name, level, coins, enabled, figures) => {
     const state = building({ citiesGuards: true }, (s) => {
       s.players[0].improvements = { trade: level };
       s.players[0].commodities = { coin: coins };
@@ -180,7 +203,7 @@ describe('ExpansionPanel', () => {
     const props = panel(state);
     const tile = screen.getByTestId('track-trade') as HTMLButtonElement;
     expect(tile.disabled).toBe(!enabled);
-    expect(tile.textContent).toContain(`${level}/5`);
+    expect(tile.textContent).toBe(`⚖️Trade${figures}`);
     fireEvent.click(tile);
     expect(props.onBuyImprovement).toHaveBeenCalledTimes(enabled ? 1 : 0);
     if (enabled) expect(props.onBuyImprovement).toHaveBeenCalledWith('trade');

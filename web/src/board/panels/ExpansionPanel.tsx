@@ -26,23 +26,62 @@ export interface ExpansionPanelProps {
   ask?: Asker;
 }
 
-export interface ExpansionFlagsNow {
+// What the engine answers the panel about its state, asked in one call.
+export interface ExpansionAnswers {
   canBuyBalloon: boolean;
   canBuyRailroad: boolean;
   canBuildArmy: boolean;
   canBuildFleet: boolean;
   canTakeHostileAction: boolean;
+  fishTradesEnabled: boolean;
+  raidersAttackStep: number;
+  improvementTopLevel: number;
+  // by track id: whether the current player may raise it, and the price of
+  // its next level (null at the top)
+  tracks: Record<string, { enabled: boolean; cost: number | null }>;
+  // by fish benefit type: whether the current player holds its price
+  fishPaid: Record<string, boolean>;
 }
 
-const FLAG_QUERIES = ['canBuyBalloon', 'canBuyRailroad', 'canBuildArmy', 'canBuildFleet', 'canTakeHostileAction'] as const;
+const FLAG_QUERIES = ['canBuyBalloon', 'canBuyRailroad', 'canBuildArmy', 'canBuildFleet', 'canTakeHostileAction', 'fishTradesEnabled'] as const;
+const NUMBER_QUERIES = ['raidersAttackStep', 'improvementTopLevel'] as const;
 
-// One bulk question for every predicate of the panel.
-export function expansionPanelFlags(state: GameState, ask: Asker = (queries) => askAll(state, queries)): ExpansionFlagsNow {
-  const answers = ask(FLAG_QUERIES.map((name): Query => [name]));
-  return Object.fromEntries(FLAG_QUERIES.map((name, i) => [name, answers[i] === true])) as unknown as ExpansionFlagsNow;
+// A control counts as enabled only for a real true; a number the engine did
+// not give is an error, not a default.
+function numberAnswer(query: Query, answer: unknown): number {
+  if (typeof answer === 'number') return answer;
+  throw new Error(`The engine gave no answer to ${JSON.stringify(query)}: ${JSON.stringify(answer)}.`);
 }
 
-export const fishTradesEnabled = (state: Pick<GameState, 'expansions'>) => state.expansions.lakesMarkets || state.expansions.waterSteam;
+// One bulk question for every predicate and figure of the panel.
+export function expansionPanelAnswers(state: GameState, ask: Asker = (queries) => askAll(state, queries)): ExpansionAnswers {
+  const cat = rulesCatalogue();
+  const tracks = cat.improvementTracks.map((track) => track.id);
+  const benefits = cat.fishBenefits.map((benefit) => benefit.type);
+  const queries: Query[] = [
+    ...FLAG_QUERIES.map((name): Query => [name]),
+    ...NUMBER_QUERIES.map((name): Query => [name]),
+    ...tracks.flatMap((id): Query[] => [
+      ['canImproveTrack', id],
+      ['improvementCost', state.currentPlayer, id],
+    ]),
+    ...benefits.map((type): Query => ['canPayFish', type]),
+  ];
+  const answers = ask(queries);
+  let at = 0;
+  const next = () => [queries[at], answers[at++]] as const;
+  const flags = Object.fromEntries(FLAG_QUERIES.map((name) => [name, next()[1] === true]));
+  const numbers = Object.fromEntries(NUMBER_QUERIES.map((name) => [name, numberAnswer(...next())]));
+  const trackAnswers = Object.fromEntries(
+    tracks.map((id) => {
+      const enabled = next()[1] === true;
+      const [query, cost] = next();
+      return [id, { enabled, cost: cost === null ? null : numberAnswer(query, cost) }];
+    }),
+  );
+  const fishPaid = Object.fromEntries(benefits.map((type) => [type, next()[1] === true]));
+  return { ...flags, ...numbers, tracks: trackAnswers, fishPaid } as ExpansionAnswers;
+}
 
 // " · hostile 1/2": what remains of the turn's hostile actions, of the budget.
 export function hostileNote(state: GameState): string {
@@ -142,12 +181,11 @@ export const ExpansionPanel = memo(function ExpansionPanel(props: ExpansionPanel
   const player = state.players[state.currentPlayer];
   const building = state.phase === 'build' && !!player && !player.isBot;
   const ex = state.expansions;
-  const anySection = ex.waterSteam || ex.empires || ex.citiesGuards || fishTradesEnabled(state);
-  const flags = useMemo(
-    () => (building && anySection ? expansionPanelFlags(state, props.ask) : null),
-    [building, anySection, state, props.ask],
-  );
+  // A game without modules has nothing to ask about.
+  const anyModule = Object.values(ex).some((on) => on === true);
+  const flags = useMemo(() => (building && anyModule ? expansionPanelAnswers(state, props.ask) : null), [building, anyModule, state, props.ask]);
   if (!building || !flags || !player) return null;
+  if (!(ex.waterSteam || ex.empires || ex.citiesGuards || flags.fishTradesEnabled)) return null;
 
   const toggle = (next: UiMode) => setMode(mode === next ? null : next);
   // Building a new unit starts from no selection; targeting keeps it.
@@ -164,7 +202,7 @@ export const ExpansionPanel = memo(function ExpansionPanel(props: ExpansionPanel
       {ex.waterSteam && <WaterSteamSection {...view} />}
       {ex.empires && <EmpiresSection {...view} />}
       {ex.citiesGuards && <CitiesGuardsSection {...view} />}
-      {fishTradesEnabled(state) && <FishSection {...view} />}
+      {flags.fishTradesEnabled && <FishSection {...view} />}
     </div>
   );
 }, samePropsBelowHeader);
@@ -173,7 +211,7 @@ interface SectionView {
   state: GameState;
   player: PlayerState;
   mode: UiMode;
-  flags: ExpansionFlagsNow;
+  flags: ExpansionAnswers;
   own: Unit[];
   selected: Unit | null;
   toggle: (mode: UiMode) => void;
@@ -266,20 +304,19 @@ function EmpiresSection({ state, player, mode, flags, own, selected, toggle, tog
   );
 }
 
-function CitiesGuardsSection({ state, player, mode, props }: SectionView) {
+function CitiesGuardsSection({ state, player, mode, flags, props }: SectionView) {
   const cat = rulesCatalogue();
   const guardsLeft = player.pieces.guards ?? 0;
   const cards = player.progressCards ?? [];
   const { setMode } = props;
+  const top = flags.improvementTopLevel;
   return (
     <Section name="citiesGuards">
       <Heading>City Improvements</Heading>
       <div className="grid grid-cols-3 gap-1">
         {cat.improvementTracks.map((track) => {
           const level = player.improvements?.[track.id as 'trade'] ?? 0;
-          const cost = level + 1;
-          const held = player.commodities?.[track.commodity as 'coin'] ?? 0;
-          const enabled = level < 5 && held >= cost;
+          const { enabled, cost } = flags.tracks[track.id];
           return (
             <button
               key={track.id}
@@ -293,12 +330,14 @@ function CitiesGuardsSection({ state, player, mode, props }: SectionView) {
               <span className="text-base">{track.icon}</span>
               <span className="text-[10px] text-slate-400 @min-[12rem]:text-xs">{track.name}</span>
               <span className="font-bold" style={{ color: track.color }}>
-                {level}/5
+                {level}/{top}
               </span>
-              <span className="text-slate-400">
-                {cost}
-                {cat.commodityIcons[track.commodity]}
-              </span>
+              {cost !== null && (
+                <span className="text-slate-400">
+                  {cost}
+                  {cat.commodityIcons[track.commodity]}
+                </span>
+              )}
             </button>
           );
         })}
@@ -315,7 +354,7 @@ function CitiesGuardsSection({ state, player, mode, props }: SectionView) {
           🔴 Activate
         </PanelButton>
       </div>
-      {state.barbarianPosition > 0 && <div className="text-center text-xs text-red-400">⚔️ Raiders: {state.barbarianPosition}/7</div>}
+      {state.barbarianPosition > 0 && <div className="text-center text-xs text-red-400">⚔️ Raiders: {state.barbarianPosition}/{flags.raidersAttackStep}</div>}
       {cards.length > 0 && (
         <>
           <Heading>Progress Cards</Heading>
@@ -341,7 +380,7 @@ function CitiesGuardsSection({ state, player, mode, props }: SectionView) {
   );
 }
 
-function FishSection({ player, props }: SectionView) {
+function FishSection({ player, flags, props }: SectionView) {
   const fish = player.fish ?? 0;
   return (
     <Section name="fish">
@@ -350,7 +389,7 @@ function FishSection({ player, props }: SectionView) {
         {rulesCatalogue().fishBenefits.map((benefit) => (
           <PanelButton
             key={benefit.type}
-            enabled={fish >= benefit.cost}
+            enabled={flags.fishPaid[benefit.type]}
             onClick={() => (benefit.type === 'resource' ? props.onTradeFishResource() : props.onTradeFish(benefit.type))}
           >
             <span>
