@@ -1,18 +1,29 @@
 // Sizes of the engine's module and of the embedded assets, as bench figures
-// ("figure<TAB>bytes" lines). Stored sizes use the asset packer's Brotli
-// settings (quality 11, window 22).
+// ("figure<TAB>bytes" lines). Stored sizes follow the asset packer
+// (src/lib/asset_packer.cpp): Brotli quality 11, window 22; the text files
+// in one stream, index.html first, then by path (text mode), every other
+// file in a stream of its own. A file of the text stream is figured by what
+// it adds to the stream: the stream up to its end, stored, less the stream
+// before it.
 //   node scripts/asset-sizes.mjs <built frontend dir> <engine module dir>
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
-import { join, relative } from 'node:path';
+import { extname, join, relative } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
 
 const [dist, moduleDir] = process.argv.slice(2);
 
 const files = (dir) => readdirSync(dir, { withFileTypes: true }).flatMap((e) => (e.isDirectory() ? files(join(dir, e.name)) : [join(dir, e.name)]));
-const stored = (bytes) =>
-  brotliCompressSync(bytes, {
-    params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_LGWIN]: 22, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length },
-  }).length;
+const stored = (bytes, mode) =>
+  bytes.length === 0
+    ? 0
+    : brotliCompressSync(bytes, {
+        params: {
+          [constants.BROTLI_PARAM_QUALITY]: 11,
+          [constants.BROTLI_PARAM_LGWIN]: 22,
+          [constants.BROTLI_PARAM_MODE]: mode,
+          [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length,
+        },
+      }).length;
 const print = (figure, value) => console.log(`${figure}\t${value}`);
 
 for (const name of ['brennix-engine.js', 'brennix-engine.wasm']) {
@@ -20,10 +31,25 @@ for (const name of ['brennix-engine.js', 'brennix-engine.wasm']) {
   print(`module ${name} (bytes)`, existsSync(path) ? readFileSync(path).length : 'n/a (no such file)');
 }
 
-const assets = files(dist).map((path) => {
-  const bytes = readFileSync(path);
-  return { path: relative(dist, path), served: bytes.length, stored: stored(bytes) };
-});
+const textExtensions = new Set(['.html', '.js', '.mjs', '.css', '.svg', '.json', '.txt']);
+// Byte order of the paths, as the packer sorts them.
+const byPath = (a, b) => (a.path < b.path ? -1 : a.path > b.path ? 1 : 0);
+const all = files(dist)
+  .map((path) => ({ path: relative(dist, path).split('\\').join('/'), bytes: readFileSync(path) }))
+  .sort((a, b) => (a.path === 'index.html' ? -1 : b.path === 'index.html' ? 1 : byPath(a, b)));
+const assets = [];
+let before = Buffer.alloc(0);
+let beforeStored = 0;
+for (const { path, bytes } of all.filter((a) => textExtensions.has(extname(a.path)))) {
+  before = Buffer.concat([before, bytes]);
+  const upTo = stored(before, constants.BROTLI_MODE_TEXT);
+  assets.push({ path, served: bytes.length, stored: upTo - beforeStored });
+  beforeStored = upTo;
+}
+for (const { path, bytes } of all.filter((a) => !textExtensions.has(extname(a.path)))) {
+  assets.push({ path, served: bytes.length, stored: stored(bytes, constants.BROTLI_MODE_GENERIC) });
+}
+
 const sum = (list, key) => list.reduce((total, asset) => total + asset[key], 0);
 // Built names carry a content hash; the figures name the file without it,
 // so that two builds' figures line up.

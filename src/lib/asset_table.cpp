@@ -3,6 +3,7 @@
 #include <brotli/decode.h>
 
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace brennix {
@@ -36,11 +37,23 @@ const AssetEntry* resolve_asset(std::span<const AssetEntry> table, std::string_v
 }
 
 std::optional<std::string> decompress_asset(const AssetEntry& entry) {
-  std::string out(entry.served_size, '\0');
-  std::size_t decoded_size = out.size();
-  const auto result = BrotliDecoderDecompress(entry.compressed_size, entry.compressed, &decoded_size,
-                                              reinterpret_cast<std::uint8_t*>(out.data()));
-  if (result != BROTLI_DECODER_RESULT_SUCCESS || decoded_size != entry.served_size) return std::nullopt;
+  const std::size_t end = entry.offset + entry.served_size;
+  if (end < entry.offset || end > entry.stream_size) return std::nullopt;
+  std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> decoder(
+      BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance);
+  if (!decoder) return std::nullopt;
+  std::string out(end, '\0');
+  std::size_t in_left = entry.compressed_size;
+  const std::uint8_t* in = entry.compressed;
+  std::size_t out_left = out.size();
+  auto* next_out = reinterpret_cast<std::uint8_t*>(out.data());
+  const auto result = BrotliDecoderDecompressStream(decoder.get(), &in_left, &in, &out_left, &next_out, nullptr);
+  // The stream's last entry ends with the stream; an earlier one leaves the
+  // decoder wanting room for the files after it.
+  const bool whole = result == BROTLI_DECODER_RESULT_SUCCESS && end == entry.stream_size;
+  const bool prefix = result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT && end < entry.stream_size;
+  if (out_left != 0 || !(whole || prefix)) return std::nullopt;
+  out.erase(0, entry.offset);
   return out;
 }
 

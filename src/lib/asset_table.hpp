@@ -9,10 +9,16 @@
 
 namespace brennix {
 
+// The text files share one Brotli stream (a file compresses better beside
+// the others: the page's scripts have much in common), the page's entry
+// first; every other file has a stream of its own. An entry is the stretch
+// of its stream's output from `offset`, `served_size` bytes long.
 struct AssetEntry {
   std::string_view path;  // without the leading "/", e.g. "assets/index-abc.js"
   const unsigned char* compressed;
   std::size_t compressed_size;
+  std::size_t stream_size;  // the decompressed size of the whole stream
+  std::size_t offset;
   std::size_t served_size;
 };
 
@@ -24,7 +30,8 @@ std::span<const AssetEntry> asset_table();
 // path with ".html", the path with "/index.html", and last "index.html".
 const AssetEntry* resolve_asset(std::span<const AssetEntry> table, std::string_view request_path);
 
-// The decompressed bytes of an entry, or nothing when they are damaged.
+// The decompressed bytes of an entry, or nothing when they are damaged. Only
+// the stream up to the entry's end is decompressed.
 std::optional<std::string> decompress_asset(const AssetEntry& entry);
 
 // The content type served for a file, by its extension.
