@@ -1,10 +1,9 @@
 // Sizes of the engine's module and of the embedded assets, as bench figures
-// ("figure<TAB>bytes" lines). Stored sizes follow the asset packer
-// (src/lib/asset_packer.cpp): Brotli quality 11, window 22; the text files
-// in one stream, index.html first, then by path (text mode), every other
-// file in a stream of its own. A file of the text stream is figured by what
-// it adds to the stream: the stream up to its end, stored, less the stream
-// before it.
+// ("figure<TAB>bytes" lines). The asset packer (src/lib/asset_packer.cpp)
+// stores every file in one Brotli stream (quality 11, window 22): index.html
+// first, then the text files, then the others, each kind by path. The total
+// is that stream; each file is also figured stored alone, as it would be
+// without the others, and the difference is what sharing the stream saves.
 //   node scripts/asset-sizes.mjs <built frontend dir> <engine module dir>
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { extname, join, relative } from 'node:path';
@@ -13,17 +12,10 @@ import { brotliCompressSync, constants } from 'node:zlib';
 const [dist, moduleDir] = process.argv.slice(2);
 
 const files = (dir) => readdirSync(dir, { withFileTypes: true }).flatMap((e) => (e.isDirectory() ? files(join(dir, e.name)) : [join(dir, e.name)]));
-const stored = (bytes, mode) =>
-  bytes.length === 0
-    ? 0
-    : brotliCompressSync(bytes, {
-        params: {
-          [constants.BROTLI_PARAM_QUALITY]: 11,
-          [constants.BROTLI_PARAM_LGWIN]: 22,
-          [constants.BROTLI_PARAM_MODE]: mode,
-          [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length,
-        },
-      }).length;
+const stored = (bytes) =>
+  brotliCompressSync(bytes, {
+    params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_LGWIN]: 22, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length },
+  }).length;
 const print = (figure, value) => console.log(`${figure}\t${value}`);
 
 for (const name of ['brennix-engine.js', 'brennix-engine.wasm']) {
@@ -32,32 +24,27 @@ for (const name of ['brennix-engine.js', 'brennix-engine.wasm']) {
 }
 
 const textExtensions = new Set(['.html', '.js', '.mjs', '.css', '.svg', '.json', '.txt']);
-// Byte order of the paths, as the packer sorts them.
-const byPath = (a, b) => (a.path < b.path ? -1 : a.path > b.path ? 1 : 0);
-const all = files(dist)
+// The packer's order: byte order of the path within each kind.
+const order = (a) => [a.path === 'index.html' ? 0 : 1, textExtensions.has(extname(a.path)) ? 0 : 1, a.path];
+const compare = (a, b) => {
+  const [x, y] = [order(a), order(b)];
+  return x[0] - y[0] || x[1] - y[1] || (x[2] < y[2] ? -1 : x[2] > y[2] ? 1 : 0);
+};
+const assets = files(dist)
   .map((path) => ({ path: relative(dist, path).split('\\').join('/'), bytes: readFileSync(path) }))
-  .sort((a, b) => (a.path === 'index.html' ? -1 : b.path === 'index.html' ? 1 : byPath(a, b)));
-const assets = [];
-let before = Buffer.alloc(0);
-let beforeStored = 0;
-for (const { path, bytes } of all.filter((a) => textExtensions.has(extname(a.path)))) {
-  before = Buffer.concat([before, bytes]);
-  const upTo = stored(before, constants.BROTLI_MODE_TEXT);
-  assets.push({ path, served: bytes.length, stored: upTo - beforeStored });
-  beforeStored = upTo;
-}
-for (const { path, bytes } of all.filter((a) => !textExtensions.has(extname(a.path)))) {
-  assets.push({ path, served: bytes.length, stored: stored(bytes, constants.BROTLI_MODE_GENERIC) });
-}
+  .sort(compare)
+  .map(({ path, bytes }) => ({ path, bytes, served: bytes.length, alone: stored(bytes) }));
+const stream = stored(Buffer.concat(assets.map((a) => a.bytes)));
 
 const sum = (list, key) => list.reduce((total, asset) => total + asset[key], 0);
 // Built names carry a content hash; the figures name the file without it,
 // so that two builds' figures line up.
 const unhashed = (path) => path.replace(/-[A-Za-z0-9_-]{8}(\.[a-z0-9]+)$/, '$1');
-for (const asset of [...assets].sort((a, b) => b.stored - a.stored)) print(`asset ${unhashed(asset.path)}, stored (bytes)`, asset.stored);
+for (const asset of [...assets].sort((a, b) => b.alone - a.alone)) print(`asset ${unhashed(asset.path)}, stored alone (bytes)`, asset.alone);
 const page = assets.filter((a) => /^assets\/index-.*\.js$/.test(a.path));
 const wasm = assets.filter((a) => a.path.endsWith('.wasm'));
-print('assets: page script, stored (bytes)', sum(page, 'stored'));
-print('assets: WebAssembly, stored (bytes)', wasm.length ? sum(wasm, 'stored') : 'n/a (inside the page script)');
-print('assets: all embedded, stored (bytes)', sum(assets, 'stored'));
+print('assets: page script, stored alone (bytes)', sum(page, 'alone'));
+print('assets: WebAssembly, stored alone (bytes)', wasm.length ? sum(wasm, 'alone') : 'n/a (inside the page script)');
+print('assets: one stream saves (bytes)', sum(assets, 'alone') - stream);
+print('assets: all embedded, stored (bytes)', stream);
 print('assets: all embedded, served (bytes)', sum(assets, 'served'));

@@ -104,6 +104,15 @@ TEST(AssetTable, FilesSharingAStreamComeOutWhole) {
     EXPECT_EQ(brennix::decompress_asset(c.entry), c.expected)
         << c.entry.path << " at " << c.entry.offset << ", " << c.entry.served_size << " bytes";
   }
+
+  // Asked for last file first, then an earlier one, then again.
+  const std::string again = compress(page + script + style);
+  const auto* other = reinterpret_cast<const unsigned char*>(again.data());
+  const AssetEntry last{"assets/index-abc.css", other, again.size(), total, page.size() + script.size(), style.size()};
+  const AssetEntry first{"index.html", other, again.size(), total, 0, page.size()};
+  EXPECT_EQ(brennix::decompress_asset(last), style);
+  EXPECT_EQ(brennix::decompress_asset(first), page);
+  EXPECT_EQ(brennix::decompress_asset(last), style);
 }
 
 TEST(AssetTable, ContentTypesByKind) {
