@@ -3,6 +3,8 @@
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,12 +24,12 @@ std::string compress(const std::string& data) {
 
 const std::vector<AssetEntry>& table() {
   static const std::vector<AssetEntry> entries = {
-      {"index.html", nullptr, 0, 0},
-      {"assets/index-abc.js", nullptr, 0, 0},
-      {"assets/index-abc.css", nullptr, 0, 0},
-      {"brennix-logo.png", nullptr, 0, 0},
-      {"rules.html", nullptr, 0, 0},
-      {"docs/index.html", nullptr, 0, 0},
+      {"index.html", nullptr, 0, 0, 0, 0},
+      {"assets/index-abc.js", nullptr, 0, 0, 0, 0},
+      {"assets/index-abc.css", nullptr, 0, 0, 0, 0},
+      {"brennix-logo.png", nullptr, 0, 0, 0, 0},
+      {"rules.html", nullptr, 0, 0, 0, 0},
+      {"docs/index.html", nullptr, 0, 0, 0, 0},
   };
   return entries;
 }
@@ -62,13 +64,55 @@ TEST(AssetTable, DecompressesEntriesAndRefusesDamagedOnes) {
   const std::string packed = compress(page);
   const auto* bytes = reinterpret_cast<const unsigned char*>(packed.data());
 
-  const AssetEntry good{"index.html", bytes, packed.size(), page.size()};
+  const AssetEntry good{"index.html", bytes, packed.size(), page.size(), 0, page.size()};
   EXPECT_EQ(brennix::decompress_asset(good), page);
 
-  const AssetEntry wrong_size{"index.html", bytes, packed.size(), page.size() - 1};
+  // the table and the stream disagree on the stream's size
+  const AssetEntry wrong_size{"index.html", bytes, packed.size(), page.size() - 1, 0, page.size() - 1};
   EXPECT_FALSE(brennix::decompress_asset(wrong_size));
-  const AssetEntry truncated{"index.html", bytes, packed.size() / 2, page.size()};
+  const AssetEntry wrong_stream_size{"index.html", bytes, packed.size(), page.size() + 1, 0, page.size() + 1};
+  EXPECT_FALSE(brennix::decompress_asset(wrong_stream_size));
+  const AssetEntry truncated{"index.html", bytes, packed.size() / 2, page.size(), 0, page.size()};
   EXPECT_FALSE(brennix::decompress_asset(truncated));
+}
+
+TEST(AssetTable, FilesSharingAStreamComeOutWhole) {
+  const std::string page = "<!doctype html><script src=\"./assets/index-abc.js\"></script>";
+  const std::string script = "import './core.js'; console.log('" + std::string(3000, 'y') + "');";
+  const std::string style = "body{margin:0}";
+  const std::string packed = compress(page + script + style);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(packed.data());
+  const std::size_t total = page.size() + script.size() + style.size();
+
+  const struct {
+    AssetEntry entry;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {{"index.html", bytes, packed.size(), total, 0, page.size()}, page},
+      {{"assets/index-abc.js", bytes, packed.size(), total, page.size(), script.size()}, script},
+      {{"assets/index-abc.css", bytes, packed.size(), total, page.size() + script.size(), style.size()}, style},
+      // the stream is longer than the table says
+      {{"assets/index-abc.css", bytes, packed.size(), total - 1, page.size() + script.size(), style.size() - 1},
+       std::nullopt},
+      // nothing lies past the stream's end
+      {{"assets/index-abc.css", bytes, packed.size(), total, total, 1}, std::nullopt},
+      {{"assets/index-abc.css", bytes, packed.size(), total, total - 1, SIZE_MAX}, std::nullopt},
+      // an earlier file's bytes must be in the stream
+      {{"assets/index-abc.js", bytes, packed.size() / 4, total, page.size(), script.size()}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(brennix::decompress_asset(c.entry), c.expected)
+        << c.entry.path << " at " << c.entry.offset << ", " << c.entry.served_size << " bytes";
+  }
+
+  // Asked for last file first, then an earlier one, then again.
+  const std::string again = compress(page + script + style);
+  const auto* other = reinterpret_cast<const unsigned char*>(again.data());
+  const AssetEntry last{"assets/index-abc.css", other, again.size(), total, page.size() + script.size(), style.size()};
+  const AssetEntry first{"index.html", other, again.size(), total, 0, page.size()};
+  EXPECT_EQ(brennix::decompress_asset(last), style);
+  EXPECT_EQ(brennix::decompress_asset(first), page);
+  EXPECT_EQ(brennix::decompress_asset(last), style);
 }
 
 TEST(AssetTable, ContentTypesByKind) {
