@@ -122,7 +122,13 @@ function BoardViewImpl({
   const activeUnits = state.units.filter((u) => unitPick(u));
   const passiveUnits = state.units.filter((u) => !unitPick(u));
 
-  const viewBox = `${bounds.minX} ${bounds.minY} ${bounds.maxX - bounds.minX} ${bounds.maxY - bounds.minY}`;
+  const frame = {
+    viewBox: `${bounds.minX} ${bounds.minY} ${bounds.maxX - bounds.minX} ${bounds.maxY - bounds.minY}`,
+    preserveAspectRatio: 'xMidYMid meet',
+    width: '100%',
+    height: '100%',
+    style: { pointerEvents: 'none' as const },
+  };
 
   // Two pictures, one over the other: the ground (tiles, harbours) and the
   // pieces with their highlights. The ground lies in a layer of its own
@@ -130,7 +136,7 @@ function BoardViewImpl({
   // board repaints only the pieces' picture.
   return (
     <div className="brennix-board-stack">
-      <svg className="brennix-board-ground" viewBox={viewBox} preserveAspectRatio="xMidYMid meet" width="100%" height="100%" style={{ pointerEvents: 'none' }}>
+      <svg className="brennix-board-ground" {...frame}>
         <defs>
           <TerrainGradients colors={colors} />
           <TileClips hexes={hexes} corners={corners} />
@@ -149,7 +155,7 @@ function BoardViewImpl({
 
         <HarborsLayer vertices={vertices} hexes={index.hexes} fog={fog} terrainColors={colors} wireframe={wireframe} />
       </svg>
-      <svg className="brennix-board" viewBox={viewBox} preserveAspectRatio="xMidYMid meet" width="100%" height="100%" style={{ pointerEvents: 'none' }} data-testid="board">
+      <svg className="brennix-board" {...frame} data-testid="board">
         {seaModule && state.pirateHex && index.hexes.has(state.pirateHex) && <PirateMarker at={index.hexes.get(state.pirateHex)!} />}
 
         <SidesLayer
