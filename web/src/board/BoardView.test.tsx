@@ -110,6 +110,32 @@ describe('BoardView', () => {
     expect(frame.style.cursor).toBe('grab');
   });
 
+  it('leaves the ground picture untouched when pieces and highlights change all over the board', () => {
+    const corners = game.vertices.map((v) => v.id);
+    const props = { mode: null, selectedUnit: null, onVertexClick: vi.fn(), onEdgeClick: vi.fn(), onHexClick: vi.fn() };
+    const everyCorner = fakeAsk({ legalTownSpots: () => corners });
+    const { container, rerender } = render(<BoardView state={game} ask={everyCorner} {...props} />);
+    const ground = container.querySelector('.brennix-board-ground')!;
+    const pieces = container.querySelector('[data-testid="board"]')!;
+    expect(ground.querySelectorAll('[data-hex]')).toHaveLength(game.hexes.length);
+    expect(pieces.querySelector('[data-hex], [data-harbor]')).toBeNull();
+    const changes = (root: Element) => {
+      const watch = new MutationObserver(() => {});
+      watch.observe(root, { subtree: true, childList: true, attributes: true, characterData: true });
+      return () => watch.takeRecords().length;
+    };
+    const groundChanges = changes(ground);
+    const pieceChanges = changes(pieces);
+    // Every glow goes, a town stands away from the harbours: a set-up town
+    // confirmed.
+    const spot = game.vertices.findIndex((v) => !v.port);
+    const placed = withState(game, (s) => Object.assign(s.vertices[spot], { owner: 0, type: 'town' }));
+    rerender(<BoardView state={placed} ask={fakeAsk({})} {...props} />);
+    expect(pieces.querySelector(`[data-vertex="${game.vertices[spot].id}"] [data-building="town"]`)).not.toBeNull();
+    expect(pieceChanges()).toBeGreaterThan(0);
+    expect(groundChanges()).toBe(0);
+  });
+
   it('puts a selectable unit above the hit circle of the highlighted corner it stands on', () => {
     const spot = game.vertices[5].id;
     const state = withState(game, (s) => {

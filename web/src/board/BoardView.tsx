@@ -122,88 +122,95 @@ function BoardViewImpl({
   const activeUnits = state.units.filter((u) => unitPick(u));
   const passiveUnits = state.units.filter((u) => !unitPick(u));
 
+  const frame = {
+    viewBox: `${bounds.minX} ${bounds.minY} ${bounds.maxX - bounds.minX} ${bounds.maxY - bounds.minY}`,
+    preserveAspectRatio: 'xMidYMid meet',
+    width: '100%',
+    height: '100%',
+    style: { pointerEvents: 'none' as const },
+  };
+
+  // Two pictures, one over the other: the ground (tiles, harbours) and the
+  // pieces with their highlights. The ground lies in a layer of its own
+  // (board.css), so a click that changes pieces or highlights all over the
+  // board repaints only the pieces' picture.
   return (
-    <svg
-      className="brennix-board"
-      viewBox={`${bounds.minX} ${bounds.minY} ${bounds.maxX - bounds.minX} ${bounds.maxY - bounds.minY}`}
-      preserveAspectRatio="xMidYMid meet"
-      width="100%"
-      height="100%"
-      style={{ pointerEvents: 'none', userSelect: 'none' }}
-      data-testid="board"
-    >
-      <defs>
-        <TerrainGradients colors={colors} />
-        <TileClips hexes={hexes} corners={corners} />
-      </defs>
+    <div className="brennix-board-stack">
+      <svg className="brennix-board-ground" {...frame}>
+        <defs>
+          <TerrainGradients colors={colors} />
+          <TileClips hexes={hexes} corners={corners} />
+        </defs>
 
-      <TilesLayer
-        hexes={hexes}
-        corners={corners}
-        fog={fog}
-        banditHex={state.sevenMode === 'normal' ? state.banditHex : null}
-        coveredHexes={targets.coveredHexes}
-        coverColor={glowColor}
-        wireframe={wireframe}
-        onHexClick={hexClicks ? onHexClick : undefined}
-      />
+        <TilesLayer
+          hexes={hexes}
+          corners={corners}
+          fog={fog}
+          banditHex={state.sevenMode === 'normal' ? state.banditHex : null}
+          coveredHexes={targets.coveredHexes}
+          coverColor={glowColor}
+          wireframe={wireframe}
+          onHexClick={hexClicks ? onHexClick : undefined}
+        />
 
-      <HarborsLayer vertices={vertices} hexes={index.hexes} fog={fog} terrainColors={colors} wireframe={wireframe} />
+        <HarborsLayer vertices={vertices} hexes={index.hexes} fog={fog} terrainColors={colors} wireframe={wireframe} />
+      </svg>
+      <svg className="brennix-board" {...frame} data-testid="board">
+        {seaModule && state.pirateHex && index.hexes.has(state.pirateHex) && <PirateMarker at={index.hexes.get(state.pirateHex)!} />}
 
-      {seaModule && state.pirateHex && index.hexes.has(state.pirateHex) && <PirateMarker at={index.hexes.get(state.pirateHex)!} />}
+        <SidesLayer
+          edges={edges}
+          vertices={index.vertices}
+          fog={fog}
+          targets={targets}
+          pickedEdge={pickedEdge}
+          colors={playerColors}
+          glowColor={glowColor}
+          wideHits={wideHits}
+          onEdgeClick={onEdgeClick}
+        />
 
-      <SidesLayer
-        edges={edges}
-        vertices={index.vertices}
-        fog={fog}
-        targets={targets}
-        pickedEdge={pickedEdge}
-        colors={playerColors}
-        glowColor={glowColor}
-        wideHits={wideHits}
-        onEdgeClick={onEdgeClick}
-      />
+        <g data-layer="units">{passiveUnits.map(drawUnit)}</g>
 
-      <g data-layer="units">{passiveUnits.map(drawUnit)}</g>
+        <CornersLayer
+          vertices={vertices}
+          fog={fog}
+          targets={targets}
+          pickedVertex={pickedVertex}
+          colors={playerColors}
+          glowColor={glowColor}
+          onVertexClick={onVertexClick}
+        />
 
-      <CornersLayer
-        vertices={vertices}
-        fog={fog}
-        targets={targets}
-        pickedVertex={pickedVertex}
-        colors={playerColors}
-        glowColor={glowColor}
-        onVertexClick={onVertexClick}
-      />
+        {discs && (
+          <g data-layer="unit-targets">
+            {state.edges.map((edge) => {
+              const glow = targets.glowEdges.has(edge.id);
+              const amber = targets.amberEdges.has(edge.id);
+              if (!glow && !amber) return null;
+              const a = index.vertices.get(edge.v1);
+              const b = index.vertices.get(edge.v2);
+              if (!a || !b) return null;
+              const x = (a.x + b.x) / 2;
+              const y = (a.y + b.y) / 2;
+              const seize = mode === 'break_route';
+              const fill = seize ? '#f43f5e' : amber ? AMBER : glowColor;
+              const mark = seize ? '!' : amber ? '×' : '·';
+              return (
+                <g key={edge.id} data-disc={edge.id} style={clickable} onPointerUp={release(() => onEdgeClick(edge.id))}>
+                  <circle cx={x} cy={y} r={15} fill={fill} opacity={0.45} stroke={seize ? '#fecdd3' : PICKED} strokeWidth={2.5} strokeDasharray="4 2" />
+                  <text x={x} y={y + 3.5} fontSize={9} fontWeight="bold" fill="#0f172a" textAnchor="middle">
+                    {mark}
+                  </text>
+                </g>
+              );
+            })}
+          </g>
+        )}
 
-      {discs && (
-        <g data-layer="unit-targets">
-          {state.edges.map((edge) => {
-            const glow = targets.glowEdges.has(edge.id);
-            const amber = targets.amberEdges.has(edge.id);
-            if (!glow && !amber) return null;
-            const a = index.vertices.get(edge.v1);
-            const b = index.vertices.get(edge.v2);
-            if (!a || !b) return null;
-            const x = (a.x + b.x) / 2;
-            const y = (a.y + b.y) / 2;
-            const seize = mode === 'break_route';
-            const fill = seize ? '#f43f5e' : amber ? AMBER : glowColor;
-            const mark = seize ? '!' : amber ? '×' : '·';
-            return (
-              <g key={edge.id} data-disc={edge.id} style={clickable} onPointerUp={release(() => onEdgeClick(edge.id))}>
-                <circle cx={x} cy={y} r={15} fill={fill} opacity={0.45} stroke={seize ? '#fecdd3' : PICKED} strokeWidth={2.5} strokeDasharray="4 2" />
-                <text x={x} y={y + 3.5} fontSize={9} fontWeight="bold" fill="#0f172a" textAnchor="middle">
-                  {mark}
-                </text>
-              </g>
-            );
-          })}
-        </g>
-      )}
-
-      <g data-layer="selectable-units">{activeUnits.map(drawUnit)}</g>
-    </svg>
+        <g data-layer="selectable-units">{activeUnits.map(drawUnit)}</g>
+      </svg>
+    </div>
   );
 }
 

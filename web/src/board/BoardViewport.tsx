@@ -226,7 +226,13 @@ export function BoardViewport({ children, fitKey }: { children: ReactNode; fitKe
         onMouseUp={endDrag}
         onMouseLeave={endDrag}
       >
-        <div ref={inner} className="flex h-full w-full items-center justify-center" style={{ transformOrigin: 'center center' }}>
+        {/* Marked while zoomed: a compositing layer of the content would be
+            drawn at the unzoomed size and look blurred (board.css). */}
+        <div
+          ref={inner}
+          className={`flex h-full w-full items-center justify-center${committed.s === 1 ? '' : ' brennix-view-scaled'}`}
+          style={{ transformOrigin: 'center center' }}
+        >
           {children}
         </div>
         <div ref={cover} className="absolute inset-0" style={{ display: 'none', cursor: 'grabbing' }} data-testid="board-drag-cover" />
