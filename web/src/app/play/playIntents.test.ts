@@ -1,6 +1,7 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 import type { GameState } from '../../engine/gameState';
-import { engineGame, fakeAsk, withState } from '../../board/testSupport';
+import type { Asker } from '../../board/targets';
+import { engineAskBut, engineGame, fakeAsk, withState } from '../../board/testSupport';
 import { HINTS, type InputState } from './boardInput';
 import { playIntents, type Intent } from './playIntents';
 
@@ -59,7 +60,12 @@ describe('the play screen’s intent table', () => {
   it('takes the board’s clicks only while the board is live, and then as the board input answers them', () => {
     const state = withState(game, (s) => Object.assign(s, { phase: 'bandit', currentPlayer: 0 }));
     const asked: unknown[] = [];
-    const ask = fakeAsk({ isHexArmyProtected: () => false, canPlaceTown: () => true }, asked as never);
+    // The engine's own answers, but a town may stand anywhere.
+    const engineAsk = engineAskBut(state, { canPlaceTown: () => true });
+    const ask: Asker = (queries) => {
+      asked.push(...queries);
+      return engineAsk(queries);
+    };
     const clicks = (boardLive: boolean) => {
       const { board } = playIntents({ state, input: idle, ask, boardLive });
       return [board.vertex(game.vertices[0].id), board.edge(game.edges[0].id), board.unit('u1'), board.hex(state.banditHex!)];
