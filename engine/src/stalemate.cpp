@@ -75,7 +75,7 @@ bool canStillBeWon(const GameState& state) { return pointsCanStillDecide(state) 
 
 bool onlyConquestCanDecide(const GameState& state) {
   if (!state.expansions.empires || state.isOver() || isSetupPhase(state)) return false;
-  return state.deathmatch || !pointsCanStillDecide(state);
+  return (state.deathmatch || !pointsCanStillDecide(state)) && empiresCanStillScore(state);
 }
 
 bool onlyCitiesLeftToBuild(const GameState& state, PlayerId player) {

@@ -163,6 +163,25 @@ void routeTowardBob(GameState& state, PlayerId owner) {
         state.edges[e].owner = owner;
 }
 
+// Water & Steam on, and every tile at the corner turned to sea: a town
+// there stands on open water.
+void putAtSea(GameState& state, int corner) {
+  state.expansions.waterSteam = true;
+  const auto& tiles = state.vertices[static_cast<std::size_t>(corner)].hexes;
+  for (auto& hex : state.hexes.editAll())
+    if (std::find(tiles.begin(), tiles.end(), hex.id) != tiles.end()) hex.resource = "sea";
+}
+
+// Ann unarmed with a force left and a town on open water next to Bob's city,
+// which her army may stand on but Bob's may not assault.
+void armWaterTownNextToBob(GameState& state) {
+  state.units.clear();
+  state.players[0].forces = 1;
+  const int corner = state.boardIndex().vertexNeighbours[20].front();
+  placeBuilding(state, state.vertices[static_cast<std::size_t>(corner)].id, 0);
+  putAtSea(state, corner);
+}
+
 TEST(Stalemate, AForceCountsOnlyWhereItCanReachARivalsBuilding) {
   struct Case {
     const char* what;
@@ -191,6 +210,44 @@ TEST(Stalemate, AForceCountsOnlyWhereItCanReachARivalsBuilding) {
        [](GameState& s) {
          s.units[0].vertexId = s.vertices[s.boardIndex().vertexNeighbours[20].front()].id;
          s.players[1].retired = true;
+       },
+       false},
+      {"Bob's city stands on open water: no army may assault it",
+       [](GameState& s) {
+         s.units[0].vertexId = s.vertices[s.boardIndex().vertexNeighbours[20].front()].id;
+         putAtSea(s, 20);
+       },
+       false},
+      {"a fleet stands next to it",
+       [](GameState& s) {
+         s.units[0].vertexId = s.vertices[s.boardIndex().vertexNeighbours[20].front()].id;
+         s.units[0].kind = "fleet";
+         s.expansions.empiresMaritime = true;
+         putAtSea(s, 20);
+       },
+       true},
+      {"a force left to build on a town next to Bob",
+       [](GameState& s) { armWaterTownNextToBob(s); },
+       true},
+      {"a force left to build, but Bob's army holds that town",
+       [](GameState& s) {
+         armWaterTownNextToBob(s);
+         Unit army;
+         army.id = "u-1-1-ijkl";
+         army.owner = 1;
+         army.kind = "army";
+         army.vertexId = s.vertices[s.boardIndex().vertexNeighbours[20].front()].id;
+         s.units.push_back(army);
+       },
+       false},
+      {"a force left to build, but its only route next to Bob is a maritime one",
+       [](GameState& s) {
+         s.units.clear();
+         s.players[0].forces = 1;
+         const BoardIndex& index = s.boardIndex();
+         const int side = index.edgesAtVertex[index.vertexNeighbours[20].front()].front();
+         s.edges[side].owner = 0;
+         s.edges[side].isMaritime = true;
        },
        false},
       {"a force left to build on a road next to Bob",
@@ -245,7 +302,14 @@ TEST(Stalemate, OnlyAConquestDecidesWhenNoPointIsLeftOrPointsDoNotWin) {
          s.vpTarget = 4;
        },
        false},
-      {"a Deathmatch with a card left", [](GameState& s) { s.deathmatch = true, s.devDeck = {"victory"}; }, true},
+      {"every point taken, nobody in reach", [](GameState&) {}, false},
+      {"a Deathmatch with a card left, a rival in reach",
+       [](GameState& s) {
+         s.deathmatch = true, s.devDeck = {"victory"};
+         routeTowardBob(s, 0);
+       },
+       true},
+      {"a Deathmatch, nobody in reach", [](GameState& s) { s.deathmatch = true; }, false},
       {"without Empires", [](GameState& s) { s.expansions.empires = false; }, false},
       {"in set-up", [](GameState& s) { s.phase = "setup_town"; }, false},
       {"after the end", [](GameState& s) { s.phase = "gameover"; }, false},

@@ -2,19 +2,21 @@
 // has an army or a fleet, on the board or still to be built, that could yet
 // come within reach of a rival's town or city and take it.
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "board_queries.hpp"
 #include "empires/unit_places.hpp"
 #include "expansion_seam.hpp"
+#include "rules_catalogue.hpp"
 
 namespace brennix::engine {
 namespace {
 
 // Where the player's units of one kind could ever be. Prices are left out
 // (cards come with the dice), and so is every unit that may yet move out of
-// the way: the reach is never smaller than what the units can really reach.
+// the way, but for a rival's on a spot where a new unit would go.
 class ForceReach {
  public:
   ForceReach(const GameState& state, const PlayerState& player, std::string_view kind)
@@ -97,16 +99,31 @@ class ForceReach {
     return standing && maritime == fleet();
   }
 
+  // A new unit goes where no unit of its kind stands. A rival's unit on one
+  // of the player's buildings or routes is taken to stay: were it counted as
+  // leaving, a rival holding every spot a player could arm on would keep a
+  // game nobody else can decide going for ever.
+  bool heldByKind(const std::string& vertexId, const std::optional<std::string>& edgeId) const {
+    return std::any_of(state_.units.begin(), state_.units.end(), [&](const Unit& unit) {
+      return unit.kind == kind_ && (edgeId ? !unit.vertexId && unit.edgeId == edgeId : unit.vertexId == vertexId);
+    });
+  }
+
   // From where its units stand, and, while a force is left to build, from
-  // its buildings and routes.
+  // its buildings (a fleet's by the sea) and the routes of its kind (a
+  // fleet's maritime, an army's any other) that are free for one.
   void spread() {
     for (const Unit& unit : state_.units)
       if (unit.owner == player_.id && unit.kind == kind_) reachPlace(unit);
     if (player_.forces.value_or(0) > 0) {
       for (std::size_t v = 0; v < state_.vertices.size(); ++v)
-        if (state_.vertices[v].owner == player_.id && isBuilding(state_.vertices[v])) reach(static_cast<int>(v));
+        if (const Vertex& node = state_.vertices[v];
+            node.owner == player_.id && isBuilding(node) && !heldByKind(node.id, std::nullopt) &&
+            (!fleet() || empires::nodeTouchesSea(state_, static_cast<int>(v))))
+          reach(static_cast<int>(v));
       for (std::size_t e = 0; e < state_.edges.size(); ++e)
-        if (state_.edges[e].owner == player_.id)
+        if (const Edge& edge = state_.edges[e]; edge.owner == player_.id &&
+                                                edge.isMaritime.value_or(false) == fleet() && !heldByKind({}, edge.id))
           for (const int end : index_.edgeEnds[e]) reach(end);
     }
     while (!frontier_.empty()) {
@@ -140,6 +157,10 @@ bool empiresCanStillScore(const GameState& state) {
     const PlayerState* owner = state.findPlayer(*v.owner);
     return owner && !owner->retired;
   };
+  // With Water & Steam a town on open water falls to a fleet alone.
+  const auto assailable = [&](std::string_view kind, const Vertex& v) {
+    return kind == "fleet" || !state.expansions.waterSteam || !isWaterTownSpot(state, v.id);
+  };
   std::vector<std::string_view> kinds{"army"};
   if (state.expansions.empiresMaritime) kinds.push_back("fleet");
   for (const auto& attacker : state.players) {
@@ -147,7 +168,9 @@ bool empiresCanStillScore(const GameState& state) {
     for (const std::string_view kind : kinds) {
       const ForceReach reach(state, attacker, kind);
       for (std::size_t v = 0; v < state.vertices.size(); ++v)
-        if (liveRivalOf(attacker.id, state.vertices[v]) && reach.reachesCorner(static_cast<int>(v))) return true;
+        if (liveRivalOf(attacker.id, state.vertices[v]) && assailable(kind, state.vertices[v]) &&
+            reach.reachesCorner(static_cast<int>(v)))
+          return true;
     }
   }
   return false;
