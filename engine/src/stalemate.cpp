@@ -35,6 +35,8 @@ bool canStillSpread(const GameState& rich, PlayerId player) {
   return false;
 }
 
+}  // namespace
+
 bool anyoneCanStillSpread(const GameState& state) {
   // Every town and route needs a piece: without one nobody need be looked at.
   const auto hasPiece = [](const PlayerState& p) {
@@ -45,6 +47,8 @@ bool anyoneCanStillSpread(const GameState& state) {
   return std::any_of(state.players.begin(), state.players.end(),
                      [&](const PlayerState& p) { return !p.retired && canStillSpread(rich, p.id); });
 }
+
+namespace {
 
 int citiesStillBuildable(const GameState& rich, PlayerId player) {
   const auto towns = std::count_if(rich.vertices.begin(), rich.vertices.end(),

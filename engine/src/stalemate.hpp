@@ -15,6 +15,9 @@ namespace brennix::engine {
 bool pointsCanStillDecide(const GameState& state);
 // That, or a force that could still take a rival's town or city.
 bool canStillBeWon(const GameState& state);
+// Whether a player still in the game can build a town or a route anywhere,
+// prices aside.
+bool anyoneCanStillSpread(const GameState& state);
 
 // Whether nothing but a conquest can decide the game any more: an Empires
 // game in play that is a Deathmatch, or in which nobody can reach the
