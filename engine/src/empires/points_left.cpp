@@ -15,8 +15,8 @@ namespace brennix::engine {
 namespace {
 
 // Where the player's units of one kind could ever be. Prices are left out
-// (cards come with the dice), and so is every unit that may yet move out of
-// the way, but for a rival's on a spot where a new unit would go.
+// (cards come with the dice); rivals' units are taken to stay where they
+// stand until they are fought.
 class ForceReach {
  public:
   ForceReach(const GameState& state, const PlayerState& player, std::string_view kind)
@@ -27,13 +27,14 @@ class ForceReach {
   }
 
   // A unit reaches the corner it stands on and the corners next to it, and
-  // from one of the player's sides its two ends.
+  // from one of the player's sides its kind may stand on its two ends.
   bool reachesCorner(int at) const {
     if (stands(at)) return true;
     const auto& near = index_.vertexNeighbours[static_cast<std::size_t>(at)];
     if (std::any_of(near.begin(), near.end(), [&](int n) { return stands(n); })) return true;
     for (const int e : index_.edgesAtVertex[static_cast<std::size_t>(at)])
-      if (state_.edges[static_cast<std::size_t>(e)].owner == player_.id)
+      if (const Edge& side = state_.edges[static_cast<std::size_t>(e)];
+          side.owner == player_.id && (fleet() ? empires::isMaritimeRoute(side) : !empires::midwayFullyAtSea(state_, e)))
         for (const int end : index_.edgeEnds[static_cast<std::size_t>(e)])
           if (end >= 0 && reached_[static_cast<std::size_t>(end)]) return true;
     return false;
@@ -47,16 +48,31 @@ class ForceReach {
 
   // A unit of the kind can stop on the corner where its kind may end a move
   // (a fleet by the sea, an army on land or a water town) unless a rival's
-  // unit it can neither share the corner with nor fight off stands there.
-  bool canStop(int at) const {
+  // unit stands there: one of its kind until it is fought from next to it
+  // (`captured`), one of another kind that it may not share the corner with
+  // for good. Rival units are taken to stay: one that never moves would
+  // otherwise keep a game going that nothing else can decide.
+  bool canStop(int at, const Unit* captured = nullptr) const {
     using namespace empires;
     if (fleet() ? !nodeTouchesSea(state_, at) : !nodeTouchesLand(state_, at) && !isWaterTown(state_, at)) return false;
     const std::string& vertexId = state_.vertices[static_cast<std::size_t>(at)].id;
-    for (const Unit& unit : state_.units)
-      if (unit.vertexId == vertexId && unit.owner != player_.id && unit.kind != kind_ &&
-          !isStackingAllowed(state_, kind_, vertexId, std::nullopt, std::nullopt))
-        return false;
+    for (const Unit& unit : state_.units) {
+      if (&unit == captured || unit.vertexId != vertexId || unit.owner == player_.id) continue;
+      if (unit.kind == kind_ || !isStackingAllowed(state_, kind_, vertexId, std::nullopt, std::nullopt)) return false;
+    }
     return true;
+  }
+
+  // Once a rival's unit next to a reached corner is captured, its place is
+  // reached, and its corner is one to stop on when nothing else holds it.
+  void capture(const Unit& unit) {
+    if (unit.vertexId)
+      if (const int at = index_.vertexAt(*unit.vertexId);
+          at >= 0 && !standable_[static_cast<std::size_t>(at)] && canStop(at, &unit)) {
+        standable_[static_cast<std::size_t>(at)] = true;
+        if (reached_[static_cast<std::size_t>(at)]) frontier_.push_back(at);
+      }
+    reachPlace(unit);
   }
 
   void reach(int at) {
@@ -136,7 +152,7 @@ class ForceReach {
       if (!standing) continue;
       // A rival's unit of the kind next to it can be captured where it stands.
       for (const Unit& unit : state_.units)
-        if (unit.owner != player_.id && unit.kind == kind_ && nextTo(unit, at)) reachPlace(unit);
+        if (unit.owner != player_.id && unit.kind == kind_ && nextTo(unit, at)) capture(unit);
     }
   }
 
