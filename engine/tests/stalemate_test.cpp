@@ -273,16 +273,21 @@ TEST(Stalemate, ADeathmatchNobodyCanDecideEndsWithTheLeader) {
   EXPECT_EQ(ended.endReason, "stalemate");
   EXPECT_EQ(ended.log.back(), "Nobody can take a rival's town any more: Bob leads with 2 points and wins");
 
-  // A force that can reach a rival, or a town or route still to build,
-  // keeps it going; a card left in the deck does not, since points do not win.
+  // A force that can reach a rival, or a town or route still to build by a
+  // player with a force, keeps it going; a card left in the deck does not,
+  // since points do not win, and neither does an unarmed player's route.
   GameState reach = stuckEmpires(true);
   routeTowardBob(reach, 0);
   GameState spread = stuckEmpires(true);
   spread.players[2].pieces.roads = 1;
+  spread.players[2].forces = 1;
+  GameState unarmed = stuckEmpires(true);
+  unarmed.players[2].pieces.roads = 1;
   GameState deck = stuckEmpires(true);
   deck.devDeck = {"victory"};
   EXPECT_EQ(endTurnOp(reach).phase, "roll");
   EXPECT_EQ(endTurnOp(spread).phase, "roll");
+  EXPECT_EQ(endTurnOp(unarmed).endReason, "stalemate");
   EXPECT_EQ(endTurnOp(deck).endReason, "stalemate");
 }
 
