@@ -163,6 +163,16 @@ void routeTowardBob(GameState& state, PlayerId owner) {
         state.edges[e].owner = owner;
 }
 
+// A unit on the corner next to Bob's city.
+void addUnitBesideBob(GameState& state, const std::string& id, PlayerId owner, const std::string& kind) {
+  Unit unit;
+  unit.id = id;
+  unit.owner = owner;
+  unit.kind = kind;
+  unit.vertexId = state.vertices[static_cast<std::size_t>(state.boardIndex().vertexNeighbours[20].front())].id;
+  state.units.push_back(unit);
+}
+
 // Water & Steam on, and every tile at the corner turned to sea: a town
 // there stands on open water.
 void putAtSea(GameState& state, int corner) {
@@ -194,12 +204,7 @@ TEST(Stalemate, AForceCountsOnlyWhereItCanReachARivalsBuilding) {
       {"its routes lead there, but a fleet it can neither share with nor fight holds the corner",
        [](GameState& s) {
          routeTowardBob(s, 0);
-         Unit fleet;
-         fleet.id = "u-2-1-efgh";
-         fleet.owner = 2;
-         fleet.kind = "fleet";
-         fleet.vertexId = s.vertices[s.boardIndex().vertexNeighbours[20].front()].id;
-         s.units.push_back(fleet);
+         addUnitBesideBob(s, "u-2-1-efgh", 2, "fleet");
        },
        false},
       {"a route piece left to build the way", [](GameState& s) { s.players[0].pieces.roads = 1; }, true},
@@ -232,12 +237,7 @@ TEST(Stalemate, AForceCountsOnlyWhereItCanReachARivalsBuilding) {
       {"a force left to build, but Bob's army holds that town",
        [](GameState& s) {
          armWaterTownNextToBob(s);
-         Unit army;
-         army.id = "u-1-1-ijkl";
-         army.owner = 1;
-         army.kind = "army";
-         army.vertexId = s.vertices[s.boardIndex().vertexNeighbours[20].front()].id;
-         s.units.push_back(army);
+         addUnitBesideBob(s, "u-1-1-ijkl", 1, "army");
        },
        false},
       {"a force left to build, but its only route next to Bob is a maritime one",
