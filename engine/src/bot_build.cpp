@@ -7,6 +7,7 @@
 #include "expansion_seam.hpp"
 #include "placement.hpp"
 #include "rules_catalogue.hpp"
+#include "stalemate.hpp"
 #include "state_helpers.hpp"
 #include "victory_points.hpp"
 
@@ -39,6 +40,16 @@ int heldByOthers(const GameState& state, PlayerId player, const std::string& res
   return total;
 }
 
+// With Water & Steam alone the bot leaves its fish alone until the deck is
+// empty and nobody can build a town or route: its fish are then among the
+// last points to gain, and a game only they can still decide would
+// otherwise never end. A Deathmatch is not won by points.
+bool fishAreTheLastPoints(const GameState& state) {
+  const PlayerState* me = state.findPlayer(state.currentPlayer);
+  return state.expansions.waterSteam && !state.deathmatch && me && me->fish.value_or(0) > 0 &&
+         state.devDeck.empty() && !anyoneCanStillSpread(state);
+}
+
 // Expansions add their own build steps ahead of the general ones, in this
 // order: Empires' army moves, Cities & Guards' cards, improvements and
 // guards, Lakes & Markets' fish.
@@ -47,7 +58,7 @@ std::optional<BotCommand> expansionStep(const GameState& state, RandomSource& ra
     if (auto army = chooseEmpiresAction(state, state.currentPlayer, random)) return army;
   if (state.expansions.citiesGuards)
     if (auto step = citiesGuardsBotStep(state)) return step;
-  if (state.expansions.lakesMarkets)
+  if (state.expansions.lakesMarkets || fishAreTheLastPoints(state))
     if (auto fish = fishBotStep(state)) return fish;
   return std::nullopt;
 }

@@ -35,16 +35,35 @@ bool canStillSpread(const GameState& rich, PlayerId player) {
   return false;
 }
 
-bool anyoneCanStillSpread(const GameState& state) {
+// Whether one of the players `counts` picks can still build a town or route.
+template <class Counts>
+bool spreadLeftFor(const GameState& state, Counts counts) {
   // Every town and route needs a piece: without one nobody need be looked at.
-  const auto hasPiece = [](const PlayerState& p) {
-    return !p.retired && (p.pieces.towns > 0 || p.pieces.roads > 0 || p.pieces.maritime > 0);
+  const auto hasPiece = [&](const PlayerState& p) {
+    return !p.retired && counts(p) && (p.pieces.towns > 0 || p.pieces.roads > 0 || p.pieces.maritime > 0);
   };
   if (std::none_of(state.players.begin(), state.players.end(), hasPiece)) return false;
   const GameState rich = withFullHands(state);
   return std::any_of(state.players.begin(), state.players.end(),
-                     [&](const PlayerState& p) { return !p.retired && canStillSpread(rich, p.id); });
+                     [&](const PlayerState& p) { return hasPiece(p) && canStillSpread(rich, p.id); });
 }
+
+// An army or fleet on the board, or one left to build; without Empires,
+// where nobody has one, everyone.
+bool isArmed(const GameState& state, const PlayerState& player) {
+  if (!state.expansions.empires) return true;
+  return player.forces.value_or(0) > 0 || std::any_of(state.units.begin(), state.units.end(), [&](const Unit& unit) {
+           return unit.owner == player.id && (unit.kind == "army" || unit.kind == "fleet");
+         });
+}
+
+}  // namespace
+
+bool anyoneCanStillSpread(const GameState& state) {
+  return spreadLeftFor(state, [](const PlayerState&) { return true; });
+}
+
+namespace {
 
 int citiesStillBuildable(const GameState& rich, PlayerId player) {
   const auto towns = std::count_if(rich.vertices.begin(), rich.vertices.end(),
@@ -75,7 +94,7 @@ bool canStillBeWon(const GameState& state) { return pointsCanStillDecide(state) 
 
 bool onlyConquestCanDecide(const GameState& state) {
   if (!state.expansions.empires || state.isOver() || isSetupPhase(state)) return false;
-  return state.deathmatch || !pointsCanStillDecide(state);
+  return (state.deathmatch || !pointsCanStillDecide(state)) && empiresCanStillScore(state);
 }
 
 bool onlyCitiesLeftToBuild(const GameState& state, PlayerId player) {
@@ -91,7 +110,11 @@ bool onlyCitiesLeftToBuild(const GameState& state, PlayerId player) {
 
 bool endStalemate(GameState& state) {
   if (state.isOver() || isSetupPhase(state)) return false;
-  if (state.deathmatch ? anyoneCanStillSpread(state) || empiresCanStillScore(state) : canStillBeWon(state))
+  // In a Deathmatch only a conquest decides: an unarmed player's towns and
+  // routes cannot make one, and a player holding towns no force may ever
+  // assault, unarmed, would otherwise keep the game going while it builds.
+  const auto armed = [&](const PlayerState& p) { return isArmed(state, p); };
+  if (state.deathmatch ? spreadLeftFor(state, armed) || empiresCanStillScore(state) : canStillBeWon(state))
     return false;
   const PlayerState* leader = nullptr;
   int best = 0;

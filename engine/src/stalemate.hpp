@@ -15,11 +15,15 @@ namespace brennix::engine {
 bool pointsCanStillDecide(const GameState& state);
 // That, or a force that could still take a rival's town or city.
 bool canStillBeWon(const GameState& state);
+// Whether a player still in the game can build a town or a route anywhere,
+// prices aside.
+bool anyoneCanStillSpread(const GameState& state);
 
 // Whether nothing but a conquest can decide the game any more: an Empires
 // game in play that is a Deathmatch, or in which nobody can reach the
-// target any other way. The bots then go for the conquest whatever their
-// doctrine; when no conquest is possible either, the game is a stalemate.
+// target any other way, and in which a force could still take a rival's
+// town or city. The bots then go for the conquest whatever their doctrine;
+// when no conquest is possible either, the game is a stalemate.
 bool onlyConquestCanDecide(const GameState& state);
 
 // Whether a city is the only building the player could still add, whatever

@@ -163,6 +163,35 @@ void routeTowardBob(GameState& state, PlayerId owner) {
         state.edges[e].owner = owner;
 }
 
+// A unit on the corner next to Bob's city.
+void addUnitBesideBob(GameState& state, const std::string& id, PlayerId owner, const std::string& kind) {
+  Unit unit;
+  unit.id = id;
+  unit.owner = owner;
+  unit.kind = kind;
+  unit.vertexId = state.vertices[static_cast<std::size_t>(state.boardIndex().vertexNeighbours[20].front())].id;
+  state.units.push_back(unit);
+}
+
+// Water & Steam on, and every tile at the corner turned to sea: a town
+// there stands on open water.
+void putAtSea(GameState& state, int corner) {
+  state.expansions.waterSteam = true;
+  const auto& tiles = state.vertices[static_cast<std::size_t>(corner)].hexes;
+  for (auto& hex : state.hexes.editAll())
+    if (std::find(tiles.begin(), tiles.end(), hex.id) != tiles.end()) hex.resource = "sea";
+}
+
+// Ann unarmed with a force left and a town on open water next to Bob's city,
+// which her army may stand on but Bob's may not assault.
+void armWaterTownNextToBob(GameState& state) {
+  state.units.clear();
+  state.players[0].forces = 1;
+  const int corner = state.boardIndex().vertexNeighbours[20].front();
+  placeBuilding(state, state.vertices[static_cast<std::size_t>(corner)].id, 0);
+  putAtSea(state, corner);
+}
+
 TEST(Stalemate, AForceCountsOnlyWhereItCanReachARivalsBuilding) {
   struct Case {
     const char* what;
@@ -175,12 +204,7 @@ TEST(Stalemate, AForceCountsOnlyWhereItCanReachARivalsBuilding) {
       {"its routes lead there, but a fleet it can neither share with nor fight holds the corner",
        [](GameState& s) {
          routeTowardBob(s, 0);
-         Unit fleet;
-         fleet.id = "u-2-1-efgh";
-         fleet.owner = 2;
-         fleet.kind = "fleet";
-         fleet.vertexId = s.vertices[s.boardIndex().vertexNeighbours[20].front()].id;
-         s.units.push_back(fleet);
+         addUnitBesideBob(s, "u-2-1-efgh", 2, "fleet");
        },
        false},
       {"a route piece left to build the way", [](GameState& s) { s.players[0].pieces.roads = 1; }, true},
@@ -191,6 +215,39 @@ TEST(Stalemate, AForceCountsOnlyWhereItCanReachARivalsBuilding) {
        [](GameState& s) {
          s.units[0].vertexId = s.vertices[s.boardIndex().vertexNeighbours[20].front()].id;
          s.players[1].retired = true;
+       },
+       false},
+      {"Bob's city stands on open water: no army may assault it",
+       [](GameState& s) {
+         s.units[0].vertexId = s.vertices[s.boardIndex().vertexNeighbours[20].front()].id;
+         putAtSea(s, 20);
+       },
+       false},
+      {"a fleet stands next to it",
+       [](GameState& s) {
+         s.units[0].vertexId = s.vertices[s.boardIndex().vertexNeighbours[20].front()].id;
+         s.units[0].kind = "fleet";
+         s.expansions.empiresMaritime = true;
+         putAtSea(s, 20);
+       },
+       true},
+      {"a force left to build on a town next to Bob",
+       [](GameState& s) { armWaterTownNextToBob(s); },
+       true},
+      {"a force left to build, but Bob's army holds that town",
+       [](GameState& s) {
+         armWaterTownNextToBob(s);
+         addUnitBesideBob(s, "u-1-1-ijkl", 1, "army");
+       },
+       false},
+      {"a force left to build, but its only route next to Bob is a maritime one",
+       [](GameState& s) {
+         s.units.clear();
+         s.players[0].forces = 1;
+         const BoardIndex& index = s.boardIndex();
+         const int side = index.edgesAtVertex[index.vertexNeighbours[20].front()].front();
+         s.edges[side].owner = 0;
+         s.edges[side].isMaritime = true;
        },
        false},
       {"a force left to build on a road next to Bob",
@@ -216,16 +273,21 @@ TEST(Stalemate, ADeathmatchNobodyCanDecideEndsWithTheLeader) {
   EXPECT_EQ(ended.endReason, "stalemate");
   EXPECT_EQ(ended.log.back(), "Nobody can take a rival's town any more: Bob leads with 2 points and wins");
 
-  // A force that can reach a rival, or a town or route still to build,
-  // keeps it going; a card left in the deck does not, since points do not win.
+  // A force that can reach a rival, or a town or route still to build by a
+  // player with a force, keeps it going; a card left in the deck does not,
+  // since points do not win, and neither does an unarmed player's route.
   GameState reach = stuckEmpires(true);
   routeTowardBob(reach, 0);
   GameState spread = stuckEmpires(true);
   spread.players[2].pieces.roads = 1;
+  spread.players[2].forces = 1;
+  GameState unarmed = stuckEmpires(true);
+  unarmed.players[2].pieces.roads = 1;
   GameState deck = stuckEmpires(true);
   deck.devDeck = {"victory"};
   EXPECT_EQ(endTurnOp(reach).phase, "roll");
   EXPECT_EQ(endTurnOp(spread).phase, "roll");
+  EXPECT_EQ(endTurnOp(unarmed).endReason, "stalemate");
   EXPECT_EQ(endTurnOp(deck).endReason, "stalemate");
 }
 
@@ -245,7 +307,14 @@ TEST(Stalemate, OnlyAConquestDecidesWhenNoPointIsLeftOrPointsDoNotWin) {
          s.vpTarget = 4;
        },
        false},
-      {"a Deathmatch with a card left", [](GameState& s) { s.deathmatch = true, s.devDeck = {"victory"}; }, true},
+      {"every point taken, nobody in reach", [](GameState&) {}, false},
+      {"a Deathmatch with a card left, a rival in reach",
+       [](GameState& s) {
+         s.deathmatch = true, s.devDeck = {"victory"};
+         routeTowardBob(s, 0);
+       },
+       true},
+      {"a Deathmatch, nobody in reach", [](GameState& s) { s.deathmatch = true; }, false},
       {"without Empires", [](GameState& s) { s.expansions.empires = false; }, false},
       {"in set-up", [](GameState& s) { s.phase = "setup_town"; }, false},
       {"after the end", [](GameState& s) { s.phase = "gameover"; }, false},

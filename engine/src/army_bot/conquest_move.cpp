@@ -23,19 +23,26 @@ std::optional<ArmyProposal> conquestMoveOption(const GameState& state, PlayerId 
   if (!canTakeHostileAction(state)) return std::nullopt;
   int best = 0;
   std::optional<ArmyProposal> proposal;
-  const auto consider = [&](const Unit& unit, const std::optional<std::string>& vertexId,
-                            const std::optional<std::string>& edgeId) {
-    const GameState moved = relocateUnit(state, unit.id, vertexId, edgeId);
-    const int worth = strikeWorth(moved, unit.id);
-    if (worth <= best) return;
-    best = worth;
-    proposal = ArmyProposal{"moveUnit", unit.id, vertexId, edgeId, std::nullopt, 0};
-  };
-  for (const Unit& unit : state.units) {
+  // Each legal move is tried on one copy of the state, the unit put back
+  // after: what a unit may attack depends on where the units stand alone.
+  GameState moved = state;
+  for (std::size_t i = 0; i < state.units.size(); ++i) {
+    const Unit& unit = state.units[i];
     if (!commandsUnit(state, bot, unit) || strikeWorth(state, unit.id) > 0) continue;
+    Unit& trial = moved.units[i];
+    const auto consider = [&](const std::optional<std::string>& vertexId, const std::optional<std::string>& edgeId) {
+      trial.vertexId = vertexId;
+      trial.edgeId = edgeId;
+      const int worth = strikeWorth(moved, unit.id);
+      if (worth <= best) return;
+      best = worth;
+      proposal = ArmyProposal{"moveUnit", unit.id, vertexId, edgeId, std::nullopt, 0};
+    };
     const SpotSet moves = legalUnitMoves(state, unit.id);
-    for (const auto& id : moves.vertices) consider(unit, id, std::nullopt);
-    for (const auto& id : moves.edges) consider(unit, std::nullopt, id);
+    for (const auto& id : moves.vertices) consider(id, std::nullopt);
+    for (const auto& id : moves.edges) consider(std::nullopt, id);
+    trial.vertexId = unit.vertexId;
+    trial.edgeId = unit.edgeId;
   }
   return proposal;
 }

@@ -79,6 +79,12 @@ TEST(ConquestOnly, AnIdleUnitMovesToWhereItCanStrike) {
   EXPECT_FALSE(conquestMoveOption(there, 0));
 }
 
+BotCommand fishForOre() {
+  BotCommand command = bot_command::simple("tradeFishResource");
+  command.resource = "ore";
+  return command;
+}
+
 TEST(ConquestOnly, ABotWithAForceLeftTradesTowardsAnArmy) {
   struct Case {
     const char* what;
@@ -93,6 +99,18 @@ TEST(ConquestOnly, ABotWithAForceLeftTradesTowardsAnArmy) {
       {"no offer after one this turn", {{"grain", 3}, {"ore", 1}, {"wood", 1}},
        [](GameState& s) { s.tradeAttempted = true; }, std::nullopt},
       {"the grain the army needs is not spare", {{"grain", 3}, {"ore", 1}}, [](GameState&) {}, std::nullopt},
+      {"fish from the shoals buy the ore lacking", {{"grain", 3}, {"ore", 1}},
+       [](GameState& s) {
+         s.expansions.waterSteam = true;
+         s.players[0].fish = 2;
+       },
+       fishForOre()},
+      {"a fish short of a card", {{"grain", 3}, {"ore", 1}},
+       [](GameState& s) {
+         s.expansions.waterSteam = true;
+         s.players[0].fish = 1;
+       },
+       std::nullopt},
       {"nothing lacking", {{"grain", 3}, {"ore", 2}, {"wood", 4}}, [](GameState&) {}, std::nullopt},
       {"no force left", {{"grain", 3}, {"ore", 1}, {"wood", 4}}, [](GameState& s) { s.players[0].forces = 0; },
        std::nullopt},

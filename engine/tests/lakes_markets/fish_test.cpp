@@ -236,6 +236,32 @@ TEST(FishBotStep, TheBotTradesOnlyWithLakesAndMarkets) {
   EXPECT_NE(decideBotCommand(state, random)->type, "tradeFishResource");
 }
 
+TEST(FishBotStep, WithWaterAndSteamAloneTheBotBuysAPointOnceTheBoardIsSpent) {
+  struct Case {
+    const char* what;
+    std::function<void(GameState&)> change;
+    bool buysPoint;
+  } cases[] = {
+      {"deck empty, no town or route left to build", [](GameState&) {}, true},
+      {"a card left in the deck", [](GameState& s) { s.devDeck = {"victory"}; }, false},
+      {"a route left to build", [](GameState& s) { s.players[1].pieces.roads = 1; }, false},
+      {"a Deathmatch", [](GameState& s) { s.deathmatch = true; }, false},
+  };
+  for (const auto& c : cases) {
+    GameState state = fishing(7);
+    state.expansions.lakesMarkets = false;
+    state.expansions.waterSteam = true;
+    state.players[0].isBot = true;
+    state.devDeck.clear();
+    for (auto& player : state.players.editAll()) player.pieces = Pieces{};
+    c.change(state);
+    ScriptedRandom random;
+    const auto command = decideBotCommand(state, random);
+    ASSERT_TRUE(command) << c.what;
+    EXPECT_EQ(command->type == "tradeFish" && command->benefitType == "vp", c.buysPoint) << c.what;
+  }
+}
+
 TEST(FishProduction, LakesAndShoalsPayFishOnTheirNumber) {
   struct Case {
     const char* name;
