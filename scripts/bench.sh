@@ -44,12 +44,15 @@ build_release() {
   (cd "$src/web" && BRENNIX_BUILD_DIR="$out" npx vite build --outDir "$out/web-dist" --emptyOutDir --logLevel warn)
   [[ -f $out/native/build.ninja ]] || cmake -S "$src" -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBRENNIX_WEB_DIST="$out/web-dist" >/dev/null
-  cmake --build "$out/native" -j "$JOBS"
+  # Only what is measured: the program, the simulator and the benchmarks
+  # (the tests are not, and an older commit's may not link in release mode).
   # Older commits build their benchmarks by default and have no such target.
   # grep reads the whole list: with -q it would stop at the match and, under
   # pipefail, ninja's broken pipe would fail the test.
   if ninja -C "$out/native" -t targets all | grep '^benchmarks:' >/dev/null; then
-    cmake --build "$out/native" -j "$JOBS" --target benchmarks
+    cmake --build "$out/native" -j "$JOBS" --target brennix brennix-sim benchmarks
+  else
+    cmake --build "$out/native" -j "$JOBS"
   fi
 }
 

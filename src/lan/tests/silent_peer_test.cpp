@@ -8,6 +8,7 @@
 #include "async_runtime.hpp"
 
 #include <boost/json/object.hpp>
+#include <boost/json/value_to.hpp>
 #include <gtest/gtest.h>
 
 namespace brennix::lan::test::silent_peer {
