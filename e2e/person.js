@@ -17,8 +17,7 @@ export function readScreen() {
   if (!document.querySelector('[data-testid="play-screen"]')) return { elsewhere: true };
   const dialog = document.querySelector('[role="dialog"]');
   const panel = document.querySelector('[data-testid="action-panel"]');
-  const corner = (g) => g.getAttribute('data-vertex');
-  const side = (g) => g.getAttribute('data-edge');
+  const glowing = (kind) => document.querySelector(`[data-layer="${kind}-glows"]`)?.getAttribute('data-glowing')?.split(' ') ?? [];
   return {
     dialog: dialog && {
       heading: text(dialog.querySelector('h2') ?? dialog),
@@ -30,8 +29,8 @@ export function readScreen() {
     },
     panel: panel && { text: text(panel), buttons: buttons(panel) },
     view: document.querySelector('[data-testid="board-viewport"]')?.firstElementChild.style.transform,
-    glowCorners: [...document.querySelectorAll('[data-layer="corners"] [data-vertex]')].filter((g) => g.querySelector('[data-glow]')).map(corner),
-    glowSides: [...document.querySelectorAll('[data-layer="sides"] [data-edge]')].filter((g) => g.querySelector('[data-glow]')).map(side),
+    glowCorners: glowing('corner'),
+    glowSides: glowing('side'),
     numberedTiles: [...document.querySelectorAll('[data-layer="tiles"] [data-hex]')]
       .filter((g) => g.querySelector('[data-token]') && !g.querySelector('[data-bandit]'))
       .map((g) => g.getAttribute('data-hex')),
@@ -46,20 +45,43 @@ const pick = (list, seed) => list[seed % list.length];
 // What the person builds, most valuable first.
 const BUILDS = ['City', 'Town', 'Road'];
 
-export const corner = (id) => `[data-layer="corners"] [data-vertex="${id}"] [data-hit]`;
-export const side = (id) => `[data-layer="sides"] [data-edge="${id}"] [data-hit]`;
+// A glowing corner or side, named by its id: the board draws all glows of a
+// kind as one path, so it is found through its layer's list of spots.
+export const corner = (id) => ({ glow: 'corner', id });
+export const side = (id) => ({ glow: 'side', id });
 const tile = (id) => `[data-layer="tiles"] [data-hex="${id}"] .brennix-hex-click`;
 
-// Board targets are clicked with the mouse at their middle on screen (a
-// straight side has no width of its own for an element click).
-export const middleOf = (browser, selector) =>
-  browser.execute((selector) => {
-    const box = document.querySelector(selector).getBoundingClientRect();
-    return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
-  }, selector);
+// Where a target lies on screen, or null when the page does not show it: an
+// element (a selector) at the middle of its box, a glowing spot at its
+// board point as the picture draws it (kept in aspect, centred in its box,
+// scaled and moved with the board's zoom and pan). A straight side has no
+// width of its own for an element click, so every board target is clicked
+// with the mouse at its point.
+export const middleOf = (browser, target) =>
+  browser.execute((target) => {
+    if (typeof target === 'string') {
+      const el = document.querySelector(target);
+      if (!el) return null;
+      const box = el.getBoundingClientRect();
+      return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+    }
+    const layer = document.querySelector(`[data-layer="${target.glow}-glows"]`);
+    const index = layer ? layer.getAttribute('data-glowing').split(' ').indexOf(target.id) : -1;
+    if (index < 0) return null;
+    const [x, y] = layer.getAttribute('data-at').split(' ')[index].split(',').map(Number);
+    const svg = layer.ownerSVGElement;
+    const box = svg.getBoundingClientRect();
+    const view = svg.viewBox.baseVal;
+    const scale = Math.min(box.width / view.width, box.height / view.height);
+    const left = box.left + (box.width - view.width * scale) / 2;
+    const top = box.top + (box.height - view.height * scale) / 2;
+    return { x: Math.round(left + (x - view.x) * scale), y: Math.round(top + (y - view.y) * scale) };
+  }, target);
 
-export async function mouseClick(browser, selector) {
-  const { x, y } = await middleOf(browser, selector);
+export async function mouseClick(browser, target) {
+  const at = await middleOf(browser, target);
+  if (!at) throw new Error(`nothing on screen for ${JSON.stringify(target)}`);
+  const { x, y } = at;
   await browser
     .action('pointer', { parameters: { pointerType: 'mouse' } })
     .move({ x, y, origin: 'viewport' })

@@ -31,7 +31,7 @@
 // until the next task has run with the layout up to date.
 import { createPlayer, makeSandbox, openProgram, painted } from '../harness.js';
 import { boardIndex, fillHand, playToBuild, putTown, restock } from '../expansionPlay.js';
-import { readScreen } from '../person.js';
+import { corner, middleOf, readScreen, side } from '../person.js';
 import { clickSeries, installClickClock, printClicks, spot, timedClick } from './boardClicks.js';
 import { describeBoard, printTimes, waitForSetUpTurn } from './redrawFigures.js';
 
@@ -100,8 +100,6 @@ function timeHeaderRedraws(count, done) {
 }
 
 const has = (browser, selector) => browser.execute((selector) => document.querySelector(selector) !== null, selector);
-const cornerHit = (id) => `[data-layer="corners"] [data-vertex="${id}"] [data-hit]`;
-const sideHit = (id) => `[data-layer="sides"] [data-edge="${id}"] [data-hit]`;
 const panelButton = '[data-testid="action-panel"] button';
 
 // One board's clicks, each checked to have shown what it should.
@@ -132,7 +130,7 @@ async function setUpTurn(browser, board, series) {
   let screen = await board.screen();
   const town = middle(screen.glowCorners);
   if (!town) board.fail('no corner glows at a set-up turn');
-  series.add(await board.click(await spot(browser, cornerHit(town)), 'a town spot picked', () => has(browser, `[data-vertex="${town}"] [data-picked]`)));
+  series.add(await board.click(await middleOf(browser, corner(town)), 'a town spot picked', () => has(browser, `[data-vertex="${town}"] [data-picked]`)));
   series.add(
     await board.click(await board.panel('Confirm town'), '"Confirm town"', () => has(browser, `[data-vertex="${town}"] [data-building="town"]`)),
   );
@@ -140,7 +138,7 @@ async function setUpTurn(browser, board, series) {
   const road = middle(screen.glowSides);
   if (!road) board.fail('no side glows after the set-up town');
   series.add(
-    await board.click(await spot(browser, sideHit(road)), 'a road spot picked', async () => (await board.screen()).panel?.buttons.some((b) => b.text.startsWith('Confirm '))),
+    await board.click(await middleOf(browser, side(road)), 'a road spot picked', async () => (await board.screen()).panel?.buttons.some((b) => b.text.startsWith('Confirm '))),
   );
   series.add(await board.click(await board.panel('Confirm '), 'the set-up road confirmed', () => has(browser, `[data-edge="${road}"] [data-route]`)));
 }
@@ -165,8 +163,8 @@ async function buildRound(browser, board, series) {
     }
     const id = middle(targets);
     const [at, drawn] =
-      mode === 'Road' ? [sideHit(id), `[data-edge="${id}"] [data-route]`] : [cornerHit(id), `[data-vertex="${id}"] [data-building]`];
-    series.add(await board.click(await spot(browser, at), `a ${mode.toLowerCase()} placed`, () => has(browser, drawn)));
+      mode === 'Road' ? [side(id), `[data-edge="${id}"] [data-route]`] : [corner(id), `[data-vertex="${id}"] [data-building]`];
+    series.add(await board.click(await middleOf(browser, at), `a ${mode.toLowerCase()} placed`, () => has(browser, drawn)));
     placed += 1;
   }
   return placed;

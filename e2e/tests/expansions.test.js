@@ -1,7 +1,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { ensurePlayer, keepPicture, logIn, makeSandbox, openProgram, painted, reloadToLogin } from '../harness.js';
-import { corner, mouseClick, panelButton, side } from '../person.js';
+import { corner, middleOf, mouseClick, panelButton, side } from '../person.js';
 import {
   boardIndex,
   dialogButton,
@@ -99,7 +99,7 @@ describe('the expansions played from the screen', () => {
     assert.ok(id, `a glowing ${drawn} to click among ${JSON.stringify(screen)}`);
     const target = drawn === 'corner' ? corner(id) : side(id);
     // A glow read just before the board redrew may be gone: read again.
-    if (!(await browser.$(target).isExisting())) return clickGlowing(kind, choose);
+    if (!(await middleOf(browser, target))) return clickGlowing(kind, choose);
     await click(target);
     await painted(browser);
     return id;

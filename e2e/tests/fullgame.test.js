@@ -75,16 +75,11 @@ describe('a whole game against two bots', () => {
     });
     // The glowing corner nearest the middle of the board, so that the drag
     // stays well inside it.
-    const id = await browser.execute(() => {
-      const frame = document.querySelector('[data-testid="board-viewport"]').getBoundingClientRect();
-      const middle = { x: frame.x + frame.width / 2, y: frame.y + frame.height / 2 };
-      const away = (g) => {
-        const box = g.querySelector('[data-hit]').getBoundingClientRect();
-        return Math.hypot(box.x + box.width / 2 - middle.x, box.y + box.height / 2 - middle.y);
-      };
-      const glowing = [...document.querySelectorAll('[data-layer="corners"] [data-vertex]')].filter((g) => g.querySelector('[data-glow]'));
-      return glowing.sort((a, b) => away(a) - away(b))[0].getAttribute('data-vertex');
-    });
+    const frame = await middleOf('[data-testid="board-viewport"]');
+    const { glowCorners } = await browser.execute(readScreen);
+    const spots = await Promise.all(glowCorners.map(async (id) => ({ id, at: await middleOf(corner(id)) })));
+    const away = ({ at }) => Math.hypot(at.x - frame.x, at.y - frame.y);
+    const { id } = spots.sort((a, b) => away(a) - away(b))[0];
     const { x, y } = await middleOf(corner(id));
     const viewport = await browser.$('[data-testid="board-viewport"]');
     const transform = () => browser.execute((el) => el.firstElementChild.style.transform, viewport);

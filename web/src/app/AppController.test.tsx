@@ -11,6 +11,7 @@ import { ControllerStore, type ControllerStoreClient } from './controllerStore';
 import { deriveScreen } from './controllerState';
 import { moduleEngine, type Game } from './gameEngine';
 import { loadLaterParts } from './laterParts';
+import { glowing, releaseOnGlow } from '../board/testSupport';
 
 await loadLaterParts();
 
@@ -92,8 +93,7 @@ describe('the play screen in the app', () => {
     const dispatch = vi.spyOn(controller, 'dispatchAction');
     startFromSetup(/^Small\s*19$/, 3, 0, 10);
     const player = game().state.currentPlayer;
-    const corner = document.querySelector('[data-layer="corners"] [data-glow]')!;
-    fireEvent.pointerUp(corner);
+    releaseOnGlow(document, 'corner', glowing(document, 'corner')[0]);
     press('Confirm town');
     const [type, payload] = dispatch.mock.lastCall as [string, { vertexId: string }];
     expect(type).toBe('placeTown');

@@ -4,7 +4,7 @@ import { cleanup, fireEvent, render } from '@testing-library/react';
 import type { GameState, Unit } from '../engine/gameState';
 import { BoardView, type BoardViewProps } from './BoardView';
 import { BoardViewport } from './BoardViewport';
-import { engineGame, fakeAsk, withState } from './testSupport';
+import { engineGame, fakeAsk, glowing, releaseOnGlow, withState } from './testSupport';
 
 let game: GameState;
 beforeAll(async () => {
@@ -37,10 +37,9 @@ describe('BoardView', () => {
   it('reports a release on a glowing corner and keeps other corners silent', () => {
     const legal = game.vertices[5].id;
     const { container, onVertexClick } = draw({ state: game, ask: fakeAsk({ legalTownSpots: () => [legal] }) });
-    const glows = container.querySelectorAll('[data-layer="corners"] [data-glow]');
-    expect(glows).toHaveLength(1);
-    fireEvent.pointerUp(glows[0]);
-    expect(onVertexClick).toHaveBeenCalledWith(legal);
+    expect(glowing(container, 'corner')).toEqual([legal]);
+    releaseOnGlow(container, 'corner', legal);
+    expect(onVertexClick).toHaveBeenCalledExactlyOnceWith(legal);
   });
 
   it('shows the picked corner as a filled disc instead of its ring', () => {
@@ -48,7 +47,7 @@ describe('BoardView', () => {
     const { container } = draw({ state: game, setupPick: { kind: 'town', id: legal }, ask: fakeAsk({ legalTownSpots: () => [legal] }) });
     const corner = container.querySelector(`[data-vertex="${legal}"]`)!;
     expect(corner.querySelector('[data-picked]')).not.toBeNull();
-    expect(corner.querySelector('[data-glow]')).toBeNull();
+    expect(glowing(container, 'corner')).toEqual([]);
   });
 
   it('makes tiles clickable only while the bandit or the pirate moves', () => {
@@ -87,15 +86,15 @@ describe('BoardView', () => {
     const legal = game.vertices[5].id;
     const { container, getByTestId, onVertexClick } = draw({ state: game, ask: fakeAsk({ legalTownSpots: () => [legal] }) });
     const frame = getByTestId('board-viewport');
-    const glow = container.querySelector('[data-layer="corners"] [data-glow]')!;
     // The drag's grabbing cursor lies on a cover of its own, shown only
     // while the drag pans.
     const cover = getByTestId('board-drag-cover');
+    const glow = container.querySelector('[data-layer="corner-glows"] [data-hit]')!;
     fireEvent.pointerDown(frame, { clientX: 100, clientY: 100 });
     fireEvent.mouseDown(frame, { button: 0, clientX: 100, clientY: 100 });
     fireEvent.mouseMove(frame, { buttons: 1, clientX: 140, clientY: 120 });
     expect(cover.style.display).toBe('block');
-    fireEvent.pointerUp(glow);
+    releaseOnGlow(container, 'corner', legal);
     fireEvent.mouseUp(frame);
     expect(onVertexClick).not.toHaveBeenCalled();
     expect(cover.style.display).toBe('none');
@@ -104,7 +103,7 @@ describe('BoardView', () => {
     fireEvent.mouseDown(glow, { button: 0, clientX: 140, clientY: 120 });
     fireEvent.mouseMove(frame, { buttons: 1, clientX: 141, clientY: 121 });
     expect(cover.style.display).toBe('none');
-    fireEvent.pointerUp(glow);
+    releaseOnGlow(container, 'corner', legal);
     fireEvent.mouseUp(frame);
     expect(onVertexClick).toHaveBeenCalledWith(legal);
     expect(frame.style.cursor).toBe('grab');
@@ -149,7 +148,7 @@ describe('BoardView', () => {
       selectedUnit: 'mine',
       ask: fakeAsk({ legalUnitMoves: () => ({ vertices: [spot], edges: [] }) }),
     });
-    const hit = container.querySelector(`[data-vertex="${spot}"] [data-hit]`)!;
+    const hit = container.querySelector('[data-layer="corner-glows"] [data-hit]')!;
     const unit = container.querySelector('[data-unit="mine"]')!;
     expect(hit.compareDocumentPosition(unit) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
     fireEvent.pointerUp(unit.querySelector('circle')!);

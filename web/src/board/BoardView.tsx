@@ -1,10 +1,11 @@
 import { memo, useMemo } from 'react';
 import { askAll } from '../engine/askEngine';
-import type { EdgeId, GameState, HexId, PlayerId, Unit, VertexId } from '../engine/gameState';
+import type { EdgeId, GameState, HexId, PlayerId, Unit, Vertex, VertexId } from '../engine/gameState';
 import { hasSeaModule } from '../engine/catalogue';
 import { rulesCatalogue } from '../engine/play';
 import { AMBER, clickable, PICKED, release } from './boardCells';
 import { CornersLayer, HarborsLayer, SidesLayer, TerrainGradients, TileClips, TilesLayer } from './boardLayers';
+import { CornerGlows, SideGlows, type GlowSide, type GlowSpot } from './glowLayer';
 import { indexBoard, unitAnchor, type BoardIndex, type Point } from './drawingRules';
 import { fogPlan, resolveFogViewer, type FogView } from './fog';
 import { PirateMarker, UnitDisc } from './pieces';
@@ -67,6 +68,25 @@ function cornerLists(hexVertexIds: GameState['hexVertexIds'], index: BoardIndex)
   return lists;
 }
 
+// The glowing spots with their points, in the board's order; the picked
+// spot is drawn as picked instead.
+function glowingCorners(vertices: Vertex[], glowing: Set<VertexId>, picked: string | null): GlowSpot[] {
+  if (!glowing.size) return [];
+  return vertices.filter((v) => glowing.has(v.id) && v.id !== picked).map((v) => ({ id: v.id, at: { x: v.x, y: v.y } }));
+}
+
+function glowingSides(edges: GameState['edges'], glowing: Set<EdgeId>, picked: string | null, index: BoardIndex): GlowSide[] {
+  if (!glowing.size) return [];
+  const sides: GlowSide[] = [];
+  for (const edge of edges) {
+    if (!glowing.has(edge.id) || edge.id === picked) continue;
+    const a = index.vertices.get(edge.v1);
+    const b = index.vertices.get(edge.v2);
+    if (a && b) sides.push({ id: edge.id, a, b });
+  }
+  return sides;
+}
+
 function BoardViewImpl({
   state,
   onVertexClick,
@@ -95,6 +115,8 @@ function BoardViewImpl({
   const colorOf = (owner: PlayerId | null | undefined) => (owner === null || owner === undefined ? '#fff' : playerColors[owner] ?? '#fff');
   const pickedVertex = setupPick?.kind === 'town' ? setupPick.id : null;
   const pickedEdge = setupPick && setupPick.kind !== 'town' ? setupPick.id : null;
+  const cornerGlows = useMemo(() => glowingCorners(vertices, targets.glowVertices, pickedVertex), [vertices, targets.glowVertices, pickedVertex]);
+  const sideGlows = useMemo(() => glowingSides(edges, targets.glowEdges, pickedEdge, index), [edges, targets.glowEdges, pickedEdge, index]);
   const hexClicks = state.phase === 'bandit' || state.phase === 'pirate';
   const wideHits = state.phase === 'build' && (mode === 'army' || mode === 'fleet');
   const discs =
@@ -165,10 +187,10 @@ function BoardViewImpl({
           targets={targets}
           pickedEdge={pickedEdge}
           colors={playerColors}
-          glowColor={glowColor}
           wideHits={wideHits}
           onEdgeClick={onEdgeClick}
         />
+        <SideGlows sides={sideGlows} color={glowColor} wideHit={wideHits} onEdgeClick={onEdgeClick} />
 
         <g data-layer="units">{passiveUnits.map(drawUnit)}</g>
 
@@ -178,9 +200,9 @@ function BoardViewImpl({
           targets={targets}
           pickedVertex={pickedVertex}
           colors={playerColors}
-          glowColor={glowColor}
           onVertexClick={onVertexClick}
         />
+        <CornerGlows spots={cornerGlows} color={glowColor} onVertexClick={onVertexClick} />
 
         {discs && (
           <g data-layer="unit-targets">

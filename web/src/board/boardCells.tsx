@@ -95,47 +95,26 @@ interface SideCellProps {
   b: Point;
   // The owner's colour; null draws no route (none, or hidden by fog).
   routeColor: string | null;
-  glow: boolean;
   amber: boolean;
   picked: boolean;
-  glowColor: string;
   wideHit: boolean;
   onEdgeClick: (edgeId: string) => void;
 }
 
-export const SideCell = memo(function SideCell({ edge, a, b, routeColor, glow, amber, picked, glowColor, wideHit, onEdgeClick }: SideCellProps) {
+// A side's route and the marks that stay its own: the picked side and the
+// amber ones, few at a time. Glowing sides are drawn together (glowLayer).
+export const SideCell = memo(function SideCell({ edge, a, b, routeColor, amber, picked, wideHit, onEdgeClick }: SideCellProps) {
   const [p, q] = insetSegment(a, b, 10);
   const inset = { x1: p.x, y1: p.y, x2: q.x, y2: q.y };
   const report = release(() => onEdgeClick(edge.id));
   return (
     <g data-edge={edge.id}>
       {routeColor !== null && <RouteStroke a={a} b={b} edge={edge} color={routeColor} />}
-      {picked && <line {...inset} stroke={PICKED} strokeWidth={8} strokeLinecap="round" opacity={0.95} style={noPointer} />}
-      {glow && (
-        <line
-          data-glow=""
-          {...inset}
-          stroke={picked ? PICKED : glowColor}
-          strokeDasharray={picked ? undefined : '4 4'}
-          strokeWidth={5}
-          strokeLinecap="round"
-          opacity={0.9}
-          style={clickable}
-          onPointerUp={report}
-        />
+      {picked && <line data-picked="" {...inset} stroke={PICKED} strokeWidth={8} strokeLinecap="round" opacity={0.95} style={clickable} onPointerUp={report} />}
+      {amber && !picked && <line data-amber="" {...inset} stroke={AMBER} strokeDasharray="3 3" strokeWidth={5} strokeLinecap="round" opacity={0.75} style={clickable} onPointerUp={report} />}
+      {(amber || picked) && (
+        <line data-hit="" x1={a.x} y1={a.y} x2={b.x} y2={b.y} stroke="transparent" strokeWidth={wideHit ? 26 : 16} style={clickable} onPointerUp={report} />
       )}
-      {amber && <line data-amber="" {...inset} stroke={AMBER} strokeDasharray="3 3" strokeWidth={5} strokeLinecap="round" opacity={0.75} style={clickable} onPointerUp={report} />}
-      <line
-        data-hit=""
-        x1={a.x}
-        y1={a.y}
-        x2={b.x}
-        y2={b.y}
-        stroke="transparent"
-        strokeWidth={wideHit ? 26 : 16}
-        style={glow || amber ? clickable : noPointer}
-        onPointerUp={glow || amber ? report : undefined}
-      />
     </g>
   );
 });
@@ -145,25 +124,24 @@ interface CornerCellProps {
   // The building's colour; null draws no building.
   buildingColor: string | null;
   guardColor: string | null;
-  glow: boolean;
   amber: boolean;
   picked: boolean;
-  glowColor: string;
   onVertexClick: (vertexId: string) => void;
 }
 
-export const CornerCell = memo(function CornerCell({ vertex, buildingColor, guardColor, glow, amber, picked, glowColor, onVertexClick }: CornerCellProps) {
+// A corner's building and guard, and the marks that stay its own: the
+// picked corner and the amber ones. Glowing corners are drawn together
+// (glowLayer).
+export const CornerCell = memo(function CornerCell({ vertex, buildingColor, guardColor, amber, picked, onVertexClick }: CornerCellProps) {
   const report = release(() => onVertexClick(vertex.id));
   const { x, y } = vertex;
   return (
     <g data-vertex={vertex.id}>
       {buildingColor !== null && <Building vertex={vertex} color={buildingColor} />}
       {picked && <circle data-picked="" cx={x} cy={y} r={16} fill={PICKED} stroke="#0f172a" strokeWidth={2} opacity={0.9} style={clickable} onPointerUp={report} />}
-      {glow && !picked && <circle data-glow="" cx={x} cy={y} r={14} fill="none" stroke={glowColor} strokeWidth={2.5} strokeDasharray="2 2" style={clickable} onPointerUp={report} />}
       {amber && !picked && <circle data-amber="" cx={x} cy={y} r={14} fill="none" stroke={AMBER} strokeWidth={2.5} strokeDasharray="3 3" style={clickable} onPointerUp={report} />}
-      {(glow || amber || picked) && <circle data-hit="" cx={x} cy={y} r={18} fill="transparent" style={clickable} onPointerUp={report} />}
+      {(amber || picked) && <circle data-hit="" cx={x} cy={y} r={18} fill="transparent" style={clickable} onPointerUp={report} />}
       {vertex.guard && guardColor !== null && <GuardBadge at={vertex} guard={vertex.guard} color={guardColor} />}
     </g>
   );
 });
-

@@ -87,22 +87,20 @@ interface SidesLayerProps {
   targets: TargetSets;
   pickedEdge: string | null;
   colors: PlayerColors;
-  glowColor: string;
   wideHits: boolean;
   onEdgeClick: (edgeId: string) => void;
 }
 
-export const SidesLayer = memo(function SidesLayer({ edges, vertices, fog, targets, pickedEdge, colors, glowColor, wideHits, onEdgeClick }: SidesLayerProps) {
+export const SidesLayer = memo(function SidesLayer({ edges, vertices, fog, targets, pickedEdge, colors, wideHits, onEdgeClick }: SidesLayerProps) {
   return (
     <g data-layer="sides">
       {edges.map((edge) => {
         const a = vertices.get(edge.v1);
         const b = vertices.get(edge.v2);
         if (!a || !b) return null;
-        const glow = targets.glowEdges.has(edge.id);
         const amber = targets.amberEdges.has(edge.id);
         const picked = pickedEdge === edge.id;
-        if (edge.owner === null && !glow && !amber && !picked) return null;
+        if (edge.owner === null && !amber && !picked) return null;
         const hiddenRoute = fog.hidesEnemyPieces && edge.owner !== null && edge.owner !== fog.viewer && fog.hiddenEdges.has(edge.id);
         return (
           <SideCell
@@ -111,10 +109,8 @@ export const SidesLayer = memo(function SidesLayer({ edges, vertices, fog, targe
             a={a}
             b={b}
             routeColor={edge.owner !== null && !hiddenRoute ? colorIn(colors, edge.owner) : null}
-            glow={glow}
             amber={amber}
             picked={picked}
-            glowColor={glowColor}
             wideHit={wideHits}
             onEdgeClick={onEdgeClick}
           />
@@ -130,30 +126,26 @@ interface CornersLayerProps {
   targets: TargetSets;
   pickedVertex: string | null;
   colors: PlayerColors;
-  glowColor: string;
   onVertexClick: (vertexId: string) => void;
 }
 
-export const CornersLayer = memo(function CornersLayer({ vertices, fog, targets, pickedVertex, colors, glowColor, onVertexClick }: CornersLayerProps) {
+export const CornersLayer = memo(function CornersLayer({ vertices, fog, targets, pickedVertex, colors, onVertexClick }: CornersLayerProps) {
   return (
     <g data-layer="corners">
       {vertices.map((vertex) => {
         if (fog.hidesEnemyPieces && vertex.owner !== null && vertex.owner !== fog.viewer && fog.hiddenVertices.has(vertex.id)) return null;
-        const glow = targets.glowVertices.has(vertex.id);
         const amber = targets.amberVertices.has(vertex.id);
         const picked = pickedVertex === vertex.id;
         const building = vertex.type === 'rubble' || (vertex.owner !== null && (vertex.type === 'town' || vertex.type === 'city'));
-        if (!building && !glow && !amber && !picked && !vertex.guard) return null;
+        if (!building && !amber && !picked && !vertex.guard) return null;
         return (
           <CornerCell
             key={vertex.id}
             vertex={vertex}
             buildingColor={building ? colorIn(colors, vertex.owner) : null}
             guardColor={vertex.guard ? colorIn(colors, vertex.guard.owner) : null}
-            glow={glow}
             amber={amber}
             picked={picked}
-            glowColor={glowColor}
             onVertexClick={onVertexClick}
           />
         );

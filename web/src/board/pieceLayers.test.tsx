@@ -3,7 +3,7 @@ import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { cleanup, render } from '@testing-library/react';
 import type { GameState, Unit } from '../engine/gameState';
 import { BoardView, type BoardViewProps } from './BoardView';
-import { engineGame, fakeAsk, withState } from './testSupport';
+import { engineGame, fakeAsk, glowing, withState } from './testSupport';
 
 let game: GameState;
 beforeAll(async () => {
@@ -101,7 +101,7 @@ describe('the unit, guard and rubble layers', () => {
     const group = container.querySelector(`[data-vertex="${rubble.id}"]`)!;
     expect(group.querySelector('[data-building="rubble"]')!.textContent).toBe('R');
     expect(group.querySelector('[data-building="town"], [data-building="city"]')).toBeNull();
-    expect(group.querySelector('[data-glow]')).toBeTruthy();
+    expect(glowing(container, 'corner')).toContain(rubble.id);
   });
 
   it('draws railroads, maritime routes and roads each in their own stroke', () => {

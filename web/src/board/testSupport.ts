@@ -1,3 +1,4 @@
+import { fireEvent } from '@testing-library/react';
 import { queryAnswerForms } from 'brennix-engine-api';
 import { engine, loadEngine } from '../engine/engine';
 import { askAll, type Query, type QueryName } from '../engine/askEngine';
@@ -78,3 +79,21 @@ export function engineAskBut(state: GameState, rules: Partial<Record<QueryName, 
     return queries.map((query) => (query[0] in rules ? fake([query])[0] : answers[next++]));
   };
 }
+
+// Releases the pointer over a glowing corner or side, where a player would:
+// at the board point the glow layer names for it (a picture without layout
+// takes client points as board points).
+export function releaseOnGlow(root: ParentNode, kind: 'corner' | 'side', id: string): void {
+  const layer = root.querySelector(`[data-layer="${kind}-glows"]`);
+  if (!layer) throw new Error(`no ${kind} glows`);
+  const ids = layer.getAttribute('data-glowing')!.split(' ');
+  const at = layer.getAttribute('data-at')!.split(' ');
+  const index = ids.indexOf(id);
+  if (index < 0) throw new Error(`${kind} ${id} does not glow`);
+  const [x, y] = at[index].split(',').map(Number);
+  fireEvent.pointerUp(layer.querySelector('[data-hit]')!, { clientX: x, clientY: y });
+}
+
+// The ids of the glowing corners or sides.
+export const glowing = (root: ParentNode, kind: 'corner' | 'side'): string[] =>
+  root.querySelector(`[data-layer="${kind}-glows"]`)?.getAttribute('data-glowing')?.split(' ') ?? [];

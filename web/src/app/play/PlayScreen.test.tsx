@@ -4,7 +4,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import type { Query } from '../../engine/askEngine';
 import type { GameState } from '../../engine/gameState';
 import { moduleEngine } from '../gameEngine';
-import { engineGame, fakeAsk, withState } from '../../board/testSupport';
+import { engineGame, fakeAsk, releaseOnGlow, withState } from '../../board/testSupport';
 import { GameOverScreen } from './GameOverScreen';
 import { HINT_MS, PlayScreen, type PlayScreenProps } from './PlayScreen';
 import { HINTS } from './boardInput';
@@ -44,7 +44,7 @@ describe('PlayScreen', () => {
     const state = withState(game, (s) => Object.assign(s, { currentPlayer: 0, phase: 'setup_town' }));
     const spot = game.vertices[7].id;
     const onAction = show(state, { ask: fakeAsk({ legalTownSpots: () => [spot], canPlaceTown: (_p: number, v: string) => v === spot }) });
-    fireEvent.pointerUp(document.querySelector('[data-layer="corners"] [data-glow]')!);
+    releaseOnGlow(document, 'corner', spot);
     expect(onAction).not.toHaveBeenCalled();
     fireEvent.click(screen.getByRole('button', { name: 'Confirm town' }));
     expect(onAction).toHaveBeenCalledExactlyOnceWith('placeTown', { vertexId: spot });
@@ -112,7 +112,7 @@ describe('PlayScreen', () => {
     expect(asked.some(([name]) => name === 'legalTownSpots')).toBe(asksAgain);
     expect(screen.getByRole('button', { name: /Trades|Auto-decline/ }).textContent).toContain(next.autoDeclineTrades ? 'Auto-decline' : 'Trades');
     // The board and the panel, drawn before, act on the new state.
-    fireEvent.pointerUp(document.querySelector(`[data-vertex="${spot}"] [data-glow]`)!);
+    releaseOnGlow(document, 'corner', spot);
     fireEvent.click(screen.getByRole('button', { name: 'Confirm town' }));
     expect(onAction).toHaveBeenCalledExactlyOnceWith('placeTown', { vertexId: spot });
   });

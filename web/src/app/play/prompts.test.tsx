@@ -2,7 +2,7 @@
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import type { ExpansionFlags, GameState } from '../../engine/gameState';
-import { engineAskBut, engineGame, withState, NO_EXPANSIONS } from '../../board/testSupport';
+import { engineAskBut, engineGame, releaseOnGlow, withState, NO_EXPANSIONS } from '../../board/testSupport';
 import type { Asker } from '../../board/targets';
 import { PlayScreen } from './PlayScreen';
 import { owedPrompts, pickPromptText } from './prompts';
@@ -144,7 +144,7 @@ describe('the expansion panel on the play screen', () => {
     fireEvent.click(screen.getByRole('button', { name: '🎈 Move balloon' }));
     fireEvent.pointerUp(document.querySelector('[data-unit="b1"]')!);
     expect(screen.getByText('Click a glowing spot to fly the balloon there.')).toBeTruthy();
-    fireEvent.pointerUp(document.querySelector(`[data-vertex="${to}"] [data-glow]`)!);
+    releaseOnGlow(document, 'corner', to);
     expect(onAction).toHaveBeenCalledExactlyOnceWith('moveBalloon', { unitId: 'b1', vertexId: to });
   });
 });
@@ -165,7 +165,7 @@ describe('the enemy midway choice', () => {
       }));
     fireEvent.click(screen.getByRole('button', { name: 'Seize route' }));
     fireEvent.pointerUp(document.querySelector('[data-unit="a1"]')!);
-    fireEvent.pointerUp(document.querySelector(`[data-edge="${edge}"] [data-glow]`)!);
+    releaseOnGlow(document, 'side', edge);
     expect(screen.getByText('Enemy midway')).toBeTruthy();
     expect(screen.getByText('No battle — pick how your unit seizes this route.')).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: answer }));
