@@ -112,10 +112,12 @@ async function hostGame(seatId) {
       const board = boardIndex(doc);
       let shown;
       if (i % 2 === 0) {
-        const free = doc.vertices.filter((v) => board.freeForTown(v.id));
+        const owner = bots[(i / 2) % bots.length];
+        // Where the engine lets the bot's town stand, roads aside.
+        const [spots] = JSON.parse(engine.askAllAt(handle, JSON.stringify([['legalTownSpots', owner, true]])));
+        const free = doc.vertices.filter((v) => spots.includes(v.id));
         if (free.length === 0) throw new Error('no free corner left for a town');
         const corner = free[(i * 7919) % free.length];
-        const owner = bots[(i / 2) % bots.length];
         Object.assign(corner, { owner, type: 'town' });
         doc.players[owner].pieces.towns -= 1;
         lastTown = { id: corner.id, owner };
