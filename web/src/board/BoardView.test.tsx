@@ -6,6 +6,28 @@ import { BoardView, type BoardViewProps } from './BoardView';
 import { BoardViewport } from './BoardViewport';
 import { engineGame, fakeAsk, glowing, releaseOnGlow, withState } from './testSupport';
 
+// How often each kind of board cell is drawn by its layer (whether or not
+// the cell's own memo then skips it): a layer that skips draws none.
+const drawn = vi.hoisted(() => new Map<string, number>());
+vi.mock('./boardCells', async (importActual) => {
+  const actual = await importActual<typeof import('./boardCells')>();
+  const { createElement } = await import('react');
+  const counted =
+    <P extends object>(kind: string, Cell: React.ComponentType<P>) =>
+    (props: P) => {
+      drawn.set(kind, (drawn.get(kind) ?? 0) + 1);
+      return createElement(Cell, props);
+    };
+  return {
+    ...actual,
+    TileCell: counted('tile', actual.TileCell),
+    TileClip: counted('clip', actual.TileClip),
+    HarborCell: counted('harbour', actual.HarborCell),
+    SideCell: counted('side', actual.SideCell),
+    CornerCell: counted('corner', actual.CornerCell),
+  };
+});
+
 let game: GameState;
 beforeAll(async () => {
   game = await engineGame();
@@ -55,8 +77,49 @@ describe('BoardView', () => {
     const { container, onHexClick } = draw({ state: bandit });
     fireEvent.pointerUp(container.querySelector('.brennix-hex-click')!);
     expect(onHexClick).toHaveBeenCalledWith(game.hexes[0].id);
+    // The pointer floor would take the tiles' clicks.
+    expect(container.querySelector('[data-layer="pointer-floor"]')).toBeNull();
     cleanup();
-    expect(draw({ state: game }).container.querySelector('.brennix-hex-click')).toBeNull();
+    const quiet = draw({ state: game }).container;
+    expect(quiet.querySelector('.brennix-hex-click')).toBeNull();
+    // Otherwise it lies under every piece, where the tiles would be found.
+    const floor = quiet.querySelector('[data-layer="pointer-floor"]')!;
+    expect(floor.parentElement!.firstElementChild).toBe(floor);
+    expect(floor.getAttribute('visibility')).toBe('hidden');
+  });
+
+  it.each([
+    ['a road placed', 'side'],
+    ['a press and release on the board', null],
+  ] as const)('redraws only the cells it changes: %s', (what, redrawn) => {
+    const { container, getByTestId, rerender } = draw({ state: game });
+    const props = { mode: null, selectedUnit: null, ask: fakeAsk({}), onVertexClick: vi.fn(), onEdgeClick: vi.fn(), onHexClick: vi.fn() };
+    rerender(
+      <BoardViewport fitKey={0}>
+        <BoardView state={game} {...props} />
+      </BoardViewport>,
+    );
+    drawn.clear();
+    if (what === 'a road placed') {
+      // As the program's states do, the new state shares every record the
+      // action left alone.
+      const road = game.edges.findIndex((e) => e.owner === null);
+      const next = { ...game, edges: game.edges.map((e, i) => (i === road ? { ...e, owner: 0 } : e)) };
+      rerender(
+        <BoardViewport fitKey={0}>
+          <BoardView state={next} {...props} />
+        </BoardViewport>,
+      );
+      expect(container.querySelector(`[data-edge="${game.edges[road].id}"] [data-route]`)).not.toBeNull();
+    } else {
+      const floor = container.querySelector('[data-layer="pointer-floor"]')!;
+      fireEvent.pointerDown(floor, { pointerType: 'mouse' });
+      fireEvent.mouseDown(floor, { button: 0, clientX: 10, clientY: 10 });
+      fireEvent.pointerUp(floor, { pointerType: 'mouse' });
+      fireEvent.mouseUp(floor);
+      expect(getByTestId('board-viewport').style.cursor).toBe('grab');
+    }
+    expect([...drawn.keys()]).toEqual(redrawn ? [redrawn] : []);
   });
 
   it('draws no bandit without the normal seven rule and no pirate without a sea module', () => {

@@ -6,7 +6,7 @@ import { rulesCatalogue } from '../engine/play';
 import { AMBER, clickable, PICKED, release } from './boardCells';
 import { CornersLayer, HarborsLayer, SidesLayer, TerrainGradients, TileClips, TilesLayer } from './boardLayers';
 import { CornerGlows, SideGlows, type GlowSide, type GlowSpot } from './glowLayer';
-import { indexBoard, unitAnchor, type BoardIndex, type Point } from './drawingRules';
+import { unitAnchor, type BoardIndex, type Point } from './drawingRules';
 import { fogPlan, resolveFogViewer, type FogView } from './fog';
 import { PirateMarker, UnitDisc } from './pieces';
 import { sameFog, sameList, samePropsBelowHeader, sameTargets, useSameIfEqual } from './sameIfEqual';
@@ -56,13 +56,15 @@ export function boardPicture(
   };
 }
 
+const byId = <T extends { id: string }>(records: readonly T[]) => new Map(records.map((r) => [r.id, r]));
+
 // Each tile's corner points, in drawing order.
-function cornerLists(hexVertexIds: GameState['hexVertexIds'], index: BoardIndex): Map<string, Point[]> {
+function cornerLists(hexVertexIds: GameState['hexVertexIds'], vertices: BoardIndex['vertices']): Map<string, Point[]> {
   const lists = new Map<string, Point[]>();
   for (const [hexId, ids] of Object.entries(hexVertexIds)) {
     lists.set(
       hexId,
-      ids.map((id) => index.vertices.get(id)).filter((v): v is NonNullable<typeof v> => !!v),
+      ids.map((id) => vertices.get(id)).filter((v): v is NonNullable<typeof v> => !!v),
     );
   }
   return lists;
@@ -75,13 +77,13 @@ function glowingCorners(vertices: Vertex[], glowing: Set<VertexId>, picked: stri
   return vertices.filter((v) => glowing.has(v.id) && v.id !== picked).map((v) => ({ id: v.id, at: { x: v.x, y: v.y } }));
 }
 
-function glowingSides(edges: GameState['edges'], glowing: Set<EdgeId>, picked: string | null, index: BoardIndex): GlowSide[] {
+function glowingSides(edges: GameState['edges'], glowing: Set<EdgeId>, picked: string | null, vertices: BoardIndex['vertices']): GlowSide[] {
   if (!glowing.size) return [];
   const sides: GlowSide[] = [];
   for (const edge of edges) {
     if (!glowing.has(edge.id) || edge.id === picked) continue;
-    const a = index.vertices.get(edge.v1);
-    const b = index.vertices.get(edge.v2);
+    const a = vertices.get(edge.v1);
+    const b = vertices.get(edge.v2);
     if (a && b) sides.push({ id: edge.id, a, b });
   }
   return sides;
@@ -101,8 +103,14 @@ function BoardViewImpl({
   ask,
 }: BoardViewProps) {
   const { hexes, vertices, edges } = state;
-  const index = useMemo(() => indexBoard({ hexes, vertices, edges }), [hexes, vertices, edges]);
-  const corners = useMemo(() => cornerLists(state.hexVertexIds, index), [state.hexVertexIds, index]);
+  // One index per kind of record: a new state shares the records it left
+  // alone, so a road placed keeps the tiles' and corners' indexes, and the
+  // layers drawn from them (every tile, clip and harbour) skip.
+  const hexIndex = useMemo(() => byId(hexes), [hexes]);
+  const vertexIndex = useMemo(() => byId(vertices), [vertices]);
+  const edgeIndex = useMemo(() => byId(edges), [edges]);
+  const index = useMemo<BoardIndex>(() => ({ hexes: hexIndex, vertices: vertexIndex, edges: edgeIndex }), [hexIndex, vertexIndex, edgeIndex]);
+  const corners = useMemo(() => cornerLists(state.hexVertexIds, vertexIndex), [state.hexVertexIds, vertexIndex]);
   const asker = useMemo<Asker>(() => ask ?? ((queries) => askAll(state, queries)), [ask, state]);
   const picture = useMemo(() => boardPicture(state, mode, selectedUnit, viewerPlayerId, asker), [state, mode, selectedUnit, viewerPlayerId, asker]);
   const targets = useSameIfEqual(picture.targets, sameTargets);
@@ -116,7 +124,7 @@ function BoardViewImpl({
   const pickedVertex = setupPick?.kind === 'town' ? setupPick.id : null;
   const pickedEdge = setupPick && setupPick.kind !== 'town' ? setupPick.id : null;
   const cornerGlows = useMemo(() => glowingCorners(vertices, targets.glowVertices, pickedVertex), [vertices, targets.glowVertices, pickedVertex]);
-  const sideGlows = useMemo(() => glowingSides(edges, targets.glowEdges, pickedEdge, index), [edges, targets.glowEdges, pickedEdge, index]);
+  const sideGlows = useMemo(() => glowingSides(edges, targets.glowEdges, pickedEdge, vertexIndex), [edges, targets.glowEdges, pickedEdge, vertexIndex]);
   const hexClicks = state.phase === 'bandit' || state.phase === 'pirate';
   const wideHits = state.phase === 'build' && (mode === 'army' || mode === 'fleet');
   const discs =
@@ -175,14 +183,30 @@ function BoardViewImpl({
           onHexClick={hexClicks ? onHexClick : undefined}
         />
 
-        <HarborsLayer vertices={vertices} hexes={index.hexes} fog={fog} terrainColors={colors} wireframe={wireframe} />
+        <HarborsLayer vertices={vertices} hexes={hexIndex} fog={fog} terrainColors={colors} wireframe={wireframe} />
       </svg>
       <svg className="brennix-board" {...frame} data-testid="board">
+        {/* Under every piece, a pointer stops here: the browser finds what
+            lies under the pointer on every move, press and release, and
+            below this picture it would walk every shape of every tile
+            (1 to 2 ms a time on the largest board). Left out while the
+            tiles take clicks. Never painted. */}
+        {!hexClicks && (
+          <rect
+            data-layer="pointer-floor"
+            x={bounds.minX - (bounds.maxX - bounds.minX)}
+            y={bounds.minY - (bounds.maxY - bounds.minY)}
+            width={3 * (bounds.maxX - bounds.minX)}
+            height={3 * (bounds.maxY - bounds.minY)}
+            visibility="hidden"
+            style={{ pointerEvents: 'fill' }}
+          />
+        )}
         {seaModule && state.pirateHex && index.hexes.has(state.pirateHex) && <PirateMarker at={index.hexes.get(state.pirateHex)!} />}
 
         <SidesLayer
           edges={edges}
-          vertices={index.vertices}
+          vertices={vertexIndex}
           fog={fog}
           targets={targets}
           pickedEdge={pickedEdge}

@@ -118,10 +118,3 @@ export interface BoardIndex {
   edges: Map<string, GameState['edges'][number]>;
 }
 
-export function indexBoard(state: Pick<GameState, 'hexes' | 'vertices' | 'edges'>): BoardIndex {
-  return {
-    hexes: new Map(state.hexes.map((h) => [h.id, h])),
-    vertices: new Map(state.vertices.map((v) => [v.id, v])),
-    edges: new Map(state.edges.map((e) => [e.id, e])),
-  };
-}
