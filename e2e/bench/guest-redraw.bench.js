@@ -137,7 +137,7 @@ async function hostGame(seatId) {
 
 // Runs in the page before it joins: every "state" event of the room stream
 // is timed from its arrival until the next task has run with the layout up
-// to date, with what the trades button then shows.
+// to date, with whether the piece the state added is then drawn.
 function timeStateEvents() {
   window.__guestRedraws = [];
   // The room stream hands each event to its listeners as a MessageEvent of

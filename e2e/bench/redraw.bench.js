@@ -14,7 +14,8 @@
 // moment the page hears it until the next task has run with the layout
 // brought up to date, and the rendering of the frame after (its paint);
 // nothing in the page may change over the two frames after that. The hold
-// itself is not counted.
+// itself is not counted, nor the browser's search for the element under the
+// pointer before the page hears the event.
 //   - set-up, the person's two turns: a glowing corner picked, "Confirm
 //     town", a glowing side picked, "Confirm road";
 //   - build, after the person's stock was filled in a saved game (saved from
