@@ -31,13 +31,35 @@ export function largestFitting(start: number, fits: (scale: number) => boolean):
   return low;
 }
 
-function applyScale(inner: HTMLElement, scale: number): void {
-  inner.style.transform = `scale(${scale})`;
+// The content's layout size at a scale: what the fit tries. The transform
+// does not change any size the fit measures, so only the final scale is
+// drawn.
+function sizeAt(inner: HTMLElement, scale: number): void {
   inner.style.width = scale < 0.999 ? `${100 / scale}%` : '100%';
   inner.style.height = scale < 0.999 ? `${100 / scale}%` : '100%';
   // Parts of the content that must clear something drawn at screen size
   // (the game log window) divide their room by it.
   inner.style.setProperty('--fit-scale', String(scale));
+}
+
+function applyScale(inner: HTMLElement, scale: number): void {
+  sizeAt(inner, scale);
+  inner.style.transform = `scale(${scale})`;
+}
+
+// Parts of the content whose box takes its size from its place alone and
+// whose inside is costly to lay out (the board: thousands of shapes, laid
+// out anew at every size tried, some 30 to 200 ms each on the largest board)
+// carry this attribute; their inside is skipped while the fit tries sizes
+// and laid out once, at the size found.
+export const FIT_SKIP = 'data-fit-skip';
+
+function skipInsides(inner: HTMLElement): () => void {
+  const skipped = [...inner.querySelectorAll<HTMLElement | SVGElement>(`[${FIT_SKIP}]`)];
+  for (const element of skipped) element.style.setProperty('content-visibility', 'hidden');
+  return () => {
+    for (const element of skipped) element.style.removeProperty('content-visibility');
+  };
 }
 
 const overflowsY = (element: Element) => element.scrollHeight > element.clientHeight + 1;
@@ -52,17 +74,21 @@ export function FitToScreen({ children, resetKey, allowOverflowY = false }: { ch
       const o = outer.current;
       const i = inner.current;
       if (!o || !i || o.clientWidth < 8 || o.clientHeight < 8) return;
-      i.style.transform = '';
-      i.style.width = '100%';
-      i.style.height = '100%';
-      const content = { width: Math.max(i.scrollWidth, i.offsetWidth), height: Math.max(i.scrollHeight, i.offsetHeight) };
-      let scale = fitScale({ width: o.clientWidth, height: o.clientHeight }, content, allowOverflowY);
-      const whole = [...i.querySelectorAll(WHOLE)];
-      if (!allowOverflowY && whole.length > 0) {
-        scale = largestFitting(scale, (trial) => {
-          applyScale(i, trial);
-          return !whole.some(overflowsY);
-        });
+      const reveal = skipInsides(i);
+      let scale: number;
+      try {
+        sizeAt(i, 1);
+        const content = { width: Math.max(i.scrollWidth, i.offsetWidth), height: Math.max(i.scrollHeight, i.offsetHeight) };
+        scale = fitScale({ width: o.clientWidth, height: o.clientHeight }, content, allowOverflowY);
+        const whole = [...i.querySelectorAll(WHOLE)];
+        if (!allowOverflowY && whole.length > 0) {
+          scale = largestFitting(scale, (trial) => {
+            sizeAt(i, trial);
+            return !whole.some(overflowsY);
+          });
+        }
+      } finally {
+        reveal();
       }
       applyScale(i, scale);
     };

@@ -1,0 +1,81 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { cleanup, render } from '@testing-library/react';
+import { FitToScreen } from './FitToScreen';
+
+// A made-up layout: the view is 1000 × 600 px; the players list needs
+// `needed` px of height and gets the content's height at the scale tried
+// (600 / scale px). Every read of the list's size is one layout of the
+// content, at the size the fit tried then.
+const VIEW = { width: 1000, height: 600 };
+
+interface Layout {
+  boardSkipped: boolean;
+  transform: string;
+}
+
+function fakeLayout(needed: number) {
+  const layouts: Layout[] = [];
+  const scaleOf = (inner: HTMLElement) => 100 / parseFloat(inner.style.width || '100');
+  const inner = () => document.querySelector<HTMLElement>('[data-testid="whole"]')!.parentElement!;
+  const board = () => document.querySelector<HTMLElement>('[data-fit-skip]')!;
+  const size = (name: 'clientWidth' | 'clientHeight' | 'scrollWidth' | 'scrollHeight' | 'offsetWidth' | 'offsetHeight', read: (el: HTMLElement) => number) =>
+    vi.spyOn(HTMLElement.prototype, name, 'get').mockImplementation(function (this: HTMLElement) {
+      return read(this);
+    });
+  const isWhole = (el: HTMLElement) => el.dataset.testid === 'whole';
+  const isOuter = (el: HTMLElement) => el.firstElementChild === inner();
+  size('clientWidth', (el) => (isOuter(el) ? VIEW.width : 0));
+  size('clientHeight', (el) => (isOuter(el) ? VIEW.height : isWhole(el) ? VIEW.height / scaleOf(inner()) : 0));
+  size('scrollHeight', (el) => {
+    if (!isWhole(el)) return 0;
+    layouts.push({ boardSkipped: board().style.getPropertyValue('content-visibility') === 'hidden', transform: inner().style.transform });
+    return needed;
+  });
+  size('scrollWidth', () => 0);
+  size('offsetWidth', (el) => (el === inner() ? VIEW.width : 0));
+  size('offsetHeight', (el) => (el === inner() ? VIEW.height : 0));
+  return { layouts, inner, board };
+}
+
+function drawFit() {
+  return render(
+    <FitToScreen>
+      <div data-fit-whole="" data-testid="whole" />
+      <div data-fit-skip="">
+        <svg data-testid="board" />
+      </div>
+    </FitToScreen>,
+  );
+}
+
+describe('FitToScreen', () => {
+  beforeEach(() => vi.restoreAllMocks());
+  afterEach(cleanup);
+
+  it.each([
+    ['content that fits at full size', 500, 1],
+    ['a players list that needs a smaller view', 700, 600 / 700],
+  ])('skips the board’s inside at every size it tries, %s', (_name, needed, scale) => {
+    const { layouts, inner, board } = fakeLayout(needed);
+    drawFit();
+    expect(layouts.length).toBeGreaterThan(0);
+    expect(layouts.every((l) => l.boardSkipped)).toBe(true);
+    // The board is drawn again once the size is found, at that size.
+    expect(board().style.getPropertyValue('content-visibility')).toBe('');
+    const found = Number(inner().style.getPropertyValue('--fit-scale'));
+    expect(Math.abs(found - scale)).toBeLessThan(0.011);
+    expect(inner().style.transform).toBe(`scale(${found})`);
+  });
+
+  it('draws only the scale it found, not each size it tried', () => {
+    const { layouts, inner } = fakeLayout(700);
+    drawFit();
+    const first = inner().style.transform;
+    layouts.length = 0;
+    // A card of the list grew: the fit runs again from the scale it drew.
+    window.dispatchEvent(new Event('resize'));
+    expect(layouts.length).toBeGreaterThan(2);
+    expect(new Set(layouts.map((l) => l.transform))).toEqual(new Set([first]));
+  });
+});
