@@ -12,6 +12,9 @@ const VIEW = { width: 1000, height: 600 };
 interface Layout {
   boardSkipped: boolean;
   transform: string;
+  // The scale the content's parts see, and the one whose size is laid out.
+  seen: string;
+  tried: number;
 }
 
 function fakeLayout(needed: number) {
@@ -29,7 +32,12 @@ function fakeLayout(needed: number) {
   size('clientHeight', (el) => (isOuter(el) ? VIEW.height : isWhole(el) ? VIEW.height / scaleOf(inner()) : 0));
   size('scrollHeight', (el) => {
     if (!isWhole(el)) return 0;
-    layouts.push({ boardSkipped: board().style.getPropertyValue('content-visibility') === 'hidden', transform: inner().style.transform });
+    layouts.push({
+      boardSkipped: board().style.getPropertyValue('content-visibility') === 'hidden',
+      transform: inner().style.transform,
+      seen: inner().style.getPropertyValue('--fit-scale'),
+      tried: scaleOf(inner()),
+    });
     return needed;
   });
   size('scrollWidth', () => 0);
@@ -38,9 +46,9 @@ function fakeLayout(needed: number) {
   return { layouts, inner, board };
 }
 
-function drawFit() {
+function drawFit(scaledRoom = false) {
   return render(
-    <FitToScreen>
+    <FitToScreen scaledRoom={scaledRoom}>
       <div data-fit-whole="" data-testid="whole" />
       <div data-fit-skip="">
         <svg data-testid="board" />
@@ -68,14 +76,20 @@ describe('FitToScreen', () => {
     expect(inner().style.transform).toBe(`scale(${found})`);
   });
 
-  it('draws only the scale it found, not each size it tried', () => {
+  it.each([
+    ['no part sizes itself by the scale: the scale the parts see stays put', false],
+    ['the log window’s room follows the scale: each size tried carries its scale', true],
+  ])('draws only the scale it found, not each size it tried; %s', (_name, scaledRoom) => {
     const { layouts, inner } = fakeLayout(700);
-    drawFit();
+    drawFit(scaledRoom);
     const first = inner().style.transform;
+    const seen = inner().style.getPropertyValue('--fit-scale');
     layouts.length = 0;
     // A card of the list grew: the fit runs again from the scale it drew.
     window.dispatchEvent(new Event('resize'));
     expect(layouts.length).toBeGreaterThan(2);
     expect(new Set(layouts.map((l) => l.transform))).toEqual(new Set([first]));
+    if (scaledRoom) expect(layouts.every((l) => Math.abs(Number(l.seen) - l.tried) < 1e-9)).toBe(true);
+    else expect(new Set(layouts.map((l) => l.seen))).toEqual(new Set([seen]));
   });
 });

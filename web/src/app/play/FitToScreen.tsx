@@ -31,20 +31,27 @@ export function largestFitting(start: number, fits: (scale: number) => boolean):
   return low;
 }
 
+const setStyle = (inner: HTMLElement, name: string, value: string) => {
+  if (inner.style.getPropertyValue(name) !== value) inner.style.setProperty(name, value);
+};
+
 // The content's layout size at a scale: what the fit tries. The transform
-// does not change any size the fit measures, so only the final scale is
-// drawn.
-function sizeAt(inner: HTMLElement, scale: number): void {
-  inner.style.width = scale < 0.999 ? `${100 / scale}%` : '100%';
-  inner.style.height = scale < 0.999 ? `${100 / scale}%` : '100%';
+// changes no size the fit measures, so only the scale found is drawn.
+// `--fit-scale` is inherited by every element of the content, so a change
+// of it restyles them all (the board's thousands of shapes among them, some
+// 30 ms a time on the largest board); the sizes tried carry it only while
+// some part sizes itself by it.
+function sizeAt(inner: HTMLElement, scale: number, withScale: boolean): void {
+  setStyle(inner, 'width', scale < 0.999 ? `${100 / scale}%` : '100%');
+  setStyle(inner, 'height', scale < 0.999 ? `${100 / scale}%` : '100%');
   // Parts of the content that must clear something drawn at screen size
   // (the game log window) divide their room by it.
-  inner.style.setProperty('--fit-scale', String(scale));
+  if (withScale) setStyle(inner, '--fit-scale', String(scale));
 }
 
 function applyScale(inner: HTMLElement, scale: number): void {
-  sizeAt(inner, scale);
-  inner.style.transform = `scale(${scale})`;
+  sizeAt(inner, scale, true);
+  setStyle(inner, 'transform', `scale(${scale})`);
 }
 
 // Parts of the content whose box takes its size from its place alone and
@@ -65,9 +72,24 @@ function skipInsides(inner: HTMLElement): () => void {
 const overflowsY = (element: Element) => element.scrollHeight > element.clientHeight + 1;
 
 // Scales its content down from the top-left corner until it fits.
-export function FitToScreen({ children, resetKey, allowOverflowY = false }: { children: ReactNode; resetKey?: unknown; allowOverflowY?: boolean }) {
+// `scaledRoom`: some part of the content sizes itself by `--fit-scale` (the
+// room kept free under the open log window).
+export function FitToScreen({
+  children,
+  resetKey,
+  allowOverflowY = false,
+  scaledRoom = false,
+}: {
+  children: ReactNode;
+  resetKey?: unknown;
+  allowOverflowY?: boolean;
+  scaledRoom?: boolean;
+}) {
   const outer = useRef<HTMLDivElement>(null);
   const inner = useRef<HTMLDivElement>(null);
+  // Read by the fit when it runs; a change alone does not fit again.
+  const roomFollowsScale = useRef(scaledRoom);
+  roomFollowsScale.current = scaledRoom;
 
   useLayoutEffect(() => {
     const measure = () => {
@@ -77,13 +99,13 @@ export function FitToScreen({ children, resetKey, allowOverflowY = false }: { ch
       const reveal = skipInsides(i);
       let scale: number;
       try {
-        sizeAt(i, 1);
+        sizeAt(i, 1, roomFollowsScale.current);
         const content = { width: Math.max(i.scrollWidth, i.offsetWidth), height: Math.max(i.scrollHeight, i.offsetHeight) };
         scale = fitScale({ width: o.clientWidth, height: o.clientHeight }, content, allowOverflowY);
         const whole = [...i.querySelectorAll(WHOLE)];
         if (!allowOverflowY && whole.length > 0) {
           scale = largestFitting(scale, (trial) => {
-            sizeAt(i, trial);
+            sizeAt(i, trial, roomFollowsScale.current);
             return !whole.some(overflowsY);
           });
         }
