@@ -1,7 +1,15 @@
 // @vitest-environment jsdom
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, render } from '@testing-library/react';
+import type { GameState } from '../../engine/gameState';
+import { BoardView } from '../../board/BoardView';
+import { engineGame } from '../../board/testSupport';
 import { FitToScreen } from './FitToScreen';
+
+let game: GameState;
+beforeAll(async () => {
+  game = await engineGame();
+});
 
 // A made-up layout: the view is 1000 × 600 px; the players list needs
 // `needed` px of height and gets the content's height at the scale tried
@@ -50,9 +58,7 @@ function drawFit(scaledRoom = false) {
   return render(
     <FitToScreen scaledRoom={scaledRoom}>
       <div data-fit-whole="" data-testid="whole" />
-      <div data-fit-skip="">
-        <svg data-testid="board" />
-      </div>
+      <BoardView state={game} mode={null} selectedUnit={null} onVertexClick={() => {}} onEdgeClick={() => {}} onHexClick={() => {}} />
     </FitToScreen>,
   );
 }
@@ -67,6 +73,9 @@ describe('FitToScreen', () => {
   ])('skips the board’s inside at every size it tries, %s', (_name, needed, scale) => {
     const { layouts, inner, board } = fakeLayout(needed);
     drawFit();
+    // What is skipped is the board's whole picture.
+    expect(board().querySelectorAll('svg')).toHaveLength(2);
+    expect(board().querySelector('[data-testid="board"]')).toBeTruthy();
     expect(layouts.length).toBeGreaterThan(0);
     expect(layouts.every((l) => l.boardSkipped)).toBe(true);
     // The board is drawn again once the size is found, at that size.
