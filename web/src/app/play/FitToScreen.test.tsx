@@ -26,6 +26,7 @@ interface Layout {
 }
 
 function fakeLayout(needed: number) {
+  const list = { needed };
   const layouts: Layout[] = [];
   const scaleOf = (inner: HTMLElement) => 100 / parseFloat(inner.style.width || '100');
   const inner = () => document.querySelector<HTMLElement>('[data-testid="whole"]')!.parentElement!;
@@ -46,25 +47,53 @@ function fakeLayout(needed: number) {
       seen: inner().style.getPropertyValue('--fit-scale'),
       tried: scaleOf(inner()),
     });
-    return needed;
+    return list.needed;
   });
   size('scrollWidth', () => 0);
   size('offsetWidth', (el) => (el === inner() ? VIEW.width : 0));
   size('offsetHeight', (el) => (el === inner() ? VIEW.height : 0));
-  return { layouts, inner, board };
+  return { layouts, inner, board, list };
+}
+
+// The ResizeObservers the fit starts, to report size changes by hand.
+function fakeResizeObservers() {
+  const observers: { report: (entries: unknown[]) => void; targets: Element[] }[] = [];
+  vi.stubGlobal(
+    'ResizeObserver',
+    class {
+      targets: Element[] = [];
+      constructor(report: (entries: unknown[]) => void) {
+        observers.push({ report, targets: this.targets });
+      }
+      observe(target: Element) {
+        this.targets.push(target);
+      }
+      disconnect() {}
+    },
+  );
+  // The observer of the list's items, told that `target` is now this size.
+  return (width: number, height: number) => {
+    const items = observers.find((o) => o.targets.some((t) => t.parentElement?.dataset.testid === 'whole'))!;
+    items.report([{ target: items.targets[0], contentRect: { width, height } }]);
+  };
 }
 
 function drawFit(scaledRoom = false) {
   return render(
     <FitToScreen scaledRoom={scaledRoom}>
-      <div data-fit-whole="" data-testid="whole" />
+      <div data-fit-whole="" data-testid="whole">
+        <div data-testid="card" />
+      </div>
       <BoardView state={game} mode={null} selectedUnit={null} onVertexClick={() => {}} onEdgeClick={() => {}} onHexClick={() => {}} />
     </FitToScreen>,
   );
 }
 
 describe('FitToScreen', () => {
-  beforeEach(() => vi.restoreAllMocks());
+  beforeEach(() => {
+    vi.restoreAllMocks();
+    vi.unstubAllGlobals();
+  });
   afterEach(cleanup);
 
   it.each([
@@ -100,5 +129,23 @@ describe('FitToScreen', () => {
     expect(new Set(layouts.map((l) => l.transform))).toEqual(new Set([first]));
     if (scaledRoom) expect(layouts.every((l) => Math.abs(Number(l.seen) - l.tried) < 1e-9)).toBe(true);
     else expect(new Set(layouts.map((l) => l.seen))).toEqual(new Set([seen]));
+  });
+
+  it.each([
+    ['a card that grew in a list still shown whole keeps the scale, untried', [200, 100], [200, 140], 600, false],
+    ['a card that grew out of the view fits again', [200, 100], [200, 140], 700, true],
+    ['a card that shrank fits again (a larger scale may fit)', [200, 100], [200, 60], 500, true],
+    ['a card seen for the first time fits again', null, [200, 100], 500, true],
+  ] as const)('%s', (_name, before, after, needed, fits) => {
+    const report = fakeResizeObservers();
+    const { layouts, list } = fakeLayout(500);
+    drawFit();
+    if (before) report(before[0], before[1]);
+    list.needed = needed;
+    layouts.length = 0;
+    report(after[0], after[1]);
+    // Only the fit lays out the list at sizes of its own; the look whether
+    // the list shows whole reads the layout as it stands.
+    expect(layouts.filter((l) => l.boardSkipped).length > 0).toBe(fits);
   });
 });

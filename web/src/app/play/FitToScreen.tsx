@@ -118,8 +118,22 @@ export function FitToScreen({
     const stop = watchSize(outer.current, measure);
     // A whole part's items growing (a card with a new row of chips) asks for
     // room too. The items stay the same elements from one game state to
-    // the next; a new layout draws them anew and measures again.
-    const items = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(measure);
+    // the next; a new layout draws them anew and measures again. Items that
+    // only grew, in a part that still shows whole, keep the scale: no larger
+    // one fitted before, and none fits now that they take more room.
+    const seen = new WeakMap<Element, { width: number; height: number }>();
+    const itemsChanged = (entries: ResizeObserverEntry[]) => {
+      let grewOnly = !allowOverflowY;
+      for (const { target, contentRect } of entries) {
+        const before = seen.get(target);
+        seen.set(target, { width: contentRect.width, height: contentRect.height });
+        if (!before || contentRect.width < before.width || contentRect.height < before.height) grewOnly = false;
+      }
+      const whole = [...(inner.current?.querySelectorAll(WHOLE) ?? [])];
+      if (grewOnly && !whole.some(overflowsY)) return;
+      measure();
+    };
+    const items = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(itemsChanged);
     for (const item of inner.current?.querySelectorAll(`${WHOLE} > *`) ?? []) items?.observe(item);
     return () => {
       stop();
