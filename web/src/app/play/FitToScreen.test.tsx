@@ -26,7 +26,8 @@ interface Layout {
 }
 
 function fakeLayout(needed: number) {
-  const list = { needed };
+  // The list's two cards' heights.
+  const list = { needed, cards: [100, 100] };
   const layouts: Layout[] = [];
   const scaleOf = (inner: HTMLElement) => 100 / parseFloat(inner.style.width || '100');
   const inner = () => document.querySelector<HTMLElement>('[data-testid="whole"]')!.parentElement!;
@@ -51,7 +52,7 @@ function fakeLayout(needed: number) {
   });
   size('scrollWidth', () => 0);
   size('offsetWidth', (el) => (el === inner() ? VIEW.width : 0));
-  size('offsetHeight', (el) => (el === inner() ? VIEW.height : 0));
+  size('offsetHeight', (el) => (el === inner() ? VIEW.height : el.dataset.card ? list.cards[Number(el.dataset.card)] : 0));
   return { layouts, inner, board, list };
 }
 
@@ -71,10 +72,10 @@ function fakeResizeObservers() {
       disconnect() {}
     },
   );
-  // The observer of the list's items, told that `target` is now this size.
-  return (width: number, height: number) => {
+  // The observer of the list's items, told that they changed size.
+  return () => {
     const items = observers.find((o) => o.targets.some((t) => t.parentElement?.dataset.testid === 'whole'))!;
-    items.report([{ target: items.targets[0], contentRect: { width, height } }]);
+    items.report(items.targets.map((target) => ({ target })));
   };
 }
 
@@ -82,7 +83,8 @@ function drawFit(scaledRoom = false) {
   return render(
     <FitToScreen scaledRoom={scaledRoom}>
       <div data-fit-whole="" data-testid="whole">
-        <div data-testid="card" />
+        <div data-card="0" />
+        <div data-card="1" />
       </div>
       <BoardView state={game} mode={null} selectedUnit={null} onVertexClick={() => {}} onEdgeClick={() => {}} onHexClick={() => {}} />
     </FitToScreen>,
@@ -132,18 +134,18 @@ describe('FitToScreen', () => {
   });
 
   it.each([
-    ['a card that grew in a list still shown whole keeps the scale, untried', [200, 100], [200, 140], 600, false],
-    ['a card that grew out of the view fits again', [200, 100], [200, 140], 700, true],
-    ['a card that shrank fits again (a larger scale may fit)', [200, 100], [200, 60], 500, true],
-    ['a card seen for the first time fits again', null, [200, 100], 500, true],
-  ] as const)('%s', (_name, before, after, needed, fits) => {
+    ['a card that grew, in a list still shown whole, keeps the scale untried', [100, 140], 600, false],
+    ['the turn’s mark moving from one card to the next keeps the scale untried', [120, 80], 500, false],
+    ['a card that grew out of the view fits again', [100, 140], 700, true],
+    ['a card that shrank fits again (a larger scale may fit now)', [100, 60], 500, true],
+  ] as const)('%s', (_name, cards, needed, fits) => {
     const report = fakeResizeObservers();
     const { layouts, list } = fakeLayout(500);
     drawFit();
-    if (before) report(before[0], before[1]);
     list.needed = needed;
+    list.cards = [...cards];
     layouts.length = 0;
-    report(after[0], after[1]);
+    report();
     // Only the fit lays out the list at sizes of its own; the look whether
     // the list shows whole reads the layout as it stands.
     expect(layouts.filter((l) => l.boardSkipped).length > 0).toBe(fits);

@@ -71,6 +71,10 @@ function skipInsides(inner: HTMLElement): () => void {
 
 const overflowsY = (element: Element) => element.scrollHeight > element.clientHeight + 1;
 
+// The height the items of each whole part take, in all.
+const itemRoom = (inner: HTMLElement | null) =>
+  [...(inner?.querySelectorAll(WHOLE) ?? [])].map((part) => [...part.children].reduce((sum, item) => sum + (item as HTMLElement).offsetHeight, 0));
+
 // Scales its content down from the top-left corner until it fits.
 // `scaledRoom`: some part of the content sizes itself by `--fit-scale` (the
 // room kept free under the open log window).
@@ -113,25 +117,24 @@ export function FitToScreen({
         reveal();
       }
       applyScale(i, scale);
+      fitted = itemRoom(i);
     };
+    let fitted: number[] = [];
     measure();
     const stop = watchSize(outer.current, measure);
-    // A whole part's items growing (a card with a new row of chips) asks for
-    // room too. The items stay the same elements from one game state to
-    // the next; a new layout draws them anew and measures again. Items that
-    // only grew, in a part that still shows whole, keep the scale: no larger
-    // one fitted before, and none fits now that they take more room.
-    const seen = new WeakMap<Element, { width: number; height: number }>();
-    const itemsChanged = (entries: ResizeObserverEntry[]) => {
-      let grewOnly = !allowOverflowY;
-      for (const { target, contentRect } of entries) {
-        const before = seen.get(target);
-        seen.set(target, { width: contentRect.width, height: contentRect.height });
-        if (!before || contentRect.width < before.width || contentRect.height < before.height) grewOnly = false;
-      }
-      const whole = [...(inner.current?.querySelectorAll(WHOLE) ?? [])];
-      if (grewOnly && !whole.some(overflowsY)) return;
-      measure();
+    // A whole part's items changing size (a card with a new row of chips)
+    // ask for room too. The items stay the same elements from one game state
+    // to the next; a new layout draws them anew and measures again. While
+    // the parts still show whole and their items take no less room in all
+    // than at the last fit (a card grew, or the turn's mark went from one
+    // card to the next), no larger scale fits where none did before, and
+    // the scale stays.
+    const itemsChanged = () => {
+      const now = itemRoom(inner.current);
+      const parts = [...(inner.current?.querySelectorAll(WHOLE) ?? [])];
+      const keeps = !allowOverflowY && now.length === fitted.length && now.every((room, k) => room >= fitted[k]) && !parts.some(overflowsY);
+      if (keeps) fitted = now;
+      else measure();
     };
     const items = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(itemsChanged);
     for (const item of inner.current?.querySelectorAll(`${WHOLE} > *`) ?? []) items?.observe(item);
