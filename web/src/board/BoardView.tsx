@@ -163,9 +163,11 @@ function BoardViewImpl({
   // Two pictures, one over the other: the ground (tiles, harbours) and the
   // pieces with their highlights. The ground lies in a layer of its own
   // (board.css), so a click that changes pieces or highlights all over the
-  // board repaints only the pieces' picture.
+  // board repaints only the pieces' picture. The stack's size comes from its
+  // place alone, so the play view's fit skips its inside while it tries
+  // sizes (data-fit-skip, FitToScreen).
   return (
-    <div className="brennix-board-stack">
+    <div className="brennix-board-stack" data-fit-skip="">
       <svg className="brennix-board-ground" {...frame}>
         <defs>
           <TerrainGradients colors={colors} />

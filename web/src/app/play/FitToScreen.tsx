@@ -31,47 +31,112 @@ export function largestFitting(start: number, fits: (scale: number) => boolean):
   return low;
 }
 
-function applyScale(inner: HTMLElement, scale: number): void {
-  inner.style.transform = `scale(${scale})`;
-  inner.style.width = scale < 0.999 ? `${100 / scale}%` : '100%';
-  inner.style.height = scale < 0.999 ? `${100 / scale}%` : '100%';
+const setStyle = (inner: HTMLElement, name: string, value: string) => {
+  if (inner.style.getPropertyValue(name) !== value) inner.style.setProperty(name, value);
+};
+
+// The content's layout size at a scale: what the fit tries. The transform
+// changes no size the fit measures, so only the scale found is drawn.
+// `--fit-scale` is inherited by every element of the content, so a change
+// of it restyles them all (the board's thousands of shapes among them, some
+// 30 ms a time on the largest board); the sizes tried carry it only while
+// some part sizes itself by it.
+function sizeAt(inner: HTMLElement, scale: number, withScale: boolean): void {
+  setStyle(inner, 'width', scale < 0.999 ? `${100 / scale}%` : '100%');
+  setStyle(inner, 'height', scale < 0.999 ? `${100 / scale}%` : '100%');
   // Parts of the content that must clear something drawn at screen size
   // (the game log window) divide their room by it.
-  inner.style.setProperty('--fit-scale', String(scale));
+  if (withScale) setStyle(inner, '--fit-scale', String(scale));
+}
+
+function applyScale(inner: HTMLElement, scale: number): void {
+  sizeAt(inner, scale, true);
+  setStyle(inner, 'transform', `scale(${scale})`);
+}
+
+// Parts of the content whose box takes its size from its place alone and
+// whose inside is costly to lay out (the board: thousands of shapes, laid
+// out anew at every size tried, some 30 to 200 ms each on the largest board)
+// carry this attribute; their inside is skipped while the fit tries sizes
+// and laid out once, at the size found.
+export const FIT_SKIP = 'data-fit-skip';
+
+function skipInsides(inner: HTMLElement): () => void {
+  const skipped = [...inner.querySelectorAll<HTMLElement | SVGElement>(`[${FIT_SKIP}]`)];
+  for (const element of skipped) element.style.setProperty('content-visibility', 'hidden');
+  return () => {
+    for (const element of skipped) element.style.removeProperty('content-visibility');
+  };
 }
 
 const overflowsY = (element: Element) => element.scrollHeight > element.clientHeight + 1;
 
+// The height the items of each whole part take, in all.
+const itemRoom = (inner: HTMLElement | null) =>
+  [...(inner?.querySelectorAll(WHOLE) ?? [])].map((part) => [...part.children].reduce((sum, item) => sum + (item as HTMLElement).offsetHeight, 0));
+
 // Scales its content down from the top-left corner until it fits.
-export function FitToScreen({ children, resetKey, allowOverflowY = false }: { children: ReactNode; resetKey?: unknown; allowOverflowY?: boolean }) {
+// `scaledRoom`: some part of the content sizes itself by `--fit-scale` (the
+// room kept free under the open log window).
+export function FitToScreen({
+  children,
+  resetKey,
+  allowOverflowY = false,
+  scaledRoom = false,
+}: {
+  children: ReactNode;
+  resetKey?: unknown;
+  allowOverflowY?: boolean;
+  scaledRoom?: boolean;
+}) {
   const outer = useRef<HTMLDivElement>(null);
   const inner = useRef<HTMLDivElement>(null);
+  // Read by the fit when it runs; a change alone does not fit again.
+  const roomFollowsScale = useRef(scaledRoom);
+  roomFollowsScale.current = scaledRoom;
 
   useLayoutEffect(() => {
     const measure = () => {
       const o = outer.current;
       const i = inner.current;
       if (!o || !i || o.clientWidth < 8 || o.clientHeight < 8) return;
-      i.style.transform = '';
-      i.style.width = '100%';
-      i.style.height = '100%';
-      const content = { width: Math.max(i.scrollWidth, i.offsetWidth), height: Math.max(i.scrollHeight, i.offsetHeight) };
-      let scale = fitScale({ width: o.clientWidth, height: o.clientHeight }, content, allowOverflowY);
-      const whole = [...i.querySelectorAll(WHOLE)];
-      if (!allowOverflowY && whole.length > 0) {
-        scale = largestFitting(scale, (trial) => {
-          applyScale(i, trial);
-          return !whole.some(overflowsY);
-        });
+      const reveal = skipInsides(i);
+      let scale: number;
+      try {
+        sizeAt(i, 1, roomFollowsScale.current);
+        const content = { width: Math.max(i.scrollWidth, i.offsetWidth), height: Math.max(i.scrollHeight, i.offsetHeight) };
+        scale = fitScale({ width: o.clientWidth, height: o.clientHeight }, content, allowOverflowY);
+        const whole = [...i.querySelectorAll(WHOLE)];
+        if (!allowOverflowY && whole.length > 0) {
+          scale = largestFitting(scale, (trial) => {
+            sizeAt(i, trial, roomFollowsScale.current);
+            return !whole.some(overflowsY);
+          });
+        }
+      } finally {
+        reveal();
       }
       applyScale(i, scale);
+      fitted = itemRoom(i);
     };
+    let fitted: number[] = [];
     measure();
     const stop = watchSize(outer.current, measure);
-    // A whole part's items growing (a card with a new row of chips) asks for
-    // room too. The items stay the same elements from one game state to
-    // the next; a new layout draws them anew and measures again.
-    const items = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(measure);
+    // A whole part's items changing size (a card with a new row of chips)
+    // ask for room too. The items stay the same elements from one game state
+    // to the next; a new layout draws them anew and measures again. While
+    // the parts still show whole and their items take no less room in all
+    // than at the last fit (a card grew, or the turn's mark went from one
+    // card to the next), no larger scale fits where none did before, and
+    // the scale stays.
+    const itemsChanged = () => {
+      const now = itemRoom(inner.current);
+      const parts = [...(inner.current?.querySelectorAll(WHOLE) ?? [])];
+      const keeps = !allowOverflowY && now.length === fitted.length && now.every((room, k) => room >= fitted[k]) && !parts.some(overflowsY);
+      if (keeps) fitted = now;
+      else measure();
+    };
+    const items = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(itemsChanged);
     for (const item of inner.current?.querySelectorAll(`${WHOLE} > *`) ?? []) items?.observe(item);
     return () => {
       stop();

@@ -307,6 +307,7 @@ export function PlayScreen(props: PlayScreenProps) {
               <FitToScreen
                 resetKey={`${fitCounter}:${wide}:${shortLandscape}:${layout.arrangement}:${layout.columnOrder}:${layout.panelOrder}:${layout.sideWidth}`}
                 allowOverflowY={shortLandscape}
+                scaledRoom={windows.open.log}
               >
                 <PlayGrid panes={panes} layout={layout} wide={wide} />
               </FitToScreen>
