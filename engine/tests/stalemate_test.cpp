@@ -327,3 +327,93 @@ TEST(Stalemate, OnlyAConquestDecidesWhenNoPointIsLeftOrPointsDoNotWin) {
 }
 
 }  // namespace
+
+namespace {
+
+// Turns the quiet count must reach with every player of the table still in.
+int quietLimit(const GameState& state) {
+  const auto live = std::count_if(state.players.begin(), state.players.end(), [](const PlayerState& p) { return !p.retired; });
+  return kQuietRounds * static_cast<int>(live);
+}
+
+}  // namespace
+
+TEST(Stalemate, AConquestNobodyMakesEndsTheGameOnceItHasBeenQuietForItsRounds) {
+  struct Case {
+    const char* what;
+    std::function<void(GameState&)> change;
+    bool counts;
+  } cases[] = {
+      {"every point taken, a rival in reach", [](GameState&) {}, true},
+      {"a Deathmatch, a rival in reach", [](GameState& s) { s.deathmatch = true; }, true},
+      {"a Deathmatch in which an armed player can still build a route",
+       [](GameState& s) {
+         s.deathmatch = true;
+         s.players[2].pieces.roads = 1;
+         s.players[2].forces = 1;
+       },
+       true},
+      {"a retired player's turns do not count", [](GameState& s) { s.players[2].retired = true; }, true},
+      {"a card left to buy", [](GameState& s) { s.devDeck = {"victory"}; }, false},
+      {"a route left to build", [](GameState& s) { s.players[2].pieces.roads = 1; }, false},
+      {"a city that reaches the target",
+       [](GameState& s) {
+         s.players[1].pieces.cities = 1;
+         placeBuilding(s, s.vertices[30].id, 1);
+         s.vpTarget = 4;
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    GameState state = stuckEmpires();
+    routeTowardBob(state, 0);
+    c.change(state);
+    const int limit = quietLimit(state);
+    GameState first = endTurnOp(state);
+    ASSERT_EQ(first.phase, "roll") << c.what;
+    if (!c.counts) {
+      // A point can still decide: no count is kept, and one carried in is dropped.
+      EXPECT_EQ(first.quietTurns, std::nullopt) << c.what;
+      state.quietTurns = limit;
+      state.quietMark = 1;
+      const GameState next = endTurnOp(state);
+      EXPECT_EQ(next.phase, "roll") << c.what;
+      EXPECT_EQ(next.quietTurns, std::nullopt) << c.what;
+      EXPECT_EQ(next.quietMark, std::nullopt) << c.what;
+      continue;
+    }
+    EXPECT_EQ(first.quietTurns, 0) << c.what;
+    first.quietTurns = limit - 2;
+    const GameState second = endTurnOp(first);
+    EXPECT_EQ(second.phase, "roll") << c.what;
+    EXPECT_EQ(second.quietTurns, limit - 1) << c.what;
+    const GameState ended = endTurnOp(second);
+    EXPECT_EQ(ended.phase, "gameover") << c.what;
+    EXPECT_EQ(ended.endReason, "stalemate") << c.what;
+    // Ann's routes toward Bob hold Longest Route.
+    EXPECT_EQ(ended.winner, 0) << c.what;
+    EXPECT_EQ(ended.log.back(), "No town has changed hands for 100 rounds: Ann leads with 3 points and wins") << c.what;
+  }
+}
+
+TEST(Stalemate, ATownBuiltTakenOrDestroyedStartsTheQuietCountAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(GameState&)> change;
+  } cases[] = {
+      {"Ann takes Cy's town", [](GameState& s) { s.vertices[40].owner = 0; }},
+      {"Bob's city becomes a town", [](GameState& s) { s.vertices[20].type = "town"; }},
+      {"Cy's town is destroyed", [](GameState& s) { s.vertices[40].owner.reset(), s.vertices[40].type.reset(); }},
+      {"Ann builds a town", [](GameState& s) { placeBuilding(s, s.vertices[30].id, 0); }},
+  };
+  for (const auto& c : cases) {
+    GameState state = stuckEmpires();
+    routeTowardBob(state, 0);
+    GameState counting = endTurnOp(state);
+    counting.quietTurns = quietLimit(counting) - 1;
+    c.change(counting);
+    const GameState next = endTurnOp(counting);
+    EXPECT_EQ(next.phase, "roll") << c.what;
+    EXPECT_EQ(next.quietTurns, 0) << c.what;
+  }
+}
