@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "expansion_seam.hpp"
+#include "longest_route.hpp"
 #include "placement.hpp"
 #include "rules_catalogue.hpp"
 #include "state_check.hpp"
@@ -84,9 +85,24 @@ bool pointsCanStillDecide(const GameState& state) {
                                     [](const ActionCard& card) { return card.type == "guard"; });
   });
   if (guardInHand) return true;
-  // A town is a point, and a route may reach a corner or take Longest Route.
-  if (anyoneCanStillSpread(state)) return true;
+  // A town is a point, and a route may lead to a corner for one or take
+  // Longest Route; a route that can do neither gains no point.
   const GameState rich = withFullHands(state);
+  const auto routeCanScore = [&](const PlayerState& p) {
+    if (p.pieces.towns > 0) return true;
+    if (state.longestRoadOwner == p.id) return false;
+    // Among equal lengths the first in player order takes the award, so a tie counts.
+    constexpr int kAwardLength = 5;
+    const int held = state.longestRoadOwner ? longestRoute(state, *state.longestRoadOwner) : kAwardLength;
+    // Its route can grow no longer than all its route pieces together.
+    const auto owned = std::count_if(state.edges.begin(), state.edges.end(), [&](const Edge& e) { return e.owner == p.id; });
+    return static_cast<int>(owned) + p.pieces.roads + p.pieces.maritime >= held;
+  };
+  if (std::any_of(state.players.begin(), state.players.end(), [&](const PlayerState& p) {
+        return inGame(p) && (p.pieces.towns > 0 || p.pieces.roads > 0 || p.pieces.maritime > 0) &&
+               routeCanScore(p) && canStillSpread(rich, p.id);
+      }))
+    return true;
   return std::any_of(state.players.begin(), state.players.end(), [&](const PlayerState& p) {
     return inGame(p) && victoryPoints(state, p.id) + citiesStillBuildable(rich, p.id) >= state.vpTarget;
   });

@@ -56,6 +56,18 @@ TEST(Stalemate, AGameNobodyCanWinEndsWithTheLeader) {
   for (auto& player : unarmed.players.editAll()) player.forces = 0;
   EXPECT_EQ(endTurnOp(unarmed).endReason, "stalemate");
 
+  // A route left to build that leads to no town and cannot take Longest
+  // Route, whoever holds it, gives none.
+  GameState route = stuckTable();
+  route.players[2].pieces.roads = 2;
+  EXPECT_EQ(endTurnOp(route).endReason, "stalemate");
+  GameState outrun = stuckTable();
+  fixtures::layRoute(outrun, 2, outrun.vertices[40].id, 5);
+  outrun.longestRoadOwner = 2;
+  fixtures::layRoute(outrun, 0, outrun.vertices[0].id, 3);
+  outrun.players[0].pieces.roads = 1;
+  EXPECT_EQ(endTurnOp(outrun).endReason, "stalemate");
+
   // Fish short of a point, and no building on a lake, give none.
   GameState dry = stuckTable();
   dry.expansions.lakesMarkets = true;
@@ -76,7 +88,16 @@ TEST(Stalemate, AWayToTheTargetKeepsTheGameGoing) {
          s.players[0].pieces.cities = 2;
          s.vpTarget = 3;
        }},
-      {"a route left to build", [](GameState& s) { s.players[2].pieces.roads = 1; }},
+      {"a route and a town left to build",
+       [](GameState& s) {
+         s.players[2].pieces.roads = 1;
+         s.players[2].pieces.towns = 1;
+       }},
+      {"a route left that may take Longest Route",
+       [](GameState& s) {
+         fixtures::layRoute(s, 2, s.vertices[40].id, 4);
+         s.players[2].pieces.roads = 1;
+       }},
       {"points switched off, a route left to build",
        [](GameState& s) {
          s.deathmatch = true;
@@ -200,7 +221,16 @@ TEST(Stalemate, AForceCountsOnlyWhereItCanReachARivalsBuilding) {
   } cases[] = {
       {"an army with no way to a rival", [](GameState&) {}, false},
       {"its own routes lead next to Bob's town", [](GameState& s) { routeTowardBob(s, 0); }, true},
-      {"a rival's routes to take lead there", [](GameState& s) { routeTowardBob(s, 2); }, true},
+      // Bob's own, since routes joined to no building of their owner's fall away.
+      {"a rival's routes to take lead there",
+       [](GameState& s) {
+         routeTowardBob(s, 1);
+         const BoardIndex& index = s.boardIndex();
+         for (const int e : index.edgesAtVertex[20])
+           for (const int end : index.edgeEnds[e])
+             if (end == index.vertexNeighbours[20].front()) s.edges[e].owner = 1;
+       },
+       true},
       {"its routes lead there, but a fleet it can neither share with nor fight holds the corner",
        [](GameState& s) {
          routeTowardBob(s, 0);
@@ -355,7 +385,14 @@ TEST(Stalemate, AConquestNobodyMakesEndsTheGameOnceItHasBeenQuietForItsRounds) {
        true},
       {"a retired player's turns do not count", [](GameState& s) { s.players[2].retired = true; }, true},
       {"a card left to buy", [](GameState& s) { s.devDeck = {"victory"}; }, false},
-      {"a route left to build", [](GameState& s) { s.players[2].pieces.roads = 1; }, false},
+      {"a route and a town left to build",
+       [](GameState& s) {
+         s.players[2].pieces.roads = 1;
+         s.players[2].pieces.towns = 1;
+       },
+       false},
+      {"a route left that can lead to no town and take no Longest Route",
+       [](GameState& s) { s.players[2].pieces.roads = 1; }, true},
       {"a city that reaches the target",
        [](GameState& s) {
          s.players[1].pieces.cities = 1;
