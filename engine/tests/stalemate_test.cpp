@@ -26,6 +26,16 @@ GameState stuckTable() {
   return state;
 }
 
+// Every tile at the corner a numbered tile of the resource.
+void makeTileAt(GameState& state, int corner, const std::string& resource) {
+  const auto& tiles = state.vertices[static_cast<std::size_t>(corner)].hexes;
+  for (auto& hex : state.hexes.editAll())
+    if (std::find(tiles.begin(), tiles.end(), hex.id) != tiles.end()) {
+      hex.resource = resource;
+      hex.number = 6;
+    }
+}
+
 TEST(Stalemate, AGameNobodyCanWinEndsWithTheLeader) {
   const GameState ended = endTurnOp(stuckTable());
   EXPECT_EQ(ended.phase, "gameover");
@@ -68,6 +78,20 @@ TEST(Stalemate, AGameNobodyCanWinEndsWithTheLeader) {
   outrun.players[0].pieces.roads = 1;
   EXPECT_EQ(endTurnOp(outrun).endReason, "stalemate");
 
+  // A metropolis, or a Scholar in the deck, that nobody can climb the track
+  // for gives none: no hand holds the commodity and no town or city stands
+  // on a tile that makes it.
+  GameState noPaper = stuckTable();
+  for (const int corner : {0, 20, 40}) makeTileAt(noPaper, corner, "grain");
+  noPaper.expansions.citiesGuards = true;
+  noPaper.metroTrade = noPaper.metroPolitics = 2;
+  noPaper.progressDeckScience.edit() = boost::json::array{boost::json::object{{"type", "scholar"}}};
+  EXPECT_EQ(endTurnOp(noPaper).endReason, "stalemate");
+  // A retired player's paper helps nobody.
+  noPaper.players[2].retired = true;
+  noPaper.players[2].commodities = KeyedList<int>{{"paper", 3}};
+  EXPECT_EQ(endTurnOp(noPaper).endReason, "stalemate");
+
   // Fish short of a point, and no building on a lake, give none.
   GameState dry = stuckTable();
   dry.expansions.lakesMarkets = true;
@@ -103,16 +127,24 @@ TEST(Stalemate, AWayToTheTargetKeepsTheGameGoing) {
          s.deathmatch = true;
          s.players[2].pieces.roads = 1;
        }},
-      {"a metropolis nobody holds",
+      {"a metropolis nobody holds, its commodity in a hand",
        [](GameState& s) {
          s.expansions.citiesGuards = true;
          s.metroTrade = s.metroPolitics = 0;
+         s.players[2].commodities = KeyedList<int>{{"paper", 1}};
        }},
-      {"a Scholar left in the science deck",
+      {"a metropolis nobody holds, a town on a tile that makes its commodity",
+       [](GameState& s) {
+         s.expansions.citiesGuards = true;
+         s.metroTrade = s.metroPolitics = 0;
+         makeTileAt(s, 40, "wood");
+       }},
+      {"a Scholar left in the science deck, a player on the science track",
        [](GameState& s) {
          s.expansions.citiesGuards = true;
          s.metroTrade = s.metroPolitics = s.metroScience = 0;
          s.progressDeckScience.edit() = boost::json::array{boost::json::object{{"type", "scholar"}}};
+         s.players[1].improvements = KeyedList<int>{{"science", 1}};
        }},
       {"fish enough for a point",
        [](GameState& s) {
