@@ -8,9 +8,10 @@ namespace brennix::engine {
 
 // Whether a player still in the game could yet reach the points target
 // without taking a rival's building, prices aside (cards come with the dice
-// and trades): while a card is left to buy, a Guard left to play, a town or
-// route left to build, or an expansion's point left to claim, points may
-// still grow without bound; after that only the cities still buildable on a
+// and trades): while a card is left to buy, a Guard left to play, a town
+// left to build, a route that could lead to one (a town piece left) or take
+// Longest Route, or an expansion's point left to claim, points may still
+// grow without bound; after that only the cities still buildable on a
 // player's own towns can add to its points.
 bool pointsCanStillDecide(const GameState& state);
 // That, or a force that could still take a rival's town or city.
