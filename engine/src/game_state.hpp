@@ -328,6 +328,11 @@ struct GameState {
   std::optional<int> resourceCardLimit;  // or null: no limit
   std::optional<int> devCardLimit;       // or null: no limit
   std::optional<std::string> endReason;  // or null until the game is over
+  // A game held open only by a conquest that nobody makes (stalemate.hpp):
+  // the turns ended since a town or city last changed, and a mark of who
+  // held which at that time; absent in any other game.
+  std::optional<int> quietTurns;
+  std::optional<int> quietMark;
   // Written by the application, carried along unread; absent when empty.
   std::optional<boost::json::value> brennixMatchId;
   std::optional<boost::json::value> brennixUserId;

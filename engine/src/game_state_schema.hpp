@@ -226,6 +226,8 @@ void members(Io& io, R& s) requires std::is_same_v<std::remove_const_t<R>, GameS
   io.field("resourceCardLimit", s.resourceCardLimit);
   io.field("devCardLimit", s.devCardLimit);
   io.field("endReason", s.endReason);
+  io.omittable("quietTurns", s.quietTurns);
+  io.omittable("quietMark", s.quietMark);
   io.omittable("brennixMatchId", s.brennixMatchId);
   io.omittable("brennixUserId", s.brennixUserId);
   io.omittable("brennixSaveName", s.brennixSaveName);

@@ -1,10 +1,13 @@
 #include "stalemate.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "expansion_seam.hpp"
+#include "longest_route.hpp"
 #include "placement.hpp"
 #include "rules_catalogue.hpp"
+#include "state_check.hpp"
 #include "state_helpers.hpp"
 #include "victory_points.hpp"
 
@@ -82,9 +85,24 @@ bool pointsCanStillDecide(const GameState& state) {
                                     [](const ActionCard& card) { return card.type == "guard"; });
   });
   if (guardInHand) return true;
-  // A town is a point, and a route may reach a corner or take Longest Route.
-  if (anyoneCanStillSpread(state)) return true;
+  // A town is a point, and a route may lead to a corner for one or take
+  // Longest Route; a route that can do neither gains no point.
   const GameState rich = withFullHands(state);
+  const auto routeCanScore = [&](const PlayerState& p) {
+    if (p.pieces.towns > 0) return true;
+    if (state.longestRoadOwner == p.id) return false;
+    // Among equal lengths the first in player order takes the award, so a tie counts.
+    constexpr int kAwardLength = 5;
+    const int held = state.longestRoadOwner ? longestRoute(state, *state.longestRoadOwner) : kAwardLength;
+    // Its route can grow no longer than all its route pieces together.
+    const auto owned = std::count_if(state.edges.begin(), state.edges.end(), [&](const Edge& e) { return e.owner == p.id; });
+    return static_cast<int>(owned) + p.pieces.roads + p.pieces.maritime >= held;
+  };
+  if (std::any_of(state.players.begin(), state.players.end(), [&](const PlayerState& p) {
+        return inGame(p) && (p.pieces.towns > 0 || p.pieces.roads > 0 || p.pieces.maritime > 0) &&
+               routeCanScore(p) && canStillSpread(rich, p.id);
+      }))
+    return true;
   return std::any_of(state.players.begin(), state.players.end(), [&](const PlayerState& p) {
     return inGame(p) && victoryPoints(state, p.id) + citiesStillBuildable(rich, p.id) >= state.vpTarget;
   });
@@ -108,14 +126,53 @@ bool onlyCitiesLeftToBuild(const GameState& state, PlayerId player) {
   return !canStillSpread(rich, player) && citiesStillBuildable(rich, player) > 0;
 }
 
+namespace {
+
+// Who holds which town and city, as a number below the state's count limit.
+int buildingMark(const GameState& state) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  const auto mix = [&](std::uint64_t value) { hash = (hash ^ value) * 0x100000001b3ull; };
+  for (std::size_t v = 0; v < state.vertices.size(); ++v)
+    if (const Vertex& node = state.vertices[v]; node.owner && node.type) {
+      mix(v);
+      mix(static_cast<std::uint64_t>(*node.owner));
+      mix(*node.type == "city" ? 2 : 1);
+    }
+  return static_cast<int>(hash % static_cast<std::uint64_t>(kMaxCount));
+}
+
+// One more turn ended in a game that only a conquest can decide: whether it
+// has now gone kQuietRounds rounds with no town or city built, taken or
+// destroyed.
+bool quietTooLong(GameState& state) {
+  const int mark = buildingMark(state);
+  state.quietTurns = state.quietMark == mark ? state.quietTurns.value_or(0) + 1 : 0;
+  state.quietMark = mark;
+  const auto live = std::count_if(state.players.begin(), state.players.end(), [](const PlayerState& p) { return !p.retired; });
+  return *state.quietTurns >= kQuietRounds * static_cast<int>(live);
+}
+
+}  // namespace
+
 bool endStalemate(GameState& state) {
   if (state.isOver() || isSetupPhase(state)) return false;
   // In a Deathmatch only a conquest decides: an unarmed player's towns and
   // routes cannot make one, and a player holding towns no force may ever
   // assault, unarmed, would otherwise keep the game going while it builds.
   const auto armed = [&](const PlayerState& p) { return isArmed(state, p); };
-  if (state.deathmatch ? spreadLeftFor(state, armed) || empiresCanStillScore(state) : canStillBeWon(state))
-    return false;
+  bool quiet = false;
+  if (state.deathmatch ? spreadLeftFor(state, armed) || empiresCanStillScore(state) : pointsCanStillDecide(state)) {
+    if (!state.deathmatch || !state.expansions.empires) {
+      state.quietTurns.reset();
+      state.quietMark.reset();
+      return false;
+    }
+    if (!quietTooLong(state)) return false;
+    quiet = true;
+  } else if (!state.deathmatch && empiresCanStillScore(state)) {
+    if (!quietTooLong(state)) return false;
+    quiet = true;
+  }
   const PlayerState* leader = nullptr;
   int best = 0;
   for (const auto& player : state.players) {
@@ -131,8 +188,9 @@ bool endStalemate(GameState& state) {
   state.winner = leader->id;
   state.phase = std::string(phase::kGameOver);
   state.endReason = std::string(end_reason::kStalemate);
-  const std::string why = state.deathmatch ? "Nobody can take a rival's town any more"
-                                           : "Nobody can reach " + std::to_string(state.vpTarget) + " points any more";
+  const std::string why = quiet ? "No town has changed hands for " + std::to_string(kQuietRounds) + " rounds"
+                          : state.deathmatch ? "Nobody can take a rival's town any more"
+                                             : "Nobody can reach " + std::to_string(state.vpTarget) + " points any more";
   appendLog(state, why + ": " + name + " leads with " + std::to_string(best) + " points and wins");
   state.message = name + " wins as the leader!";
   return true;

@@ -8,9 +8,10 @@ namespace brennix::engine {
 
 // Whether a player still in the game could yet reach the points target
 // without taking a rival's building, prices aside (cards come with the dice
-// and trades): while a card is left to buy, a Guard left to play, a town or
-// route left to build, or an expansion's point left to claim, points may
-// still grow without bound; after that only the cities still buildable on a
+// and trades): while a card is left to buy, a Guard left to play, a town
+// left to build, a route that could lead to one (a town piece left) or take
+// Longest Route, or an expansion's point left to claim, points may still
+// grow without bound; after that only the cities still buildable on a
 // player's own towns can add to its points.
 bool pointsCanStillDecide(const GameState& state);
 // That, or a force that could still take a rival's town or city.
@@ -31,11 +32,25 @@ bool onlyConquestCanDecide(const GameState& state);
 // piece left, and one of its towns may still become a city.
 bool onlyCitiesLeftToBuild(const GameState& state, PlayerId player);
 
+// A game that only a conquest can decide may be one the rules still leave
+// open while the bots never close it: the one player whose force could reach
+// a rival earns too little to arm, or its way there takes a run of moves and
+// fights no bot plans, or two rivals trade armies back and forth at one
+// corner while no town falls. Such a game, a Deathmatch or a points game
+// that no point can decide any more, ends as a stalemate once kQuietRounds
+// rounds (turns of every player still in) have passed with no town or city
+// built, taken or destroyed; the state counts them in `quietTurns` against
+// `quietMark`, and clears both while a point can still decide the game.
+inline constexpr int kQuietRounds = 100;
+
 // Ends a game that nobody can win any more: the player with the most points
 // wins (the first in player order on a tie), with end reason "stalemate".
 // In a Deathmatch that is a game in which nobody can build a town or route
-// any more and no force can reach a rival's town or city. False, and
-// nothing changed, while it can still be won, in set-up or after the end.
+// any more and no force can reach a rival's town or city; in either, also a
+// game that only a conquest can decide once it has been quiet for
+// kQuietRounds rounds. Called once at the end of every turn, which it counts.
+// False while it can still be won, in set-up or after the end; then only the
+// quiet count may have changed.
 bool endStalemate(GameState& state);
 
 }  // namespace brennix::engine

@@ -374,6 +374,8 @@ class Checker {
     count("hostileActionsBudget", s_.hostileActionsBudget);
     count("resourceCardLimit", s_.resourceCardLimit);
     count("devCardLimit", s_.devCardLimit);
+    count("quietTurns", s_.quietTurns);
+    count("quietMark", s_.quietMark);
   }
 
   const GameState& s_;

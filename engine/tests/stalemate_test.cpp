@@ -26,6 +26,16 @@ GameState stuckTable() {
   return state;
 }
 
+// Every tile at the corner a numbered tile of the resource.
+void makeTileAt(GameState& state, int corner, const std::string& resource) {
+  const auto& tiles = state.vertices[static_cast<std::size_t>(corner)].hexes;
+  for (auto& hex : state.hexes.editAll())
+    if (std::find(tiles.begin(), tiles.end(), hex.id) != tiles.end()) {
+      hex.resource = resource;
+      hex.number = 6;
+    }
+}
+
 TEST(Stalemate, AGameNobodyCanWinEndsWithTheLeader) {
   const GameState ended = endTurnOp(stuckTable());
   EXPECT_EQ(ended.phase, "gameover");
@@ -56,6 +66,32 @@ TEST(Stalemate, AGameNobodyCanWinEndsWithTheLeader) {
   for (auto& player : unarmed.players.editAll()) player.forces = 0;
   EXPECT_EQ(endTurnOp(unarmed).endReason, "stalemate");
 
+  // A route left to build that leads to no town and cannot take Longest
+  // Route, whoever holds it, gives none.
+  GameState route = stuckTable();
+  route.players[2].pieces.roads = 2;
+  EXPECT_EQ(endTurnOp(route).endReason, "stalemate");
+  GameState outrun = stuckTable();
+  fixtures::layRoute(outrun, 2, outrun.vertices[40].id, 5);
+  outrun.longestRoadOwner = 2;
+  fixtures::layRoute(outrun, 0, outrun.vertices[0].id, 3);
+  outrun.players[0].pieces.roads = 1;
+  EXPECT_EQ(endTurnOp(outrun).endReason, "stalemate");
+
+  // A metropolis, or a Scholar in the deck, that nobody can climb the track
+  // for gives none: no hand holds the commodity and no town or city stands
+  // on a tile that makes it.
+  GameState noPaper = stuckTable();
+  for (const int corner : {0, 20, 40}) makeTileAt(noPaper, corner, "grain");
+  noPaper.expansions.citiesGuards = true;
+  noPaper.metroTrade = noPaper.metroPolitics = 2;
+  noPaper.progressDeckScience.edit() = boost::json::array{boost::json::object{{"type", "scholar"}}};
+  EXPECT_EQ(endTurnOp(noPaper).endReason, "stalemate");
+  // A retired player's paper helps nobody.
+  noPaper.players[2].retired = true;
+  noPaper.players[2].commodities = KeyedList<int>{{"paper", 3}};
+  EXPECT_EQ(endTurnOp(noPaper).endReason, "stalemate");
+
   // Fish short of a point, and no building on a lake, give none.
   GameState dry = stuckTable();
   dry.expansions.lakesMarkets = true;
@@ -76,22 +112,39 @@ TEST(Stalemate, AWayToTheTargetKeepsTheGameGoing) {
          s.players[0].pieces.cities = 2;
          s.vpTarget = 3;
        }},
-      {"a route left to build", [](GameState& s) { s.players[2].pieces.roads = 1; }},
+      {"a route and a town left to build",
+       [](GameState& s) {
+         s.players[2].pieces.roads = 1;
+         s.players[2].pieces.towns = 1;
+       }},
+      {"a route left that may take Longest Route",
+       [](GameState& s) {
+         fixtures::layRoute(s, 2, s.vertices[40].id, 4);
+         s.players[2].pieces.roads = 1;
+       }},
       {"points switched off, a route left to build",
        [](GameState& s) {
          s.deathmatch = true;
          s.players[2].pieces.roads = 1;
        }},
-      {"a metropolis nobody holds",
+      {"a metropolis nobody holds, its commodity in a hand",
        [](GameState& s) {
          s.expansions.citiesGuards = true;
          s.metroTrade = s.metroPolitics = 0;
+         s.players[2].commodities = KeyedList<int>{{"paper", 1}};
        }},
-      {"a Scholar left in the science deck",
+      {"a metropolis nobody holds, a town on a tile that makes its commodity",
+       [](GameState& s) {
+         s.expansions.citiesGuards = true;
+         s.metroTrade = s.metroPolitics = 0;
+         makeTileAt(s, 40, "wood");
+       }},
+      {"a Scholar left in the science deck, a player on the science track",
        [](GameState& s) {
          s.expansions.citiesGuards = true;
          s.metroTrade = s.metroPolitics = s.metroScience = 0;
          s.progressDeckScience.edit() = boost::json::array{boost::json::object{{"type", "scholar"}}};
+         s.players[1].improvements = KeyedList<int>{{"science", 1}};
        }},
       {"fish enough for a point",
        [](GameState& s) {
@@ -200,7 +253,16 @@ TEST(Stalemate, AForceCountsOnlyWhereItCanReachARivalsBuilding) {
   } cases[] = {
       {"an army with no way to a rival", [](GameState&) {}, false},
       {"its own routes lead next to Bob's town", [](GameState& s) { routeTowardBob(s, 0); }, true},
-      {"a rival's routes to take lead there", [](GameState& s) { routeTowardBob(s, 2); }, true},
+      // Bob's own, since routes joined to no building of their owner's fall away.
+      {"a rival's routes to take lead there",
+       [](GameState& s) {
+         routeTowardBob(s, 1);
+         const BoardIndex& index = s.boardIndex();
+         for (const int e : index.edgesAtVertex[20])
+           for (const int end : index.edgeEnds[e])
+             if (end == index.vertexNeighbours[20].front()) s.edges[e].owner = 1;
+       },
+       true},
       {"its routes lead there, but a fleet it can neither share with nor fight holds the corner",
        [](GameState& s) {
          routeTowardBob(s, 0);
@@ -327,3 +389,100 @@ TEST(Stalemate, OnlyAConquestDecidesWhenNoPointIsLeftOrPointsDoNotWin) {
 }
 
 }  // namespace
+
+namespace {
+
+// Turns the quiet count must reach with every player of the table still in.
+int quietLimit(const GameState& state) {
+  const auto live = std::count_if(state.players.begin(), state.players.end(), [](const PlayerState& p) { return !p.retired; });
+  return kQuietRounds * static_cast<int>(live);
+}
+
+}  // namespace
+
+TEST(Stalemate, AConquestNobodyMakesEndsTheGameOnceItHasBeenQuietForItsRounds) {
+  struct Case {
+    const char* what;
+    std::function<void(GameState&)> change;
+    bool counts;
+  } cases[] = {
+      {"every point taken, a rival in reach", [](GameState&) {}, true},
+      {"a Deathmatch, a rival in reach", [](GameState& s) { s.deathmatch = true; }, true},
+      {"a Deathmatch in which an armed player can still build a route",
+       [](GameState& s) {
+         s.deathmatch = true;
+         s.players[2].pieces.roads = 1;
+         s.players[2].forces = 1;
+       },
+       true},
+      {"a retired player's turns do not count", [](GameState& s) { s.players[2].retired = true; }, true},
+      {"a card left to buy", [](GameState& s) { s.devDeck = {"victory"}; }, false},
+      {"a route and a town left to build",
+       [](GameState& s) {
+         s.players[2].pieces.roads = 1;
+         s.players[2].pieces.towns = 1;
+       },
+       false},
+      {"a route left that can lead to no town and take no Longest Route",
+       [](GameState& s) { s.players[2].pieces.roads = 1; }, true},
+      {"a city that reaches the target",
+       [](GameState& s) {
+         s.players[1].pieces.cities = 1;
+         placeBuilding(s, s.vertices[30].id, 1);
+         s.vpTarget = 4;
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    GameState state = stuckEmpires();
+    routeTowardBob(state, 0);
+    c.change(state);
+    const int limit = quietLimit(state);
+    GameState first = endTurnOp(state);
+    ASSERT_EQ(first.phase, "roll") << c.what;
+    if (!c.counts) {
+      // A point can still decide: no count is kept, and one carried in is dropped.
+      EXPECT_EQ(first.quietTurns, std::nullopt) << c.what;
+      state.quietTurns = limit;
+      state.quietMark = 1;
+      const GameState next = endTurnOp(state);
+      EXPECT_EQ(next.phase, "roll") << c.what;
+      EXPECT_EQ(next.quietTurns, std::nullopt) << c.what;
+      EXPECT_EQ(next.quietMark, std::nullopt) << c.what;
+      continue;
+    }
+    EXPECT_EQ(first.quietTurns, 0) << c.what;
+    first.quietTurns = limit - 2;
+    const GameState second = endTurnOp(first);
+    EXPECT_EQ(second.phase, "roll") << c.what;
+    EXPECT_EQ(second.quietTurns, limit - 1) << c.what;
+    const GameState ended = endTurnOp(second);
+    EXPECT_EQ(ended.phase, "gameover") << c.what;
+    EXPECT_EQ(ended.endReason, "stalemate") << c.what;
+    // Ann's routes toward Bob hold Longest Route.
+    EXPECT_EQ(ended.winner, 0) << c.what;
+    EXPECT_EQ(ended.log.back(), "No town has changed hands for 100 rounds: Ann leads with 3 points and wins") << c.what;
+  }
+}
+
+TEST(Stalemate, ATownBuiltTakenOrDestroyedStartsTheQuietCountAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(GameState&)> change;
+  } cases[] = {
+      {"Ann takes Cy's town", [](GameState& s) { s.vertices[40].owner = 0; }},
+      {"Bob's city becomes a town", [](GameState& s) { s.vertices[20].type = "town"; }},
+      {"Cy's town is destroyed", [](GameState& s) { s.vertices[40].owner.reset(), s.vertices[40].type.reset(); }},
+      {"Ann builds a town", [](GameState& s) { placeBuilding(s, s.vertices[30].id, 0); }},
+  };
+  for (const auto& c : cases) {
+    GameState state = stuckEmpires();
+    routeTowardBob(state, 0);
+    GameState counting = endTurnOp(state);
+    counting.quietTurns = quietLimit(counting) - 1;
+    c.change(counting);
+    const GameState next = endTurnOp(counting);
+    EXPECT_EQ(next.phase, "roll") << c.what;
+    EXPECT_EQ(next.quietTurns, 0) << c.what;
+  }
+}

@@ -13,9 +13,10 @@
 
 namespace brennix::engine::cities_guards {
 
-// The improvement tracks, in their order, each paid in its commodity.
+// The improvement tracks, in their order, each paid in its commodity, which
+// a city on a tile of `resource` makes.
 struct Track {
-  std::string_view id, commodity;
+  std::string_view id, commodity, resource;
 };
 const std::vector<Track>& improvementTrackList();
 // The track of that id, or none for an unknown one.

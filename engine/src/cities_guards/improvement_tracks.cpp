@@ -8,7 +8,7 @@ namespace brennix::engine {
 namespace cities_guards {
 
 const std::vector<Track>& improvementTrackList() {
-  static const std::vector<Track> tracks{{"trade", "coin"}, {"politics", "cloth"}, {"science", "paper"}};
+  static const std::vector<Track> tracks{{"trade", "coin", "ore"}, {"politics", "cloth", "sheep"}, {"science", "paper", "wood"}};
   return tracks;
 }
 

@@ -1,7 +1,10 @@
 // Whether Cities & Guards can still give anyone a point.
 #include <algorithm>
 
+#include "board_queries.hpp"
+#include "cities_guards/cities_guards_rules.hpp"
 #include "expansion_seam.hpp"
+#include "rules_catalogue.hpp"
 
 namespace brennix::engine {
 namespace {
@@ -14,12 +17,42 @@ bool holdsScholar(const boost::json::array& cards) {
   });
 }
 
+// A track may still be climbed while a player still in holds its
+// commodity, or a town or city of one stands on a numbered tile that makes
+// it (a town may yet become a city). Commodities come from nowhere else, so
+// without either nobody can claim the track's metropolis, nor, for science,
+// draw a Scholar, which needs a level of the track.
+bool trackCanStillClimb(const GameState& state, const cities_guards::Track& track) {
+  const auto live = [&](std::optional<PlayerId> id) {
+    const PlayerState* p = id ? state.findPlayer(*id) : nullptr;
+    return p && !p->retired;
+  };
+  for (const auto& p : state.players)
+    if (!p.retired && p.commodities && countOf(*p.commodities, track.commodity) > 0) return true;
+  for (const auto& hex : state.hexes) {
+    if (!hex.number || hex.resource != track.resource) continue;
+    for (const int corner : cornersOfHex(state, hex.id))
+      if (const Vertex& v = state.vertices[static_cast<std::size_t>(corner)]; isBuilding(v) && live(v.owner)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool citiesGuardsCanStillScore(const GameState& state) {
   if (!state.expansions.citiesGuards) return false;
-  if (!state.metroTrade || !state.metroPolitics || !state.metroScience) return true;
-  if (holdsScholar(*state.progressDeckScience)) return true;
+  for (const auto& track : cities_guards::improvementTrackList())
+    if (const auto& held = track.id == "trade"      ? state.metroTrade
+                           : track.id == "politics" ? state.metroPolitics
+                                                    : state.metroScience;
+        !held && trackCanStillClimb(state, track))
+      return true;
+  const bool drawsScience = std::any_of(state.players.begin(), state.players.end(), [](const PlayerState& p) {
+    return !p.retired && p.improvements && p.improvements->get("science", 0) >= 1;
+  });
+  if (holdsScholar(*state.progressDeckScience) &&
+      (drawsScience || trackCanStillClimb(state, *cities_guards::findTrack("science"))))
+    return true;
   return std::any_of(state.players.begin(), state.players.end(), [](const PlayerState& p) {
     return !p.retired && p.progressCards && holdsScholar(*p.progressCards);
   });

@@ -252,6 +252,9 @@ export interface GameState {
   resourceCardLimit: number | null;
   devCardLimit: number | null;
   endReason: EndReason | null;
+  // Kept by the engine while only a conquest nobody makes holds the game open.
+  quietTurns?: number;
+  quietMark?: number;
   // Written by the application, carried along unread by the engine.
   brennixMatchId?: string;
   brennixUserId?: string | number;
