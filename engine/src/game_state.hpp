@@ -142,6 +142,11 @@ struct PlayerState {
   std::optional<int> armiesBuilt;
   std::optional<int> fleetsBuilt;
   std::optional<bool> resigned;  // absent until the seat is handed to a bot
+  // While the quiet count runs (stalemate.hpp): the most the player has held
+  // in towns and cities (a town one, a city two) since it began, and the
+  // fewest since it last held that most.
+  std::optional<int> quietMost;
+  std::optional<int> quietFewest;
   ExtraMembers extra;
   bool operator==(const PlayerState&) const = default;
 };
@@ -329,10 +334,9 @@ struct GameState {
   std::optional<int> devCardLimit;       // or null: no limit
   std::optional<std::string> endReason;  // or null until the game is over
   // A game held open only by a conquest that nobody makes (stalemate.hpp):
-  // the turns ended since a town or city last changed, and a mark of who
-  // held which at that time; absent in any other game.
+  // the turns ended since the war last moved toward its end (the players'
+  // quietMost and quietFewest); absent in any other game.
   std::optional<int> quietTurns;
-  std::optional<int> quietMark;
   // Written by the application, carried along unread; absent when empty.
   std::optional<boost::json::value> brennixMatchId;
   std::optional<boost::json::value> brennixUserId;

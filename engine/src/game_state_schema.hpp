@@ -101,6 +101,8 @@ void members(Io& io, R& p) requires std::is_same_v<std::remove_const_t<R>, Playe
   io.omittable("armiesBuilt", p.armiesBuilt);
   io.omittable("fleetsBuilt", p.fleetsBuilt);
   io.omittable("resigned", p.resigned);
+  io.omittable("quietMost", p.quietMost);
+  io.omittable("quietFewest", p.quietFewest);
 }
 
 template <class Io, class R>
@@ -227,7 +229,6 @@ void members(Io& io, R& s) requires std::is_same_v<std::remove_const_t<R>, GameS
   io.field("devCardLimit", s.devCardLimit);
   io.field("endReason", s.endReason);
   io.omittable("quietTurns", s.quietTurns);
-  io.omittable("quietMark", s.quietMark);
   io.omittable("brennixMatchId", s.brennixMatchId);
   io.omittable("brennixUserId", s.brennixUserId);
   io.omittable("brennixSaveName", s.brennixSaveName);

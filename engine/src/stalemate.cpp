@@ -1,13 +1,12 @@
 #include "stalemate.hpp"
 
 #include <algorithm>
-#include <cstdint>
+#include <vector>
 
 #include "expansion_seam.hpp"
 #include "longest_route.hpp"
 #include "placement.hpp"
 #include "rules_catalogue.hpp"
-#include "state_check.hpp"
 #include "state_helpers.hpp"
 #include "victory_points.hpp"
 
@@ -128,28 +127,47 @@ bool onlyCitiesLeftToBuild(const GameState& state, PlayerId player) {
 
 namespace {
 
-// Who holds which town and city, as a number below the state's count limit.
-int buildingMark(const GameState& state) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  const auto mix = [&](std::uint64_t value) { hash = (hash ^ value) * 0x100000001b3ull; };
-  for (std::size_t v = 0; v < state.vertices.size(); ++v)
-    if (const Vertex& node = state.vertices[v]; node.owner && node.type) {
-      mix(v);
-      mix(static_cast<std::uint64_t>(*node.owner));
-      mix(*node.type == "city" ? 2 : 1);
-    }
-  return static_cast<int>(hash % static_cast<std::uint64_t>(kMaxCount));
-}
-
 // One more turn ended in a game that only a conquest can decide: whether it
-// has now gone kQuietRounds rounds with no town or city built, taken or
-// destroyed.
+// has now gone kQuietRounds rounds without moving toward a conquest, that is
+// without a player coming to hold less in towns and cities (a town one
+// point, a city two) than ever since it last held its most (a town taken or
+// destroyed, a city brought down, a last building gone). A town destroyed
+// and built again, where it stood or elsewhere, moves nothing the second
+// time, nor does a town that two rivals take back and forth; a player that
+// builds beyond its most can be brought down again. Each player's most only
+// grows, and its fewest only falls until the most grows again, so a war that
+// merely goes round ends.
 bool quietTooLong(GameState& state) {
-  const int mark = buildingMark(state);
-  state.quietTurns = state.quietMark == mark ? state.quietTurns.value_or(0) + 1 : 0;
-  state.quietMark = mark;
+  std::vector<int> held(state.players.size(), 0);
+  for (const Vertex& v : state.vertices)
+    if (v.owner && v.type && *v.owner >= 0 && *v.owner < static_cast<int>(held.size()))
+      held[*v.owner] += *v.type == "city" ? 2 : 1;
+  const auto risen = [&](const PlayerState& p) { return !p.quietMost || held[p.id] > *p.quietMost; };
+  const auto fallen = [&](const PlayerState& p) { return held[p.id] < p.quietFewest.value_or(held[p.id]); };
+  bool moved = !state.quietTurns;
+  if (std::any_of(state.players.begin(), state.players.end(), [&](const PlayerState& p) { return risen(p) || fallen(p); }))
+    for (auto& player : state.players.editAll()) {
+      if (risen(player)) {
+        player.quietMost = player.quietFewest = held[player.id];
+      } else if (fallen(player)) {
+        player.quietFewest = held[player.id];
+        moved = true;
+      }
+    }
+  state.quietTurns = moved ? 0 : state.quietTurns.value_or(0) + 1;
   const auto live = std::count_if(state.players.begin(), state.players.end(), [](const PlayerState& p) { return !p.retired; });
   return *state.quietTurns >= kQuietRounds * static_cast<int>(live);
+}
+
+// Drops the quiet count of a game a point can still decide.
+void clearQuiet(GameState& state) {
+  state.quietTurns.reset();
+  if (std::none_of(state.players.begin(), state.players.end(), [](const PlayerState& p) { return p.quietMost.has_value(); }))
+    return;
+  for (auto& player : state.players.editAll()) {
+    player.quietMost.reset();
+    player.quietFewest.reset();
+  }
 }
 
 }  // namespace
@@ -163,8 +181,7 @@ bool endStalemate(GameState& state) {
   bool quiet = false;
   if (state.deathmatch ? spreadLeftFor(state, armed) || empiresCanStillScore(state) : pointsCanStillDecide(state)) {
     if (!state.deathmatch || !state.expansions.empires) {
-      state.quietTurns.reset();
-      state.quietMark.reset();
+      clearQuiet(state);
       return false;
     }
     if (!quietTooLong(state)) return false;
@@ -188,7 +205,7 @@ bool endStalemate(GameState& state) {
   state.winner = leader->id;
   state.phase = std::string(phase::kGameOver);
   state.endReason = std::string(end_reason::kStalemate);
-  const std::string why = quiet ? "No town has changed hands for " + std::to_string(kQuietRounds) + " rounds"
+  const std::string why = quiet ? "No conquest has gained ground for " + std::to_string(kQuietRounds) + " rounds"
                           : state.deathmatch ? "Nobody can take a rival's town any more"
                                              : "Nobody can reach " + std::to_string(state.vpTarget) + " points any more";
   appendLog(state, why + ": " + name + " leads with " + std::to_string(best) + " points and wins");

@@ -35,12 +35,15 @@ bool onlyCitiesLeftToBuild(const GameState& state, PlayerId player);
 // A game that only a conquest can decide may be one the rules still leave
 // open while the bots never close it: the one player whose force could reach
 // a rival earns too little to arm, or its way there takes a run of moves and
-// fights no bot plans, or two rivals trade armies back and forth at one
-// corner while no town falls. Such a game, a Deathmatch or a points game
-// that no point can decide any more, ends as a stalemate once kQuietRounds
-// rounds (turns of every player still in) have passed with no town or city
-// built, taken or destroyed; the state counts them in `quietTurns` against
-// `quietMark`, and clears both while a point can still decide the game.
+// fights no bot plans, or two rivals trade armies, or a town that one
+// destroys and the other builds again, back and forth while nobody gains
+// ground. Such a game, a Deathmatch or a points game that no point can
+// decide any more, ends as a stalemate once kQuietRounds rounds (turns of
+// every player still in) have passed in which no player came to hold more
+// towns and cities than ever since the count began, or fewer than ever since
+// it last held that most; the state counts them in `quietTurns`, each player
+// its most and fewest in `quietMost` and `quietFewest`, and clears them all
+// while a point can still decide the game.
 inline constexpr int kQuietRounds = 100;
 
 // Ends a game that nobody can win any more: the player with the most points

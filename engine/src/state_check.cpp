@@ -364,6 +364,8 @@ class Checker {
       count(where.field("forces"), p.forces);
       count(where.field("armiesBuilt"), p.armiesBuilt);
       count(where.field("fleetsBuilt"), p.fleetsBuilt);
+      count(where.field("quietMost"), p.quietMost);
+      count(where.field("quietFewest"), p.quietFewest);
     }
     counts("bank", s_.bank);
     range("dice[0]", s_.dice[0], 1, 6);
@@ -375,7 +377,6 @@ class Checker {
     count("resourceCardLimit", s_.resourceCardLimit);
     count("devCardLimit", s_.devCardLimit);
     count("quietTurns", s_.quietTurns);
-    count("quietMark", s_.quietMark);
   }
 
   const GameState& s_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "end_of_game.hpp"
 #include "expansion_seam.hpp"
@@ -444,11 +445,12 @@ TEST(Stalemate, AConquestNobodyMakesEndsTheGameOnceItHasBeenQuietForItsRounds) {
       // A point can still decide: no count is kept, and one carried in is dropped.
       EXPECT_EQ(first.quietTurns, std::nullopt) << c.what;
       state.quietTurns = limit;
-      state.quietMark = 1;
+      state.players[0].quietMost = state.players[0].quietFewest = 1;
       const GameState next = endTurnOp(state);
       EXPECT_EQ(next.phase, "roll") << c.what;
       EXPECT_EQ(next.quietTurns, std::nullopt) << c.what;
-      EXPECT_EQ(next.quietMark, std::nullopt) << c.what;
+      EXPECT_EQ(next.players[0].quietMost, std::nullopt) << c.what;
+      EXPECT_EQ(next.players[0].quietFewest, std::nullopt) << c.what;
       continue;
     }
     EXPECT_EQ(first.quietTurns, 0) << c.what;
@@ -461,28 +463,47 @@ TEST(Stalemate, AConquestNobodyMakesEndsTheGameOnceItHasBeenQuietForItsRounds) {
     EXPECT_EQ(ended.endReason, "stalemate") << c.what;
     // Ann's routes toward Bob hold Longest Route.
     EXPECT_EQ(ended.winner, 0) << c.what;
-    EXPECT_EQ(ended.log.back(), "No town has changed hands for 100 rounds: Ann leads with 3 points and wins") << c.what;
+    EXPECT_EQ(ended.log.back(), "No conquest has gained ground for 100 rounds: Ann leads with 3 points and wins") << c.what;
   }
 }
 
-TEST(Stalemate, ATownBuiltTakenOrDestroyedStartsTheQuietCountAgain) {
+TEST(Stalemate, OnlyAPlayerBroughtLowerThanSinceItsMostStartsTheQuietCountAgain) {
+  // Ann holds a town at corner 0, Bob a city at 20, Cy a town at 40; the
+  // count runs from the first turn. Each step is one turn's change; the
+  // case tells whether the last step's turn starts the count again.
+  const auto destroy = [](int corner) {
+    return [corner](GameState& s) { s.vertices[corner].owner.reset(), s.vertices[corner].type.reset(); };
+  };
+  const auto build = [](int corner, PlayerId owner) {
+    return [corner, owner](GameState& s) { placeBuilding(s, s.vertices[corner].id, owner); };
+  };
   struct Case {
     const char* what;
-    std::function<void(GameState&)> change;
+    std::vector<std::function<void(GameState&)>> steps;
+    bool restarts;
   } cases[] = {
-      {"Ann takes Cy's town", [](GameState& s) { s.vertices[40].owner = 0; }},
-      {"Bob's city becomes a town", [](GameState& s) { s.vertices[20].type = "town"; }},
-      {"Cy's town is destroyed", [](GameState& s) { s.vertices[40].owner.reset(), s.vertices[40].type.reset(); }},
-      {"Ann builds a town", [](GameState& s) { placeBuilding(s, s.vertices[30].id, 0); }},
+      {"Cy's town is destroyed", {destroy(40)}, true},
+      {"Ann takes Cy's last town", {build(40, 0)}, true},
+      {"Bob's city becomes a town", {[](GameState& s) { s.vertices[20].type = "town"; }}, true},
+      {"Cy loses the town it built beyond its most", {build(30, 2), destroy(30)}, true},
+      {"Ann builds a town", {build(30, 0)}, false},
+      {"Cy's town, built again where it stood, is destroyed again", {destroy(40), build(40, 2), destroy(40)}, false},
+      {"Cy's town, built again elsewhere, is destroyed again", {destroy(40), build(30, 2), destroy(30)}, false},
+      {"Ann and Cy take a town back and forth",
+       {build(40, 0), build(40, 2), build(40, 0), build(40, 2), build(40, 0)}, false},
   };
   for (const auto& c : cases) {
     GameState state = stuckEmpires();
     routeTowardBob(state, 0);
     GameState counting = endTurnOp(state);
-    counting.quietTurns = quietLimit(counting) - 1;
-    c.change(counting);
-    const GameState next = endTurnOp(counting);
-    EXPECT_EQ(next.phase, "roll") << c.what;
-    EXPECT_EQ(next.quietTurns, 0) << c.what;
+    ASSERT_EQ(counting.quietTurns, 0) << c.what;
+    for (std::size_t step = 0; step < c.steps.size(); ++step) {
+      constexpr int kCounted = 7;
+      counting.quietTurns = kCounted;
+      c.steps[step](counting);
+      counting = endTurnOp(counting);
+      ASSERT_EQ(counting.phase, "roll") << c.what;
+      if (step + 1 == c.steps.size()) EXPECT_EQ(counting.quietTurns, c.restarts ? 0 : kCounted + 1) << c.what;
+    }
   }
 }

@@ -114,6 +114,10 @@ export interface PlayerState {
   armiesBuilt?: number;
   fleetsBuilt?: number;
   resigned?: boolean;
+  // Kept by the engine beside quietTurns: the most towns and cities held
+  // since the count began, and the fewest since that most.
+  quietMost?: number;
+  quietFewest?: number;
 }
 
 export type UnitKind = 'army' | 'fleet' | 'balloon';
@@ -254,7 +258,6 @@ export interface GameState {
   endReason: EndReason | null;
   // Kept by the engine while only a conquest nobody makes holds the game open.
   quietTurns?: number;
-  quietMark?: number;
   // Written by the application, carried along unread by the engine.
   brennixMatchId?: string;
   brennixUserId?: string | number;
