@@ -199,7 +199,7 @@ void settleLongestRoute(GameState& state, const EdgesByPlayer& edges, RouteMemo*
     places[at] = place;
   }
   updateAward(
-      state, state.longestRoadOwner, 4,
+      state, state.longestRoadOwner, kLongestRouteMinimum - 1,
       [&](std::size_t place, int above) { return longestRouteOf(state, memo, place, edges[place], above); },
       "Longest Route", places);
 }

@@ -86,7 +86,7 @@ class RouteSearch {
 
   // The longest route; an answer up to `above` only says it is no longer.
   int run(int above) {
-    if (edgeCount_ < 5 || longestPossible() <= above) return 0;
+    if (edgeCount_ < kLongestRouteMinimum || longestPossible() <= above) return 0;
     link();
     ceiling_ = edgeCount_;
     const Groups groups(*this);
@@ -333,7 +333,7 @@ int longestRoute(const GameState& state, PlayerId player, int visitBudget) {
 
 int longestRouteOver(const GameState& state, PlayerId player, std::span<const int> edges, int above,
                      int visitBudget) {
-  if (edges.size() < 5 || std::ssize(edges) <= above) return 0;
+  if (std::ssize(edges) < kLongestRouteMinimum || std::ssize(edges) <= above) return 0;
   return RouteSearch(state, player, edges, visitBudget).run(above);
 }
 

@@ -13,8 +13,12 @@ namespace brennix::engine {
 // the longest path found so far stands, so a dense network cannot stall a turn.
 inline constexpr int kRouteVisitBudget = 60000;
 
+// The shortest route that counts for the Longest Route award.
+inline constexpr int kLongestRouteMinimum = 5;
+
 // The longest chain of the player's edges (roads, rails and maritime routes
-// alike) that does not pass through a rival's town or city; 0 below 5 edges.
+// alike) that does not pass through a rival's town or city; 0 below
+// kLongestRouteMinimum edges.
 int longestRoute(const GameState& state, PlayerId player, int visitBudget = kRouteVisitBudget);
 
 // Every player's edges by position, in edge order, by the player's place in

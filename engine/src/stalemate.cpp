@@ -1,6 +1,7 @@
 #include "stalemate.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "expansion_seam.hpp"
@@ -87,15 +88,20 @@ bool pointsCanStillDecide(const GameState& state) {
   // A town is a point, and a route may lead to a corner for one or take
   // Longest Route; a route that can do neither gains no point.
   const GameState rich = withFullHands(state);
+  // The length a rival's route must reach to take the award, read once.
+  std::optional<int> held;
+  const auto awardLength = [&] {
+    if (!held) held = state.longestRoadOwner ? longestRoute(state, *state.longestRoadOwner) : kLongestRouteMinimum;
+    return *held;
+  };
   const auto routeCanScore = [&](const PlayerState& p) {
     if (p.pieces.towns > 0) return true;
     if (state.longestRoadOwner == p.id) return false;
-    // Among equal lengths the first in player order takes the award, so a tie counts.
-    constexpr int kAwardLength = 5;
-    const int held = state.longestRoadOwner ? longestRoute(state, *state.longestRoadOwner) : kAwardLength;
-    // Its route can grow no longer than all its route pieces together.
+    // Among equal lengths the first in player order takes the award, so a
+    // tie counts. Its route can grow no longer than all its route pieces
+    // together.
     const auto owned = std::count_if(state.edges.begin(), state.edges.end(), [&](const Edge& e) { return e.owner == p.id; });
-    return static_cast<int>(owned) + p.pieces.roads + p.pieces.maritime >= held;
+    return static_cast<int>(owned) + p.pieces.roads + p.pieces.maritime >= awardLength();
   };
   if (std::any_of(state.players.begin(), state.players.end(), [&](const PlayerState& p) {
         return inGame(p) && (p.pieces.towns > 0 || p.pieces.roads > 0 || p.pieces.maritime > 0) &&
@@ -107,7 +113,6 @@ bool pointsCanStillDecide(const GameState& state) {
   });
 }
 
-bool canStillBeWon(const GameState& state) { return pointsCanStillDecide(state) || empiresCanStillScore(state); }
 
 bool onlyConquestCanDecide(const GameState& state) {
   if (!state.expansions.empires || state.isOver() || isSetupPhase(state)) return false;

@@ -14,8 +14,6 @@ namespace brennix::engine {
 // grow without bound; after that only the cities still buildable on a
 // player's own towns can add to its points.
 bool pointsCanStillDecide(const GameState& state);
-// That, or a force that could still take a rival's town or city.
-bool canStillBeWon(const GameState& state);
 // Whether a player still in the game can build a town or a route anywhere,
 // prices aside.
 bool anyoneCanStillSpread(const GameState& state);

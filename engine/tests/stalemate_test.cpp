@@ -180,7 +180,7 @@ TEST(Stalemate, AWayToTheTargetKeepsTheGameGoing) {
   GameState reach = stuckTable();
   fixtures::layRoute(reach, 0, reach.vertices[0].id, 2);
   reach.players[0].pieces.towns = 1;
-  EXPECT_TRUE(canStillBeWon(reach));
+  EXPECT_TRUE(pointsCanStillDecide(reach));
 }
 
 // The stuck table under Empires with nobody armed, and Ann's army on her

@@ -19,6 +19,9 @@ struct Track {
   std::string_view id, commodity, resource;
 };
 const std::vector<Track>& improvementTrackList();
+// The holder of a track's metropolis, or none for an unknown track.
+const std::optional<PlayerId>* metropolisOf(const GameState& state, std::string_view track);
+std::optional<PlayerId>* metropolisOf(GameState& state, std::string_view track);
 // The track of that id, or none for an unknown one.
 const Track* findTrack(std::string_view id);
 

@@ -1,6 +1,8 @@
 // The three improvement tracks: each level costs one more of the track's
 // commodity than the level before, and the first player to reach level 5
 // holds the track's metropolis for good.
+#include <utility>
+
 #include "cities_guards_rules.hpp"
 #include "expansion_seam.hpp"
 
@@ -18,11 +20,15 @@ const Track* findTrack(std::string_view id) {
   return nullptr;
 }
 
-std::optional<PlayerId>* metropolisOf(GameState& state, std::string_view track) {
+const std::optional<PlayerId>* metropolisOf(const GameState& state, std::string_view track) {
   if (track == "trade") return &state.metroTrade;
   if (track == "politics") return &state.metroPolitics;
   if (track == "science") return &state.metroScience;
   return nullptr;
+}
+
+std::optional<PlayerId>* metropolisOf(GameState& state, std::string_view track) {
+  return const_cast<std::optional<PlayerId>*>(metropolisOf(std::as_const(state), track));
 }
 
 }  // namespace cities_guards

@@ -42,10 +42,7 @@ bool trackCanStillClimb(const GameState& state, const cities_guards::Track& trac
 bool citiesGuardsCanStillScore(const GameState& state) {
   if (!state.expansions.citiesGuards) return false;
   for (const auto& track : cities_guards::improvementTrackList())
-    if (const auto& held = track.id == "trade"      ? state.metroTrade
-                           : track.id == "politics" ? state.metroPolitics
-                                                    : state.metroScience;
-        !held && trackCanStillClimb(state, track))
+    if (!*cities_guards::metropolisOf(state, track.id) && trackCanStillClimb(state, track))
       return true;
   const bool drawsScience = std::any_of(state.players.begin(), state.players.end(), [](const PlayerState& p) {
     return !p.retired && p.improvements && p.improvements->get("science", 0) >= 1;
