@@ -183,6 +183,14 @@ TEST(Stalemate, AWayToTheTargetKeepsTheGameGoing) {
   EXPECT_TRUE(pointsCanStillDecide(reach));
 }
 
+// On the stuck Empires table: Bob may still build the city that takes him
+// to the target.
+void giveBobAWinningCity(GameState& s) {
+  s.players[1].pieces.cities = 1;
+  placeBuilding(s, s.vertices[30].id, 1);
+  s.vpTarget = 4;
+}
+
 // The stuck table under Empires with nobody armed, and Ann's army on her
 // town (corner 0); Bob's town (corner 20) lies beyond her reach.
 GameState stuckEmpires(bool deathmatch = false) {
@@ -363,13 +371,7 @@ TEST(Stalemate, OnlyAConquestDecidesWhenNoPointIsLeftOrPointsDoNotWin) {
       {"every point taken, a rival in reach", [](GameState& s) { routeTowardBob(s, 0); }, true},
       {"a card left to buy", [](GameState& s) { s.devDeck = {"victory"}; }, false},
       {"a route left to build", [](GameState& s) { s.players[2].pieces.roads = 1; }, false},
-      {"a city that reaches the target",
-       [](GameState& s) {
-         s.players[1].pieces.cities = 1;
-         placeBuilding(s, s.vertices[30].id, 1);
-         s.vpTarget = 4;
-       },
-       false},
+      {"a city that reaches the target", giveBobAWinningCity, false},
       {"every point taken, nobody in reach", [](GameState&) {}, false},
       {"a Deathmatch with a card left, a rival in reach",
        [](GameState& s) {
@@ -426,13 +428,7 @@ TEST(Stalemate, AConquestNobodyMakesEndsTheGameOnceItHasBeenQuietForItsRounds) {
        false},
       {"a route left that can lead to no town and take no Longest Route",
        [](GameState& s) { s.players[2].pieces.roads = 1; }, true},
-      {"a city that reaches the target",
-       [](GameState& s) {
-         s.players[1].pieces.cities = 1;
-         placeBuilding(s, s.vertices[30].id, 1);
-         s.vpTarget = 4;
-       },
-       false},
+      {"a city that reaches the target", giveBobAWinningCity, false},
   };
   for (const auto& c : cases) {
     GameState state = stuckEmpires();
