@@ -160,7 +160,8 @@ describe('a whole game against two bots', () => {
     t.diagnostic(`${result?.heading}; the person rolled ${rue.turn} times; ${[...rue.answered].map(([k, n]) => `${k} ${n}`).join(', ')}`);
     assert.ok(result, `the game ended within ${MAX_STEPS} steps`);
     assert.ok(midGameKept, 'the person had turns to play');
-    const winner = result.heading.replace(/ wins!$/, '');
+    // "You" (the person's seat) wins without the verb's s.
+    const winner = result.heading === 'You win!' ? 'You' : result.heading.replace(/ wins!$/, '');
     assert.ok(names.includes(winner), `the winner "${winner}" is one of ${names.join(', ')}`);
     const reached = Number(result.text.match(/Reached (\d+) VP \(target 5\)/)?.[1]);
     assert.ok(reached >= 5, `the winner reached the target: ${result.text}`);
