@@ -1,4 +1,4 @@
-import { memo, useMemo } from 'react';
+import { memo, useMemo, useRef } from 'react';
 import { askAll } from '../engine/askEngine';
 import type { EdgeId, GameState, HexId, PlayerId, Unit, Vertex, VertexId } from '../engine/gameState';
 import { hasSeaModule } from '../engine/catalogue';
@@ -9,6 +9,7 @@ import { CornerGlows, SideGlows, type GlowSide, type GlowSpot } from './glowLaye
 import { unitAnchor, type BoardIndex, type Point } from './drawingRules';
 import { fogPlan, resolveFogViewer, type FogView } from './fog';
 import { PirateMarker, UnitDisc } from './pieces';
+import { usePinnedPicture } from './pinnedPicture';
 import { sameFog, sameList, samePropsBelowHeader, sameTargets, useSameIfEqual } from './sameIfEqual';
 import { targetPlan, type Asker, type TargetSets } from './targets';
 import type { SetupPick, UiMode } from './uiMode';
@@ -130,6 +131,9 @@ function BoardViewImpl({
   const discs =
     state.phase === 'build' && (mode === 'army' || mode === 'fleet' || ((mode === 'unit_move' || mode === 'break_route') && !!selectedUnit));
   const bounds = state.boardBounds;
+  const stack = useRef<HTMLDivElement>(null);
+  const pictures = useRef<HTMLDivElement>(null);
+  usePinnedPicture(stack, pictures, { width: bounds.maxX - bounds.minX, height: bounds.maxY - bounds.minY });
 
   const unitHidden = (unit: Unit) => {
     if (!fog.hidesEnemyPieces || unit.owner === fog.viewer) return false;
@@ -163,101 +167,103 @@ function BoardViewImpl({
   // Two pictures, one over the other: the ground (tiles, harbours) and the
   // pieces with their highlights. The ground lies in a layer of its own
   // (board.css), so a click that changes pieces or highlights all over the
-  // board repaints only the pieces' picture. The stack's size comes from its
-  // place alone, so the play view's fit skips its inside while it tries
-  // sizes (data-fit-skip, FitToScreen).
+  // board repaints only the pieces' picture. Both are laid out at a pinned
+  // size and scaled to the stack's box (pinnedPicture), and neither reads
+  // the play view's fit scale (data-fit-skip, FitToScreen).
   return (
-    <div className="brennix-board-stack" data-fit-skip="">
-      <svg className="brennix-board-ground" {...frame}>
-        <defs>
-          <TerrainGradients colors={colors} />
-          <TileClips hexes={hexes} corners={corners} />
-        </defs>
+    <div ref={stack} className="brennix-board-stack" data-fit-skip="">
+      <div ref={pictures} className="brennix-board-pictures">
+        <svg className="brennix-board-ground" {...frame}>
+          <defs>
+            <TerrainGradients colors={colors} />
+            <TileClips hexes={hexes} corners={corners} />
+          </defs>
 
-        <TilesLayer
-          hexes={hexes}
-          corners={corners}
-          fog={fog}
-          banditHex={state.sevenMode === 'normal' ? state.banditHex : null}
-          coveredHexes={targets.coveredHexes}
-          coverColor={glowColor}
-          wireframe={wireframe}
-          onHexClick={hexClicks ? onHexClick : undefined}
-        />
-
-        <HarborsLayer vertices={vertices} hexes={hexIndex} fog={fog} terrainColors={colors} wireframe={wireframe} />
-      </svg>
-      <svg className="brennix-board" {...frame} data-testid="board">
-        {/* Under every piece, a pointer stops here: the browser finds what
-            lies under the pointer on every move, press and release, and
-            below this picture it would walk every shape of every tile
-            (1 to 2 ms a time on the largest board). Left out while the
-            tiles take clicks. Never painted. */}
-        {!hexClicks && (
-          <rect
-            data-layer="pointer-floor"
-            x={bounds.minX - (bounds.maxX - bounds.minX)}
-            y={bounds.minY - (bounds.maxY - bounds.minY)}
-            width={3 * (bounds.maxX - bounds.minX)}
-            height={3 * (bounds.maxY - bounds.minY)}
-            visibility="hidden"
-            style={{ pointerEvents: 'fill' }}
+          <TilesLayer
+            hexes={hexes}
+            corners={corners}
+            fog={fog}
+            banditHex={state.sevenMode === 'normal' ? state.banditHex : null}
+            coveredHexes={targets.coveredHexes}
+            coverColor={glowColor}
+            wireframe={wireframe}
+            onHexClick={hexClicks ? onHexClick : undefined}
           />
-        )}
-        {seaModule && state.pirateHex && index.hexes.has(state.pirateHex) && <PirateMarker at={index.hexes.get(state.pirateHex)!} />}
 
-        <SidesLayer
-          edges={edges}
-          vertices={vertexIndex}
-          fog={fog}
-          targets={targets}
-          pickedEdge={pickedEdge}
-          colors={playerColors}
-          wideHits={wideHits}
-          onEdgeClick={onEdgeClick}
-        />
-        <SideGlows sides={sideGlows} color={glowColor} wideHit={wideHits} onEdgeClick={onEdgeClick} />
+          <HarborsLayer vertices={vertices} hexes={hexIndex} fog={fog} terrainColors={colors} wireframe={wireframe} />
+        </svg>
+        <svg className="brennix-board" {...frame} data-testid="board">
+          {/* Under every piece, a pointer stops here: the browser finds what
+              lies under the pointer on every move, press and release, and
+              below this picture it would walk every shape of every tile
+              (1 to 2 ms a time on the largest board). Left out while the
+              tiles take clicks. Never painted. */}
+          {!hexClicks && (
+            <rect
+              data-layer="pointer-floor"
+              x={bounds.minX - (bounds.maxX - bounds.minX)}
+              y={bounds.minY - (bounds.maxY - bounds.minY)}
+              width={3 * (bounds.maxX - bounds.minX)}
+              height={3 * (bounds.maxY - bounds.minY)}
+              visibility="hidden"
+              style={{ pointerEvents: 'fill' }}
+            />
+          )}
+          {seaModule && state.pirateHex && index.hexes.has(state.pirateHex) && <PirateMarker at={index.hexes.get(state.pirateHex)!} />}
 
-        <g data-layer="units">{passiveUnits.map(drawUnit)}</g>
+          <SidesLayer
+            edges={edges}
+            vertices={vertexIndex}
+            fog={fog}
+            targets={targets}
+            pickedEdge={pickedEdge}
+            colors={playerColors}
+            wideHits={wideHits}
+            onEdgeClick={onEdgeClick}
+          />
+          <SideGlows sides={sideGlows} color={glowColor} wideHit={wideHits} onEdgeClick={onEdgeClick} />
 
-        <CornersLayer
-          vertices={vertices}
-          fog={fog}
-          targets={targets}
-          pickedVertex={pickedVertex}
-          colors={playerColors}
-          onVertexClick={onVertexClick}
-        />
-        <CornerGlows spots={cornerGlows} color={glowColor} onVertexClick={onVertexClick} />
+          <g data-layer="units">{passiveUnits.map(drawUnit)}</g>
 
-        {discs && (
-          <g data-layer="unit-targets">
-            {state.edges.map((edge) => {
-              const glow = targets.glowEdges.has(edge.id);
-              const amber = targets.amberEdges.has(edge.id);
-              if (!glow && !amber) return null;
-              const a = index.vertices.get(edge.v1);
-              const b = index.vertices.get(edge.v2);
-              if (!a || !b) return null;
-              const x = (a.x + b.x) / 2;
-              const y = (a.y + b.y) / 2;
-              const seize = mode === 'break_route';
-              const fill = seize ? '#f43f5e' : amber ? AMBER : glowColor;
-              const mark = seize ? '!' : amber ? '×' : '·';
-              return (
-                <g key={edge.id} data-disc={edge.id} style={clickable} onPointerUp={release(() => onEdgeClick(edge.id))}>
-                  <circle cx={x} cy={y} r={15} fill={fill} opacity={0.45} stroke={seize ? '#fecdd3' : PICKED} strokeWidth={2.5} strokeDasharray="4 2" />
-                  <text x={x} y={y + 3.5} fontSize={9} fontWeight="bold" fill="#0f172a" textAnchor="middle">
-                    {mark}
-                  </text>
-                </g>
-              );
-            })}
-          </g>
-        )}
+          <CornersLayer
+            vertices={vertices}
+            fog={fog}
+            targets={targets}
+            pickedVertex={pickedVertex}
+            colors={playerColors}
+            onVertexClick={onVertexClick}
+          />
+          <CornerGlows spots={cornerGlows} color={glowColor} onVertexClick={onVertexClick} />
 
-        <g data-layer="selectable-units">{activeUnits.map(drawUnit)}</g>
-      </svg>
+          {discs && (
+            <g data-layer="unit-targets">
+              {state.edges.map((edge) => {
+                const glow = targets.glowEdges.has(edge.id);
+                const amber = targets.amberEdges.has(edge.id);
+                if (!glow && !amber) return null;
+                const a = index.vertices.get(edge.v1);
+                const b = index.vertices.get(edge.v2);
+                if (!a || !b) return null;
+                const x = (a.x + b.x) / 2;
+                const y = (a.y + b.y) / 2;
+                const seize = mode === 'break_route';
+                const fill = seize ? '#f43f5e' : amber ? AMBER : glowColor;
+                const mark = seize ? '!' : amber ? '×' : '·';
+                return (
+                  <g key={edge.id} data-disc={edge.id} style={clickable} onPointerUp={release(() => onEdgeClick(edge.id))}>
+                    <circle cx={x} cy={y} r={15} fill={fill} opacity={0.45} stroke={seize ? '#fecdd3' : PICKED} strokeWidth={2.5} strokeDasharray="4 2" />
+                    <text x={x} y={y + 3.5} fontSize={9} fontWeight="bold" fill="#0f172a" textAnchor="middle">
+                      {mark}
+                    </text>
+                  </g>
+                );
+              })}
+            </g>
+          )}
+
+          <g data-layer="selectable-units">{activeUnits.map(drawUnit)}</g>
+        </svg>
+      </div>
     </div>
   );
 }

@@ -18,7 +18,6 @@ beforeAll(async () => {
 const VIEW = { width: 1000, height: 600 };
 
 interface Layout {
-  boardSkipped: boolean;
   transform: string;
   // The scale the content's parts see, and the one whose size is laid out.
   seen: string;
@@ -29,9 +28,10 @@ function fakeLayout(needed: number) {
   // The list's two cards' heights.
   const list = { needed, cards: [100, 100] };
   const layouts: Layout[] = [];
+  // Reads of the content's own size: each search for a scale starts with one.
+  const contentReads = { count: 0 };
   const scaleOf = (inner: HTMLElement) => 100 / parseFloat(inner.style.width || '100');
   const inner = () => document.querySelector<HTMLElement>('[data-testid="whole"]')!.parentElement!;
-  const board = () => document.querySelector<HTMLElement>('[data-fit-skip]')!;
   const size = (name: 'clientWidth' | 'clientHeight' | 'scrollWidth' | 'scrollHeight' | 'offsetWidth' | 'offsetHeight', read: (el: HTMLElement) => number) =>
     vi.spyOn(HTMLElement.prototype, name, 'get').mockImplementation(function (this: HTMLElement) {
       return read(this);
@@ -43,17 +43,19 @@ function fakeLayout(needed: number) {
   size('scrollHeight', (el) => {
     if (!isWhole(el)) return 0;
     layouts.push({
-      boardSkipped: board().style.getPropertyValue('content-visibility') === 'hidden',
       transform: inner().style.transform,
       seen: inner().style.getPropertyValue('--fit-scale'),
       tried: scaleOf(inner()),
     });
     return list.needed;
   });
-  size('scrollWidth', () => 0);
+  size('scrollWidth', (el) => {
+    if (el === inner()) contentReads.count += 1;
+    return 0;
+  });
   size('offsetWidth', (el) => (el === inner() ? VIEW.width : 0));
   size('offsetHeight', (el) => (el === inner() ? VIEW.height : el.dataset.card ? list.cards[Number(el.dataset.card)] : 0));
-  return { layouts, inner, board, list };
+  return { layouts, inner, list, contentReads };
 }
 
 // The ResizeObservers the fit starts, to report size changes by hand.
@@ -101,19 +103,14 @@ describe('FitToScreen', () => {
   it.each([
     ['content that fits at full size', 500, 1],
     ['a players list that needs a smaller view', 700, 600 / 700],
-  ])('skips the board’s inside at every size it tries, %s', (_name, needed, scale) => {
-    const { layouts, inner, board } = fakeLayout(needed);
+  ])('draws the largest scale at which the players list shows whole, %s', (_name, needed, scale) => {
+    const { inner } = fakeLayout(needed);
     drawFit();
-    // What is skipped is the board's whole picture.
-    expect(board().querySelectorAll('svg')).toHaveLength(2);
-    expect(board().querySelector('[data-testid="board"]')).toBeTruthy();
-    expect(layouts.length).toBeGreaterThan(0);
-    expect(layouts.every((l) => l.boardSkipped)).toBe(true);
-    // The board is drawn again once the size is found, at that size.
-    expect(board().style.getPropertyValue('content-visibility')).toBe('');
     const found = Number(inner().style.getPropertyValue('--fit-scale'));
     expect(Math.abs(found - scale)).toBeLessThan(0.011);
     expect(inner().style.transform).toBe(`scale(${found})`);
+    // The board is left to lay itself out: the fit hides none of it.
+    expect(document.querySelector<HTMLElement>('[data-fit-skip]')!.style.getPropertyValue('content-visibility')).toBe('');
   });
 
   it.each([
@@ -140,14 +137,14 @@ describe('FitToScreen', () => {
     ['a card that shrank fits again (a larger scale may fit now)', [100, 60], 500, true],
   ] as const)('%s', (_name, cards, needed, fits) => {
     const report = fakeResizeObservers();
-    const { layouts, list } = fakeLayout(500);
+    const { list, contentReads } = fakeLayout(500);
     drawFit();
     list.needed = needed;
     list.cards = [...cards];
-    layouts.length = 0;
+    contentReads.count = 0;
     report();
-    // Only the fit lays out the list at sizes of its own; the look whether
-    // the list shows whole reads the layout as it stands.
-    expect(layouts.filter((l) => l.boardSkipped).length > 0).toBe(fits);
+    // Only a search measures the content; the look whether the list shows
+    // whole reads the list's layout as it stands.
+    expect(contentReads.count > 0).toBe(fits);
   });
 });

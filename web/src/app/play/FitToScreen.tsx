@@ -37,10 +37,9 @@ const setStyle = (inner: HTMLElement, name: string, value: string) => {
 
 // The content's layout size at a scale: what the fit tries. The transform
 // changes no size the fit measures, so only the scale found is drawn.
-// `--fit-scale` is inherited by every element of the content, so a change
-// of it restyles them all (the board's thousands of shapes among them, some
-// 30 ms a time on the largest board); the sizes tried carry it only while
-// some part sizes itself by it.
+// `--fit-scale` is inherited by every element of the content (but the parts
+// marked FIT_SKIP), so a change of it restyles them all; the sizes tried
+// carry it only while some part sizes itself by it.
 function sizeAt(inner: HTMLElement, scale: number, withScale: boolean): void {
   setStyle(inner, 'width', scale < 0.999 ? `${100 / scale}%` : '100%');
   setStyle(inner, 'height', scale < 0.999 ? `${100 / scale}%` : '100%');
@@ -54,20 +53,11 @@ function applyScale(inner: HTMLElement, scale: number): void {
   setStyle(inner, 'transform', `scale(${scale})`);
 }
 
-// Parts of the content whose box takes its size from its place alone and
-// whose inside is costly to lay out (the board: thousands of shapes, laid
-// out anew at every size tried, some 30 to 200 ms each on the largest board)
-// carry this attribute; their inside is skipped while the fit tries sizes
-// and laid out once, at the size found.
+// Parts of the content that never size themselves by `--fit-scale` and
+// hold thousands of elements (the board) carry this attribute: each takes a
+// value of its own (styles.css), so a new scale restyles none of their
+// insides (100 to 200 ms a time on the largest board otherwise).
 export const FIT_SKIP = 'data-fit-skip';
-
-function skipInsides(inner: HTMLElement): () => void {
-  const skipped = [...inner.querySelectorAll<HTMLElement | SVGElement>(`[${FIT_SKIP}]`)];
-  for (const element of skipped) element.style.setProperty('content-visibility', 'hidden');
-  return () => {
-    for (const element of skipped) element.style.removeProperty('content-visibility');
-  };
-}
 
 const overflowsY = (element: Element) => element.scrollHeight > element.clientHeight + 1;
 
@@ -100,21 +90,15 @@ export function FitToScreen({
       const o = outer.current;
       const i = inner.current;
       if (!o || !i || o.clientWidth < 8 || o.clientHeight < 8) return;
-      const reveal = skipInsides(i);
-      let scale: number;
-      try {
-        sizeAt(i, 1, roomFollowsScale.current);
-        const content = { width: Math.max(i.scrollWidth, i.offsetWidth), height: Math.max(i.scrollHeight, i.offsetHeight) };
-        scale = fitScale({ width: o.clientWidth, height: o.clientHeight }, content, allowOverflowY);
-        const whole = [...i.querySelectorAll(WHOLE)];
-        if (!allowOverflowY && whole.length > 0) {
-          scale = largestFitting(scale, (trial) => {
-            sizeAt(i, trial, roomFollowsScale.current);
-            return !whole.some(overflowsY);
-          });
-        }
-      } finally {
-        reveal();
+      sizeAt(i, 1, roomFollowsScale.current);
+      const content = { width: Math.max(i.scrollWidth, i.offsetWidth), height: Math.max(i.scrollHeight, i.offsetHeight) };
+      let scale = fitScale({ width: o.clientWidth, height: o.clientHeight }, content, allowOverflowY);
+      const whole = [...i.querySelectorAll(WHOLE)];
+      if (!allowOverflowY && whole.length > 0) {
+        scale = largestFitting(scale, (trial) => {
+          sizeAt(i, trial, roomFollowsScale.current);
+          return !whole.some(overflowsY);
+        });
       }
       applyScale(i, scale);
       fitted = itemRoom(i);
