@@ -5,7 +5,8 @@
 // loopback-only namespace:
 //   bash ../scripts/in-netns.sh env BRENNIX_BINARY=/abs/path/brennix node bench/redraw.bench.js
 // BRENNIX_BENCH_BOARDS=Max (or Huge) keeps one size, BRENNIX_BENCH_GAMES="base
-// game" (or another game's whole name) one game.
+// game" (or another game's whole name) one game; BRENNIX_BENCH_TRACE=1 also
+// prints each click's figures.
 //
 // Every click is a real mouse click through WebDriver (the pointer rests on
 // the spot, then a press, 100 ms held, a release; see boardClicks.js), and
@@ -115,6 +116,9 @@ function clicker(browser, label) {
     async click(at, what, shown) {
       if (!at) fail(`nothing to click for ${what}`);
       const record = await timedClick(browser, at);
+      // BRENNIX_BENCH_TRACE=1 prints every click's figures, to find the slow ones.
+      if (process.env.BRENNIX_BENCH_TRACE)
+        console.log(`  ${what}: press ${record.press.toFixed(1)}, release ${record.release.toFixed(1)}, paint ${record.paint.toFixed(1)} ms`);
       if (record.late.length > 0) fail(`${what} went on changing the page after it was timed: ${record.late.slice(0, 5).join(', ')}`);
       if (!(await shown())) fail(`${what} did not show its new state`);
       return record;
