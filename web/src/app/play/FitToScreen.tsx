@@ -38,7 +38,7 @@ const setStyle = (inner: HTMLElement, name: string, value: string) => {
 // The content's layout size at a scale: what the fit tries. The transform
 // changes no size the fit measures, so only the scale found is drawn.
 // `--fit-scale` is inherited by every element of the content (but the parts
-// marked FIT_SKIP), so a change of it restyles them all; the sizes tried
+// marked `data-fit-skip`), so a change of it restyles them all; the sizes tried
 // carry it only while some part sizes itself by it.
 function sizeAt(inner: HTMLElement, scale: number, withScale: boolean): void {
   setStyle(inner, 'width', scale < 0.999 ? `${100 / scale}%` : '100%');
@@ -54,10 +54,9 @@ function applyScale(inner: HTMLElement, scale: number): void {
 }
 
 // Parts of the content that never size themselves by `--fit-scale` and
-// hold thousands of elements (the board) carry this attribute: each takes a
-// value of its own (styles.css), so a new scale restyles none of their
+// hold thousands of elements (the board) carry `data-fit-skip`: each takes
+// a value of its own (styles.css), so a new scale restyles none of their
 // insides (100 to 200 ms a time on the largest board otherwise).
-export const FIT_SKIP = 'data-fit-skip';
 
 const overflowsY = (element: Element) => element.scrollHeight > element.clientHeight + 1;
 
