@@ -45,7 +45,8 @@ export function PlayHeader(props: PlayHeaderProps) {
   const { state, viewer } = props;
   const label = optionsLabel(state);
   return (
-    <header className="flex flex-col gap-1 border-b border-slate-800 px-2 py-1" data-testid="play-header">
+    // A layer of its own, as the panes (PlayScreen).
+    <header className="flex flex-col gap-1 border-b border-slate-800 px-2 py-1 will-change-transform" data-testid="play-header">
       <div className="flex flex-wrap items-center gap-2 text-sm">
         <span className="font-bold">Brennix</span>
         <span className="text-[10px] text-slate-500" data-testid="build-stamp">

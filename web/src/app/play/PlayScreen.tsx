@@ -171,11 +171,15 @@ export function PlayScreen(props: PlayScreenProps) {
   };
 
   const logSpace = logWindowSpace(windows.open.log, layout, wide);
+  // The panes beside the board and the header are painted apart, each in a
+  // layer of its own (will-change-transform): painted with the rest of the
+  // view, each click on the board repainted them all, 15 to 20 ms of every
+  // piece placed on the largest board. Nothing inside them is placed fixed.
   const panes: Record<Pane, ReactNode> = {
     players: (
       <div
         ref={playersPane.element}
-        className="h-full min-h-0 overflow-hidden p-1"
+        className="h-full min-h-0 overflow-hidden p-1 will-change-transform"
         style={{
           ...logSpace.right('players'),
           ...logSpace.bottom('players'),
@@ -208,7 +212,7 @@ export function PlayScreen(props: PlayScreenProps) {
     ),
     actions: (
       <div
-        className="flex h-full min-h-0 flex-col gap-2 overflow-y-auto p-1"
+        className="flex h-full min-h-0 flex-col gap-2 overflow-y-auto p-1 will-change-transform"
         style={logSpace.right('actions')}
         onPointerDown={(e) => e.stopPropagation()}
         onTouchStart={(e) => e.stopPropagation()}
