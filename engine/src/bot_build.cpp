@@ -183,6 +183,11 @@ std::optional<BotChoice> buildAction(const GameState& state, const PlayerState& 
     choice.bankTrade = std::move(trade);
     return choice;
   }
+  if (auto trade = pickLastSpreadTrade(state, me.id, hand)) {
+    BotChoice choice = proposal("trade");
+    choice.bankTrade = std::move(trade);
+    return choice;
+  }
   const bool handHasRoom = !state.devCardLimit || static_cast<int>(me.devCards.size()) < *state.devCardLimit;
   if (hand.pays(BotHand::kDevcard) && !state.devDeck.empty() && handHasRoom) return proposal("devcard");
   if (canPlayGuard(state)) return proposal("guard");

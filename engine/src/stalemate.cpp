@@ -99,6 +99,24 @@ class PointsView {
     return victoryPoints(state_, p.id) + citiesStillBuildable(rich_, p.id) >= state_.vpTarget;
   }
 
+  // What the player can still build towards a point, prices aside: a town
+  // where a spot is open to it, else a road, else a sea route, where a route
+  // could still lead to a town or take Longest Route.
+  std::optional<SpreadKind> spreadLeft(const PlayerState& p) {
+    if (p.retired) return std::nullopt;
+    if (p.pieces.towns > 0)
+      for (std::size_t v = 0; v < rich_.vertices.size(); ++v)
+        if (canPlaceTownAt(rich_, p.id, static_cast<int>(v))) return SpreadKind::Town;
+    if ((p.pieces.roads <= 0 && p.pieces.maritime <= 0) || !routeCanScore(p)) return std::nullopt;
+    bool sea = false;
+    for (std::size_t e = 0; e < rich_.edges.size(); ++e) {
+      if (p.pieces.roads > 0 && canPlaceRoadAt(rich_, p.id, static_cast<int>(e))) return SpreadKind::Road;
+      sea = sea || (p.pieces.maritime > 0 && canPlaceMaritime(rich_, p.id, rich_.edges[e].id, std::nullopt));
+    }
+    if (sea) return SpreadKind::Sea;
+    return std::nullopt;
+  }
+
  private:
   // A route is a point only where it could lead to a town or take the award.
   bool routeCanScore(const PlayerState& p) {
@@ -147,6 +165,12 @@ bool pointsCanStillWin(const GameState& state, PlayerId player) {
 bool onlyConquestCanWin(const GameState& state, PlayerId player) {
   if (!state.expansions.empires || state.isOver() || isSetupPhase(state)) return false;
   return (state.deathmatch || !pointsCanStillWin(state, player)) && empiresCanStillScore(state);
+}
+
+std::optional<SpreadKind> lastSpreadLeft(const GameState& state, PlayerId player) {
+  const PlayerState* me = state.findPlayer(player);
+  if (!me || !state.devDeck.empty() || expansionsCanStillScore(state)) return std::nullopt;
+  return PointsView(state).spreadLeft(*me);
 }
 
 bool onlyCitiesLeftToBuild(const GameState& state, PlayerId player) {

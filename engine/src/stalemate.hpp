@@ -34,6 +34,13 @@ bool pointsCanStillWin(const GameState& state, PlayerId player);
 // by a conquest and none is possible either, the game is a stalemate.
 bool onlyConquestCanWin(const GameState& state, PlayerId player);
 
+// Once the deck is empty and no expansion's point is left, what the player
+// can still build towards a point, prices aside: a town where a spot is open
+// to it, else a road, else a sea route, where a route could still lead to a
+// town or take Longest Route; none otherwise (a city aside, see below).
+enum class SpreadKind { Town, Road, Sea };
+std::optional<SpreadKind> lastSpreadLeft(const GameState& state, PlayerId player);
+
 // Whether a city is the only building the player could still add, whatever
 // it holds: the deck is empty, no town, route or sea route has a place or a
 // piece left, and one of its towns may still become a city.
