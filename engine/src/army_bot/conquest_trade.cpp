@@ -14,8 +14,9 @@ namespace brennix::engine {
 
 std::optional<BotCommand> conquestArmyTrade(const GameState& state, PlayerId bot) {
   const PlayerState* me = state.findPlayer(bot);
-  if (!me || me->forces.value_or(0) <= 0 || !onlyConquestCanWin(state, bot)) return std::nullopt;
-  if (unitPlacementSpots(state, bot, army_bot::kArmy).empty()) return std::nullopt;
+  if (!me || me->forces.value_or(0) <= 0 || unitPlacementSpots(state, bot, army_bot::kArmy).empty())
+    return std::nullopt;
+  if (!onlyConquestCanWin(state, bot)) return std::nullopt;
   const ResourceCounts& price = prices().army;
   const auto spare = [&](const std::string& resource) {
     return countOf(me->resources, resource) - countOf(price, resource);
