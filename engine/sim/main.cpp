@@ -59,6 +59,9 @@ a summary and the behaviour signature (a hash of every game's final state).
                          the game document's invariants after each; --seed
                          and --threads apply
   --json                 one JSON line per game and a summary line
+  --trace                every game's play on standard error, game by game:
+                         each command, the log lines it added, and at each
+                         roll every player's points, buildings, units and hand
   --quiet                no progress lines on standard error
   --help                 this text
 
@@ -127,6 +130,7 @@ Cli parse(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") cli.help = true;
     else if (arg == "--json") cli.json = true;
     else if (arg == "--quiet") cli.quiet = true;
+    else if (arg == "--trace") o.trace = true;
     else if (arg == "--games") number(o.games);
     else if (arg == "--seed") number(o.seed);
     else if (arg == "--players") number(o.players);
@@ -331,6 +335,8 @@ int main(int argc, char** argv) {
     if (showProgress && (done % every == 0 || done == o.games))
       std::fprintf(stderr, "brennix-sim: %d/%d games\n", done, o.games);
   });
+  for (const auto& game : batch.games)
+    if (o.trace) std::cerr << "# game " << game.index << ", seed " << game.seed << '\n' << game.trace;
   const json::object summary = summaryJson(o, batch);
   if (cli.json) {
     for (const auto& game : batch.games) std::cout << json::serialize(gameJson(game)) << '\n';

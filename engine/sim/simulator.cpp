@@ -4,14 +4,20 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <sstream>
 #include <thread>
+#include <utility>
 
+#include "bot_command.hpp"
 #include "bot_player.hpp"
+#include "bot_spots.hpp"
 #include "command_check.hpp"
 #include "expansion_seam.hpp"
 #include "game_core.hpp"
 #include "game_state_json.hpp"
 #include "rules_catalogue.hpp"
+#include "stalemate.hpp"
+#include "state_helpers.hpp"
 #include "trading.hpp"
 #include "victory_points.hpp"
 
@@ -71,6 +77,7 @@ struct Step {
   bool rolled = false;
   bool unit = false;    // the army bot's command: a unit placed, moved or sent to attack
   bool unsure = false;  // whether the command changed anything is not known (CommandCheck)
+  std::string traced;   // with SimOptions::trace: what was done
 };
 
 Step stalled(std::string why) {
@@ -88,7 +95,9 @@ Step answerTrade(GameState& state, RandomSource& random) {
   // Every seat here is a bot; a human seat would be declined for, as the driver does.
   const bool accept = player && player->isBot && botAcceptsTrade(state, trade, responder, random);
   respondTradeInPlace(state, accept);
-  return {};
+  Step step;
+  step.traced = "p" + std::to_string(responder) + (accept ? " accepts" : " declines");
+  return step;
 }
 
 Step pickGold(GameState& state) {
@@ -119,6 +128,9 @@ Step botMove(GameState& state, const SimOptions& options, CheckMode mode, Random
   step.rolled = decision.command->type == "roll";
   const auto& type = decision.command->type;
   step.unit = decision.command->unitId || type == "placeArmy" || type == "placeFleet";
+  if (options.trace)
+    step.traced = "p" + std::to_string(state.currentPlayer) + " " + state.phase + " " +
+                  boost::json::serialize(writeJson(*decision.command));
   const CommandCheck check(state, mode);
   applyBotCommandInPlace(state, *decision.command, random, clock);
   switch (check.after(state)) {
@@ -129,6 +141,59 @@ Step botMove(GameState& state, const SimOptions& options, CheckMode mode, Random
     case Verdict::Unsure: step.unsure = true; break;
   }
   return step;
+}
+
+// The lines `after`'s log holds past `before`'s: the log keeps only its last
+// lines, so the two are lined up on their longest overlap.
+void traceNewLog(const SharedList<std::string>& before, const SharedList<std::string>& after, std::string& out) {
+  std::size_t shift = 0;  // lines dropped from the front
+  const auto overlaps = [&](std::size_t s) {
+    for (std::size_t i = 0; i + s < before.size() && i < after.size(); ++i)
+      if (after[i] != before[i + s]) return false;
+    return true;
+  };
+  while (shift < before.size() && !overlaps(shift)) ++shift;
+  for (std::size_t i = before.size() - shift; i < after.size(); ++i) out += "    | " + after[i] + "\n";
+}
+
+// Whether a point can still decide the game and its quiet count; then each
+// player's points by source, buildings, units, pieces left, the places it
+// could build on now, hand and fish; then where the units of the player to
+// move stand, how many moves each has and what each could attack.
+void traceStanding(const GameState& state, int turn, std::string& out) {
+  std::ostringstream line;
+  line << "== turn " << turn << ", p" << state.currentPlayer << " to play";
+  if (!pointsCanStillDecide(state)) line << ", no point can decide";
+  if (state.quietTurns) line << ", quiet " << *state.quietTurns;
+  line << '\n';
+  for (const auto& player : state.players) {
+    int towns = 0, cities = 0, units = 0;
+    for (const auto& vertex : state.vertices)
+      if (vertex.owner == player.id) (buildingLevel(vertex) == 2 ? cities : towns) += buildingLevel(vertex) > 0;
+    for (const auto& unit : state.units) units += unit.owner == player.id;
+    line << "   p" << player.id << ' ' << victoryPoints(state, player.id) << " pts (";
+    const char* gap = "";
+    for (const auto& source : vpBreakdown(state, player.id).lines) line << std::exchange(gap, " ") << source.id << ':' << source.vp;
+    const Pieces& left = player.pieces;
+    line << "), " << towns << " towns " << cities << " cities " << units << " units, left " << left.roads << "r "
+         << left.towns << "t " << left.cities << "c " << left.maritime << "m " << player.forces.value_or(0)
+         << "f, spots " << legalTownPositions(state, player.id).size() << "t "
+         << legalRoadPositions(state, player.id).size() << "r " << legalMaritimeEdges(state, player.id).size()
+         << "m, hand";
+    for (const auto& [resource, amount] : player.resources)
+      if (amount > 0) line << ' ' << resource << ':' << amount;
+    if (player.fish) line << ", fish " << *player.fish;
+    line << '\n';
+  }
+  for (const auto& unit : state.units) {
+    if (unit.owner != state.currentPlayer || !state.expansions.empires) continue;
+    const SpotSet moves = legalUnitMoves(state, unit.id);
+    const AttackTargets attacks = legalUnitAttacks(state, unit.id);
+    line << "     " << unit.kind << " at " << unit.vertexId.value_or(unit.edgeId.value_or("?")) << ": moves "
+         << moves.vertices.size() + moves.edges.size() << ", attacks " << attacks.structures.size() << " buildings "
+         << attacks.midways.size() << " routes " << attacks.units.size() << " units\n";
+  }
+  out += line.str();
 }
 
 }  // namespace
@@ -210,6 +275,8 @@ std::optional<GameResult> playChecked(const SimOptions& options, int index, Chec
       out.result = "capped";
       break;
     }
+    std::optional<SharedList<std::string>> logBefore;
+    if (options.trace) logBefore = state.log;
     Step step;
     if (state.pendingTrade) step = answerTrade(state, random);
     else if (state.phase == phase::kChooseGold) step = pickGold(state);
@@ -220,6 +287,11 @@ std::optional<GameResult> playChecked(const SimOptions& options, int index, Chec
       out.result = "stalled";
       out.stallReason = step.stall;
       break;
+    }
+    if (options.trace) {
+      if (step.rolled) traceStanding(state, out.turns + 1, out.trace);
+      if (!step.traced.empty()) out.trace += "  " + step.traced + "\n";
+      traceNewLog(*logBefore, state.log, out.trace);
     }
     if (step.fallback) ++out.fallbacks;
     ++out.commands;

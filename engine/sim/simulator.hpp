@@ -42,6 +42,9 @@ struct SimOptions {
   // any other game); none for the Deathmatch's or the default ones.
   std::optional<std::string> pieces;
   std::optional<int> forces;  // in place of the limits' forces
+  // Keeps each game's play as text (GameResult::trace): every command, the
+  // log lines it added and, at each roll, every player's standing.
+  bool trace = false;
 };
 
 // What the options would make, or why they cannot make a game.
@@ -61,6 +64,7 @@ struct GameResult {
   std::vector<int> points;
   std::uint64_t stateHash = 0;  // of the final state's canonical JSON text
   double decisionSeconds = 0;
+  std::string trace;  // with SimOptions::trace only
 };
 
 struct BatchResult {

@@ -5,6 +5,7 @@
 #include "action_cards.hpp"
 #include "bot_spots.hpp"
 #include "expansion_seam.hpp"
+#include "lakes_markets/lakes_markets_internal.hpp"
 #include "placement.hpp"
 #include "rules_catalogue.hpp"
 #include "stalemate.hpp"
@@ -41,13 +42,17 @@ int heldByOthers(const GameState& state, PlayerId player, const std::string& res
 }
 
 // With Water & Steam alone the bot leaves its fish alone until the deck is
-// empty and nobody can build a town or route: its fish are then among the
-// last points to gain, and a game only they can still decide would
-// otherwise never end. A Deathmatch is not won by points.
+// empty and nobody can build a town or route, or its fish would buy it the
+// points it lacks: its fish are then among the last points to gain, and a
+// game they keep open to points (a point is for sale while anyone holds
+// the fish) would otherwise last as long as the slowest player's building.
+// A Deathmatch is not won by points.
 bool fishAreTheLastPoints(const GameState& state) {
   const PlayerState* me = state.findPlayer(state.currentPlayer);
-  return state.expansions.waterSteam && !state.deathmatch && me && me->fish.value_or(0) > 0 &&
-         state.devDeck.empty() && !anyoneCanStillSpread(state);
+  if (!state.expansions.waterSteam || state.deathmatch || !me || me->fish.value_or(0) <= 0 || !state.devDeck.empty())
+    return false;
+  const int pointsForSale = *me->fish / lakes_markets::pointFishCost();
+  return victoryPoints(state, me->id) + pointsForSale >= state.vpTarget || !anyoneCanStillSpread(state);
 }
 
 // Expansions add their own build steps ahead of the general ones, in this
@@ -179,6 +184,11 @@ std::optional<BotChoice> buildAction(const GameState& state, const PlayerState& 
     return choice;
   }
   if (auto trade = pickCityOnlyTrade(state, me.id, hand)) {
+    BotChoice choice = proposal("trade");
+    choice.bankTrade = std::move(trade);
+    return choice;
+  }
+  if (auto trade = pickLastSpreadTrade(state, me.id, hand)) {
     BotChoice choice = proposal("trade");
     choice.bankTrade = std::move(trade);
     return choice;

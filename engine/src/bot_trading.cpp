@@ -69,6 +69,13 @@ BotHand::BotHand(const GameState& state, const PlayerState& player)
     }
     ++next;
   }
+  // Under Empires a bot's towns and cities may fall for good, and a bot left
+  // without the piece a price buys would trade towards it for ever, giving
+  // away what it needs to arm; the other games keep their trades as they were.
+  if (state.expansions.empires)
+    usable_ = {player.pieces.cities > 0, player.pieces.towns > 0, player.pieces.roads > 0, !state.devDeck.empty()};
+  else
+    usable_.fill(true);
   for (std::size_t i = 0; i < pays_.size(); ++i) {
     const NeedList& price = wantedPrices()[i];
     pays_[i] = std::all_of(price.begin(), price.end(), [&](const Need& need) { return of(need) >= need.amount; });
@@ -84,11 +91,14 @@ int BotHand::of(const NeedT& need) const {
 
 namespace {
 
-// The first price one kind short, and the first other active resource
-// that `enough` accepts, in the order of the active resources.
+// The first price one kind short whose piece the player has left, and the
+// first other active resource that `enough` accepts, in the order of the
+// active resources. A price it could not use is no reason to give cards up.
 template <class Enough>
 std::optional<std::pair<std::string, std::string>> firstTrade(const BotHand& hand, Enough enough) {
-  for (const NeedList& price : wantedPrices()) {
+  for (std::size_t p = 0; p < wantedPrices().size(); ++p) {
+    if (!hand.canUse(static_cast<BotHand::Price>(p))) continue;
+    const NeedList& price = wantedPrices()[p];
     const Need* lacking = singleLack(hand, price);
     if (!lacking) continue;
     for (std::size_t i = 0; i < hand.resources.size(); ++i) {
@@ -133,22 +143,42 @@ std::optional<BankTrade> pickCityOnlyTrade(const GameState& state, PlayerId play
   return p ? pickCityOnlyTrade(state, player, BotHand(state, *p)) : std::nullopt;
 }
 
-std::optional<BankTrade> pickCityOnlyTrade(const GameState& state, PlayerId player, const BotHand& hand) {
-  if (!onlyCitiesLeftToBuild(state, player)) return std::nullopt;
-  const NeedList& city = wantedPrices()[BotHand::kCity];
-  const auto lacking = std::find_if(city.begin(), city.end(), [&](const Need& need) { return hand.of(need) < need.amount; });
-  if (lacking == city.end()) return std::nullopt;
-  const auto cityNeeds = [&](std::string_view resource) {
-    const auto need = std::find_if(city.begin(), city.end(), [&](const Need& n) { return n.resource == resource; });
-    return need == city.end() ? 0 : need->amount;
-  };
+namespace {
+
+// Towards a price the bot may lack both kinds of: for the first kind lacking,
+// the first resource it holds at the bank's rate beyond what the price needs.
+std::optional<BankTrade> bankTradeTowards(const GameState& state, PlayerId player, const BotHand& hand,
+                                          const ResourceCounts& price) {
+  const auto lacking = std::find_if(price.begin(), price.end(), [&](const auto& need) {
+    return countOf(state.players[player].resources, need.first) < need.second;
+  });
+  if (lacking == price.end()) return std::nullopt;
   const BankRates rates = bankRates(state, player);
   for (std::size_t i = 0; i < hand.resources.size(); ++i) {
     const std::string& give = hand.resources[i];
-    if (give != lacking->resource && hand.of(i) - cityNeeds(give) >= rates.of(give))
-      return BankTrade{give, std::string(lacking->resource)};
+    if (give != lacking->first && hand.of(i) - countOf(price, give) >= rates.of(give))
+      return BankTrade{give, std::string(lacking->first)};
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<BankTrade> pickCityOnlyTrade(const GameState& state, PlayerId player, const BotHand& hand) {
+  if (!onlyCitiesLeftToBuild(state, player)) return std::nullopt;
+  return bankTradeTowards(state, player, hand, prices().city);
+}
+
+std::optional<BankTrade> pickLastSpreadTrade(const GameState& state, PlayerId player, const BotHand& hand) {
+  // Under Empires the last players able to spread may hold one building
+  // each whose tiles never yield the kinds they lack, their others fallen
+  // for good; the other games keep their trades as they were.
+  if (!state.expansions.empires) return std::nullopt;
+  const auto kind = lastSpreadLeft(state, player);
+  if (!kind) return std::nullopt;
+  const Prices& price = prices();
+  return bankTradeTowards(state, player, hand,
+                          *kind == SpreadKind::Town ? price.town : *kind == SpreadKind::Road ? price.road : price.maritimeRoute);
 }
 
 }  // namespace brennix::engine

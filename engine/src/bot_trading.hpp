@@ -32,12 +32,15 @@ class BotHand {
   template <class NeedT>
   int of(const NeedT& need) const;
   bool pays(Price price) const { return pays_[price]; }
+  // The player has the piece the price buys (a card left in the deck).
+  bool canUse(Price price) const { return usable_[price]; }
   const std::vector<std::string>& resources;  // the active ones
 
  private:
   const ResourceCounts& held_;
   std::array<int, 8> counts_{};
   std::array<bool, 4> pays_{};
+  std::array<bool, 4> usable_{};
 };
 
 // The offered card may be one the same price needs: the bot only looks at
@@ -53,5 +56,10 @@ std::optional<BankTrade> pickBankTrade(const GameState& state, PlayerId player, 
 // at the bank's rate beyond what the city needs, for the first kind lacking.
 std::optional<BankTrade> pickCityOnlyTrade(const GameState& state, PlayerId player);
 std::optional<BankTrade> pickCityOnlyTrade(const GameState& state, PlayerId player, const BotHand& hand);
+// The same, once the deck is empty, towards the town, road or sea route the
+// player can still build (lastSpreadLeft), under Empires: the last players
+// able to spread would otherwise wait for the kinds they lack to come one at
+// a time, while the game stays open to their points.
+std::optional<BankTrade> pickLastSpreadTrade(const GameState& state, PlayerId player, const BotHand& hand);
 
 }  // namespace brennix::engine

@@ -99,10 +99,11 @@ bool canPlaceTownAt(const GameState& state, PlayerId player, int at, bool setup)
   const Vertex& vertex = state.vertices[at];
   if (vertex.owner || isRubble(state, vertex)) return false;
   if (!state.expansions.waterSteam && !touchesLand(state, at)) return false;
-  if (isVertexBlockedByUnits(state, player, vertex.id)) return false;
+  // The cheap tests first: the stalemate check asks this of every corner.
+  if (p->pieces.towns <= 0) return false;
   for (int near : state.boardIndex().vertexNeighbours[at])
     if (state.vertices[near].owner) return false;
-  if (p->pieces.towns <= 0) return false;
+  if (isVertexBlockedByUnits(state, player, vertex.id)) return false;
   if (setup) return true;
   return canAfford(p->resources, prices().town) && routeEndsAt(state, player, at);
 }

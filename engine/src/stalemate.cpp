@@ -29,12 +29,19 @@ GameState withFullHands(const GameState& state) {
 // Board ids are unique (the document check refuses a state that repeats
 // one), so a corner's or side's position is the one its id names.
 bool canStillSpread(const GameState& rich, PlayerId player) {
-  for (std::size_t v = 0; v < rich.vertices.size(); ++v)
-    if (canPlaceTownAt(rich, player, static_cast<int>(v))) return true;
-  for (std::size_t e = 0; e < rich.edges.size(); ++e)
-    if (canPlaceRoadAt(rich, player, static_cast<int>(e)) ||
-        canPlaceMaritime(rich, player, rich.edges[e].id, std::nullopt))
-      return true;
+  // A kind whose pieces are all placed is not looked for: the bots ask this
+  // at every step of an Empires end-game.
+  const PlayerState* p = rich.findPlayer(player);
+  if (!p) return false;
+  if (p->pieces.towns > 0)
+    for (std::size_t v = 0; v < rich.vertices.size(); ++v)
+      if (canPlaceTownAt(rich, player, static_cast<int>(v))) return true;
+  const bool roads = p->pieces.roads > 0, sea = p->pieces.maritime > 0;
+  if (roads || sea)
+    for (std::size_t e = 0; e < rich.edges.size(); ++e)
+      if ((roads && canPlaceRoadAt(rich, player, static_cast<int>(e))) ||
+          (sea && canPlaceMaritime(rich, player, rich.edges[e].id, std::nullopt)))
+        return true;
   return false;
 }
 
@@ -74,49 +81,96 @@ int citiesStillBuildable(const GameState& rich, PlayerId player) {
   return static_cast<int>(std::min<long>(towns, rich.players[player].pieces.cities));
 }
 
+// What the points checks read of a state once: every hand made full, and
+// the length a rival's route must reach to take Longest Route.
+class PointsView {
+ public:
+  explicit PointsView(const GameState& state) : state_(state), rich_(withFullHands(state)) {}
+
+  // Whether the player, still in the game, could yet add points without
+  // taking a rival's building, the deck and a Guard aside: a town, a route
+  // that could lead to one (a town piece left) or take Longest Route, or
+  // cities enough on its towns to reach the target.
+  bool canStillScore(const PlayerState& p) {
+    if (p.retired) return false;
+    if ((p.pieces.towns > 0 || p.pieces.roads > 0 || p.pieces.maritime > 0) && routeCanScore(p) &&
+        canStillSpread(rich_, p.id))
+      return true;
+    return victoryPoints(state_, p.id) + citiesStillBuildable(rich_, p.id) >= state_.vpTarget;
+  }
+
+  // What the player can still build towards a point, prices aside: a town
+  // where a spot is open to it, else a road, else a sea route, where a route
+  // could still lead to a town or take Longest Route.
+  std::optional<SpreadKind> spreadLeft(const PlayerState& p) {
+    if (p.retired) return std::nullopt;
+    if (p.pieces.towns > 0)
+      for (std::size_t v = 0; v < rich_.vertices.size(); ++v)
+        if (canPlaceTownAt(rich_, p.id, static_cast<int>(v))) return SpreadKind::Town;
+    if ((p.pieces.roads <= 0 && p.pieces.maritime <= 0) || !routeCanScore(p)) return std::nullopt;
+    bool sea = false;
+    for (std::size_t e = 0; e < rich_.edges.size(); ++e) {
+      if (p.pieces.roads > 0 && canPlaceRoadAt(rich_, p.id, static_cast<int>(e))) return SpreadKind::Road;
+      sea = sea || (p.pieces.maritime > 0 && canPlaceMaritime(rich_, p.id, rich_.edges[e].id, std::nullopt));
+    }
+    if (sea) return SpreadKind::Sea;
+    return std::nullopt;
+  }
+
+ private:
+  // A route is a point only where it could lead to a town or take the award.
+  bool routeCanScore(const PlayerState& p) {
+    if (p.pieces.towns > 0) return true;
+    if (state_.longestRoadOwner == p.id) return false;
+    // Among equal lengths the first in player order takes the award, so a
+    // tie counts. Its route can grow no longer than all its route pieces
+    // together.
+    const auto owned =
+        std::count_if(state_.edges.begin(), state_.edges.end(), [&](const Edge& e) { return e.owner == p.id; });
+    return static_cast<int>(owned) + p.pieces.roads + p.pieces.maritime >= awardLength();
+  }
+  int awardLength() {
+    if (!held_) held_ = state_.longestRoadOwner ? longestRoute(state_, *state_.longestRoadOwner) : kLongestRouteMinimum;
+    return *held_;
+  }
+
+  const GameState& state_;
+  const GameState rich_;
+  std::optional<int> held_;
+};
+
+bool holdsGuard(const PlayerState& p) {
+  return !p.retired &&
+         std::any_of(p.devCards.begin(), p.devCards.end(), [](const ActionCard& card) { return card.type == "guard"; });
+}
+
 }  // namespace
 
 bool pointsCanStillDecide(const GameState& state) {
   // Victory cards and Guards (Largest Force) come from the deck.
   if (!state.devDeck.empty() || expansionsCanStillScore(state)) return true;
-  const auto inGame = [](const PlayerState& p) { return !p.retired; };
-  const bool guardInHand = std::any_of(state.players.begin(), state.players.end(), [&](const PlayerState& p) {
-    return inGame(p) && std::any_of(p.devCards.begin(), p.devCards.end(),
-                                    [](const ActionCard& card) { return card.type == "guard"; });
-  });
-  if (guardInHand) return true;
-  // A town is a point, and a route may lead to a corner for one or take
-  // Longest Route; a route that can do neither gains no point.
-  const GameState rich = withFullHands(state);
-  // The length a rival's route must reach to take the award, read once.
-  std::optional<int> held;
-  const auto awardLength = [&] {
-    if (!held) held = state.longestRoadOwner ? longestRoute(state, *state.longestRoadOwner) : kLongestRouteMinimum;
-    return *held;
-  };
-  const auto routeCanScore = [&](const PlayerState& p) {
-    if (p.pieces.towns > 0) return true;
-    if (state.longestRoadOwner == p.id) return false;
-    // Among equal lengths the first in player order takes the award, so a
-    // tie counts. Its route can grow no longer than all its route pieces
-    // together.
-    const auto owned = std::count_if(state.edges.begin(), state.edges.end(), [&](const Edge& e) { return e.owner == p.id; });
-    return static_cast<int>(owned) + p.pieces.roads + p.pieces.maritime >= awardLength();
-  };
-  if (std::any_of(state.players.begin(), state.players.end(), [&](const PlayerState& p) {
-        return inGame(p) && (p.pieces.towns > 0 || p.pieces.roads > 0 || p.pieces.maritime > 0) &&
-               routeCanScore(p) && canStillSpread(rich, p.id);
-      }))
-    return true;
-  return std::any_of(state.players.begin(), state.players.end(), [&](const PlayerState& p) {
-    return inGame(p) && victoryPoints(state, p.id) + citiesStillBuildable(rich, p.id) >= state.vpTarget;
-  });
+  if (std::any_of(state.players.begin(), state.players.end(), holdsGuard)) return true;
+  PointsView view(state);
+  return std::any_of(state.players.begin(), state.players.end(),
+                     [&](const PlayerState& p) { return view.canStillScore(p); });
 }
 
+bool pointsCanStillWin(const GameState& state, PlayerId player) {
+  const PlayerState* p = state.findPlayer(player);
+  if (!p || p->retired) return false;
+  if (!state.devDeck.empty() || expansionsCanStillScore(state) || holdsGuard(*p)) return true;
+  return PointsView(state).canStillScore(*p);
+}
 
-bool onlyConquestCanDecide(const GameState& state) {
+bool onlyConquestCanWin(const GameState& state, PlayerId player) {
   if (!state.expansions.empires || state.isOver() || isSetupPhase(state)) return false;
-  return (state.deathmatch || !pointsCanStillDecide(state)) && empiresCanStillScore(state);
+  return (state.deathmatch || !pointsCanStillWin(state, player)) && empiresCanStillScore(state);
+}
+
+std::optional<SpreadKind> lastSpreadLeft(const GameState& state, PlayerId player) {
+  const PlayerState* me = state.findPlayer(player);
+  if (!me || !state.devDeck.empty() || expansionsCanStillScore(state)) return std::nullopt;
+  return PointsView(state).spreadLeft(*me);
 }
 
 bool onlyCitiesLeftToBuild(const GameState& state, PlayerId player) {

@@ -2,6 +2,8 @@
 // A game that nobody can win any more would run for ever: on a crowded board
 // every corner and side can be taken while the deck runs dry and nobody is
 // near the target. Such a game ends, and its leader wins.
+#include <optional>
+
 #include "game_state.hpp"
 
 namespace brennix::engine {
@@ -18,12 +20,26 @@ bool pointsCanStillDecide(const GameState& state);
 // prices aside.
 bool anyoneCanStillSpread(const GameState& state);
 
-// Whether nothing but a conquest can decide the game any more: an Empires
-// game in play that is a Deathmatch, or in which nobody can reach the
-// target any other way, and in which a force could still take a rival's
-// town or city. The bots then go for the conquest whatever their doctrine;
-// when no conquest is possible either, the game is a stalemate.
-bool onlyConquestCanDecide(const GameState& state);
+// The same for one player: whether it could yet reach the target without
+// taking a rival's building (a card left to buy, a Guard in its hand, a
+// town, a route that could lead to one or take Longest Route, an
+// expansion's point, or cities enough on its towns).
+bool pointsCanStillWin(const GameState& state, PlayerId player);
+
+// Whether nothing but a conquest can win the game for the player: an Empires
+// game in play that is a Deathmatch, or in which the player cannot reach the
+// target any other way, and in which a force could still take a rival's town
+// or city. The bot then goes for the conquest whatever its doctrine, though
+// its rivals may still play for points; once nobody can reach the target but
+// by a conquest and none is possible either, the game is a stalemate.
+bool onlyConquestCanWin(const GameState& state, PlayerId player);
+
+// Once the deck is empty and no expansion's point is left, what the player
+// can still build towards a point, prices aside: a town where a spot is open
+// to it, else a road, else a sea route, where a route could still lead to a
+// town or take Longest Route; none otherwise (a city aside, see below).
+enum class SpreadKind { Town, Road, Sea };
+std::optional<SpreadKind> lastSpreadLeft(const GameState& state, PlayerId player);
 
 // Whether a city is the only building the player could still add, whatever
 // it holds: the deck is empty, no town, route or sea route has a place or a

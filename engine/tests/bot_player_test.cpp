@@ -10,6 +10,7 @@
 #include "victory_points.hpp"
 #include "rules_catalogue.hpp"
 #include "road_pressure.hpp"
+#include "empires/empires_fixtures.hpp"
 #include "support/play_fixtures.hpp"
 #include "support/scripted_random.hpp"
 
@@ -293,6 +294,72 @@ TEST(Trades, ACityAllThatIsLeftIsTradedTowardsWhatItLacks) {
     c.change(state);
     EXPECT_EQ(pickCityOnlyTrade(state, 0), std::nullopt) << c.what;
   }
+}
+
+// Under Empires with the deck bought out and every other piece placed: Ann's
+// town on corner 0 of the centre tile and her road on to corner 1, one town
+// and one road left to her.
+GameState lastSpreadScene() {
+  GameState state = fixtures::empiresGame();
+  const std::string c0 = fixtures::cornerOf(state, "0,0", 0), c1 = fixtures::cornerOf(state, "0,0", 1);
+  placeBuilding(state, c0, 0);
+  fixtures::giveRoute(state, 0, c0, c1);
+  for (auto& player : state.players.editAll()) player.pieces = Pieces{};
+  state.players[0].pieces.towns = state.players[0].pieces.roads = 1;
+  state.devDeck.clear();
+  return state;
+}
+
+TEST(Trades, UnderEmpiresTheLastTownOrRouteLeftIsTradedTowardsEvenTwoKindsShort) {
+  struct Case {
+    const char* what;
+    ResourceCounts hand;
+    std::function<void(GameState&)> change;
+    std::optional<BankTrade> expected;
+  } cases[] = {
+      {"a road her route can still take: sheep for the wood", {{"sheep", 4}}, [](GameState&) {},
+       BankTrade{"sheep", "wood"}},
+      {"a town spot her road reaches: the sheep a town needs is kept", {{"sheep", 4}},
+       [](GameState& s) { fixtures::giveRoute(s, 0, fixtures::cornerOf(s, "0,0", 1), fixtures::cornerOf(s, "0,0", 2)); },
+       std::nullopt},
+      {"a town spot, sheep beyond the town's", {{"sheep", 5}},
+       [](GameState& s) { fixtures::giveRoute(s, 0, fixtures::cornerOf(s, "0,0", 1), fixtures::cornerOf(s, "0,0", 2)); },
+       BankTrade{"sheep", "wood"}},
+      {"nothing lacking", {{"wood", 1}, {"brick", 1}}, [](GameState&) {}, std::nullopt},
+      {"a card left to buy", {{"sheep", 4}}, [](GameState& s) { s.devDeck = {"victory"}; }, std::nullopt},
+      {"no town piece: the road leads to no town and takes no award", {{"sheep", 4}},
+       [](GameState& s) { s.players[0].pieces.towns = 0; }, std::nullopt},
+      {"without Empires", {{"sheep", 4}}, [](GameState& s) { s.expansions.empires = false; }, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    GameState state = lastSpreadScene();
+    c.change(state);
+    setHand(state, 0, c.hand);
+    EXPECT_EQ(pickBankTrade(state, 0), std::nullopt) << c.what;  // two kinds short, or nothing lacking
+    const PlayerState& ann = state.players[0];
+    EXPECT_EQ(pickLastSpreadTrade(state, 0, BotHand(state, ann)), c.expected) << c.what;
+  }
+  GameState stuck = lastSpreadScene();
+  stuck.players[0].isBot = true;
+  setHand(stuck, 0, {{"sheep", 4}});
+  SeededRandom random(1);
+  EXPECT_EQ(decideBotCommand(stuck, random), bot_command::bankTrade("sheep", "wood"));
+}
+
+TEST(Trades, UnderEmpiresNoCardsGoTowardsAPriceWhosePieceIsSpent) {
+  // A city one ore short, four wood to give for it.
+  const ResourceCounts hand{{"ore", 2}, {"grain", 2}, {"wood", 4}};
+  GameState state = lastSpreadScene();
+  state.players[0].pieces = Pieces{};
+  setHand(state, 0, hand);
+  EXPECT_EQ(pickBankTrade(state, 0), std::nullopt);
+  state.players[0].pieces.cities = 1;
+  EXPECT_EQ(pickBankTrade(state, 0), (BankTrade{"wood", "ore"}));
+  // The other games trade as they always did.
+  GameState base = botTurn();
+  for (auto& player : base.players.editAll()) player.pieces = Pieces{};
+  setHand(base, 0, hand);
+  EXPECT_EQ(pickBankTrade(base, 0), (BankTrade{"wood", "ore"}));
 }
 
 TEST(Decide, OnlyTheBotToMoveWithNoOfferOpen) {

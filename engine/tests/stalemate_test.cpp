@@ -362,33 +362,53 @@ TEST(Stalemate, ADeathmatchNobodyCanDecideEndsWithTheLeader) {
   EXPECT_EQ(endTurnOp(deck).endReason, "stalemate");
 }
 
-TEST(Stalemate, OnlyAConquestDecidesWhenNoPointIsLeftOrPointsDoNotWin) {
+TEST(Stalemate, OnlyAConquestWinsForAPlayerWhoCannotReachTheTargetOtherwise) {
+  // Asked for Ann, whose army stands on her town; every case but one gives
+  // her routes to the corner beside Bob's city.
   struct Case {
     const char* what;
     std::function<void(GameState&)> change;
     bool onlyConquest;
   } cases[] = {
-      {"every point taken, a rival in reach", [](GameState& s) { routeTowardBob(s, 0); }, true},
+      {"every point taken", [](GameState&) {}, true},
       {"a card left to buy", [](GameState& s) { s.devDeck = {"victory"}; }, false},
-      {"a route left to build", [](GameState& s) { s.players[2].pieces.roads = 1; }, false},
-      {"a city that reaches the target", giveBobAWinningCity, false},
-      {"every point taken, nobody in reach", [](GameState&) {}, false},
-      {"a Deathmatch with a card left, a rival in reach",
+      {"a Guard in her hand", [](GameState& s) { s.players[0].devCards = {ActionCard{"guard", true, false, {}}}; },
+       false},
+      {"a Guard in a rival's hand", [](GameState& s) { s.players[2].devCards = {ActionCard{"guard", true, false, {}}}; },
+       true},
+      {"a town and a road left to her", [](GameState& s) { s.players[0].pieces.towns = s.players[0].pieces.roads = 1; },
+       false},
+      {"a town and a road left to a rival",
+       [](GameState& s) { s.players[2].pieces.towns = s.players[2].pieces.roads = 1; }, true},
+      {"a city that takes a rival to the target", giveBobAWinningCity, true},
+      {"a Deathmatch with a card left",
        [](GameState& s) {
-         s.deathmatch = true, s.devDeck = {"victory"};
-         routeTowardBob(s, 0);
+         s.deathmatch = true;
+         s.devDeck = {"victory"};
        },
        true},
-      {"a Deathmatch, nobody in reach", [](GameState& s) { s.deathmatch = true; }, false},
       {"without Empires", [](GameState& s) { s.expansions.empires = false; }, false},
       {"in set-up", [](GameState& s) { s.phase = "setup_town"; }, false},
       {"after the end", [](GameState& s) { s.phase = "gameover"; }, false},
   };
   for (const auto& c : cases) {
     GameState state = stuckEmpires();
+    routeTowardBob(state, 0);
     c.change(state);
-    EXPECT_EQ(onlyConquestCanDecide(state), c.onlyConquest) << c.what;
+    EXPECT_EQ(onlyConquestCanWin(state, 0), c.onlyConquest) << c.what;
   }
+  // Nobody in reach: no conquest wins it, in a points game or a Deathmatch.
+  GameState unreached = stuckEmpires();
+  EXPECT_FALSE(onlyConquestCanWin(unreached, 0));
+  unreached.deathmatch = true;
+  EXPECT_FALSE(onlyConquestCanWin(unreached, 0));
+  // While a rival may still score, the game stays open to points.
+  GameState rivalScores = stuckEmpires();
+  routeTowardBob(rivalScores, 0);
+  rivalScores.players[2].pieces.towns = rivalScores.players[2].pieces.roads = 1;
+  EXPECT_TRUE(pointsCanStillDecide(rivalScores));
+  EXPECT_FALSE(pointsCanStillWin(rivalScores, 0));
+  EXPECT_TRUE(pointsCanStillWin(rivalScores, 2));
 }
 
 }  // namespace

@@ -68,11 +68,12 @@ std::optional<ArmyProposal> armyHostileOptions(const GameState& state, PlayerId 
 std::optional<ArmyProposal> armyMoveOption(const GameState& state, PlayerId bot, int level);
 std::optional<ArmyProposal> armyPlaceOption(const GameState& state, PlayerId bot, int level);
 // The move that lets an idle unit of the bot strike the most (a town or city
-// over a route or a unit), for a game that only a conquest can decide; none
-// while no hostile action is left this turn or no move gives the unit one.
+// over a route or a unit), for a bot that only a conquest can win the game
+// for; none while no hostile action is left this turn or no move gives the
+// unit one.
 std::optional<ArmyProposal> conquestMoveOption(const GameState& state, PlayerId bot);
-// In such a game, a trade towards an army for a bot with a force left and a
-// free spot for it, for the first kind it lacks: at the bank, the first
+// For such a bot with a force left and a free spot for it, a trade towards
+// an army, for the first kind it lacks: at the bank, the first
 // resource it holds at the bank's rate beyond what the army needs; else,
 // once a turn, one such spare card offered to the players; none when it
 // lacks nothing or has nothing to spare.
@@ -80,11 +81,11 @@ std::optional<BotCommand> conquestArmyTrade(const GameState& state, PlayerId bot
 
 struct ArmyBotPlan {
   // The doctrine, or Exterminate for a bot below Resources once nothing but
-  // a conquest can decide the game (onlyConquestCanDecide).
+  // a conquest can win the game for it (onlyConquestCanWin).
   int level = 0;
   int unitCount = 0;  // the bot's armies and fleets
   std::optional<ArmyProposal> hostile, move, place;
-  bool conquestOnly = false;  // onlyConquestCanDecide
+  bool conquestOnly = false;  // onlyConquestCanWin for the bot
 };
 // For the current player; none outside Empires or the phase "build".
 std::optional<ArmyBotPlan> armyBotPlan(const GameState& state, RandomSource& random);

@@ -1,6 +1,7 @@
-// Once nothing but a conquest can decide the game, a unit that its target
-// leaves idle moves to where it can strike: the doctrine's target may lie
-// beyond every route the unit can move on, and then it would wait for ever.
+// Once nothing but a conquest can win the game for its bot, a unit that its
+// target leaves idle moves to where it can strike: the doctrine's target may
+// lie beyond every route the unit can move on, and then it would wait for
+// ever.
 #include "army_bot/army_bot_rules.hpp"
 #include "expansion_seam.hpp"
 

@@ -1,4 +1,4 @@
-// Once nothing but a conquest can decide the game, a bot with a force left
+// Once nothing but a conquest can win the game for it, a bot with a force left
 // and a free spot for it trades at the bank towards an army: the general
 // bot trades only towards what it builds, and a bot whose hand never came
 // to three grain and two ore could leave the game waiting for ever. It
@@ -14,8 +14,9 @@ namespace brennix::engine {
 
 std::optional<BotCommand> conquestArmyTrade(const GameState& state, PlayerId bot) {
   const PlayerState* me = state.findPlayer(bot);
-  if (!me || me->forces.value_or(0) <= 0 || !onlyConquestCanDecide(state)) return std::nullopt;
-  if (unitPlacementSpots(state, bot, army_bot::kArmy).empty()) return std::nullopt;
+  if (!me || me->forces.value_or(0) <= 0 || unitPlacementSpots(state, bot, army_bot::kArmy).empty())
+    return std::nullopt;
+  if (!onlyConquestCanWin(state, bot)) return std::nullopt;
   const ResourceCounts& price = prices().army;
   const auto spare = [&](const std::string& resource) {
     return countOf(me->resources, resource) - countOf(price, resource);

@@ -34,13 +34,14 @@ struct HostileScan {
 
   std::optional<bool> conquestOnly;  // read once, and only when asked
 
-  // A fleet leaves inland buildings alone, unless nothing but a conquest
-  // can decide the game: then every building it may assault counts.
-  bool fleetSkips(int at) {
-    if (cornerTouchesSea(state, at)) return false;
-    if (!conquestOnly) conquestOnly = onlyConquestCanDecide(state);
-    return !*conquestOnly;
+  bool onlyConquestWins() {
+    if (!conquestOnly) conquestOnly = onlyConquestCanWin(state, bot);
+    return *conquestOnly;
   }
+
+  // A fleet leaves inland buildings alone, unless nothing but a conquest
+  // can win the game for the bot: then every building it may assault counts.
+  bool fleetSkips(int at) { return !cornerTouchesSea(state, at) && !onlyConquestWins(); }
 
   double threat(PlayerId owner) const { return threatIn(rivals.threats, owner, 0); }
   double pressure(PlayerId owner) const { return threatIn(rivals.factors, owner, 1); }
@@ -99,6 +100,11 @@ struct HostileScan {
           if (bridge || buildingCount(state, owner) <= 2) base = 30;
           else action = "conquerMidway", base = 27;
       }
+      // A bot that only a conquest can win for takes the route rather than
+      // destroy it: taken, it carries the bot's units on toward the rival's
+      // buildings; destroyed, the rival builds it again while the game stays
+      // open to its points.
+      if (action == "destroyMidway" && onlyConquestWins()) action = "conquerMidway";
       ArmyProposal proposal = hostile(std::move(action), unit, (base + 0.4 * threat(owner)) * pressure(owner));
       proposal.edgeId = id;
       add(std::move(proposal));

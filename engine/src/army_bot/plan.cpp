@@ -9,9 +9,10 @@ namespace {
 constexpr int kResources = 3;
 constexpr int kExterminate = 4;
 
-// Once nothing but a conquest can decide the game, a bot whose doctrine
+// Once nothing but a conquest can win the game for it, a bot whose doctrine
 // never takes a rival's town for gain fights as an Exterminate bot: were it
-// to keep waiting, the game would never end.
+// to keep waiting, the game would never end, or, while a rival still plays
+// for points it can never reach the target by, only at that rival's pace.
 int fightingLevel(const GameState& state, PlayerId bot, bool conquestOnly) {
   const int doctrine = armyAggressionOf(state, bot);
   return doctrine < kResources && conquestOnly ? kExterminate : doctrine;
@@ -23,7 +24,7 @@ std::optional<ArmyBotPlan> armyBotPlan(const GameState& state, RandomSource& ran
   if (!state.expansions.empires || state.phase != phase::kBuild) return std::nullopt;
   const PlayerId bot = state.currentPlayer;
   ArmyBotPlan plan;
-  plan.conquestOnly = onlyConquestCanDecide(state);
+  plan.conquestOnly = onlyConquestCanWin(state, bot);
   plan.level = fightingLevel(state, bot, plan.conquestOnly);
   plan.unitCount = countForces(state, bot);
   plan.hostile = armyHostileOptions(state, bot, plan.level, random);

@@ -253,6 +253,18 @@ TEST(ArmyBotHostile, EachDoctrineAttacksOnlyWhatItMay) {
   EXPECT_EQ(hostileKinds(spent, 4, 3), std::set<std::string>{});
 }
 
+TEST(ArmyBotHostile, ABotThatOnlyAConquestCanWinForTakesRoutesRatherThanDestroyThem) {
+  ArmyBotScene scene;
+  GameState& s = scene.state;
+  EXPECT_EQ(hostileKinds(s, 4, 1), (std::set<std::string>{"attackStructure@town", "destroyMidway"}));
+  // Every piece placed and the deck bought out: Ann can gain nothing but by
+  // taking Bob's town, which her army can reach.
+  for (auto& player : s.players.editAll()) player.pieces = Pieces{};
+  s.devDeck.clear();
+  for (const int level : {3, 4})
+    EXPECT_EQ(hostileKinds(s, level, 1), (std::set<std::string>{"attackStructure@town", "conquerMidway"})) << level;
+}
+
 TEST(ArmyBotMove, OnlyAMoveThatGainsMoreThanATwentiethOfAStepIsProposed) {
   ArmyBotScene scene;
   GameState& s = scene.state;

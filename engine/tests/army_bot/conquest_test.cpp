@@ -1,4 +1,4 @@
-// A game that only a conquest can decide any more: every doctrine below
+// A bot that only a conquest can win the game for: every doctrine below
 // Resources fights as Exterminate, an idle unit moves to where it can
 // strike, and a bot with a force left trades towards an army.
 #include <gtest/gtest.h>
@@ -43,11 +43,14 @@ TEST(ConquestOnly, DoctrinesBelowResourcesFightAsExterminate) {
   struct Case {
     const char* what;
     bool deckCard, deathmatch;
-    int expected[5];  // the level for doctrines 0..4
+    PlayerId spreads;  // a player left a town and a road, or -1
+    int expected[5];   // the level for doctrines 0..4
   } cases[] = {
-      {"no point left but by force", false, false, {4, 4, 4, 3, 4}},
-      {"a card left to buy", true, false, {0, 1, 2, 3, 4}},
-      {"a Deathmatch, a card left", true, true, {4, 4, 4, 3, 4}},
+      {"no point left but by force", false, false, -1, {4, 4, 4, 3, 4}},
+      {"a card left to buy", true, false, -1, {0, 1, 2, 3, 4}},
+      {"a Deathmatch, a card left", true, true, -1, {4, 4, 4, 3, 4}},
+      {"a town and road left to her", false, false, 0, {0, 1, 2, 3, 4}},
+      {"a town and road left to a rival only", false, false, 1, {4, 4, 4, 3, 4}},
   };
   for (const auto& c : cases)
     for (int doctrine = 0; doctrine <= 4; ++doctrine) {
@@ -55,6 +58,7 @@ TEST(ConquestOnly, DoctrinesBelowResourcesFightAsExterminate) {
       scene.state.players[0].botAggression = doctrine;
       scene.state.deathmatch = c.deathmatch;
       if (c.deckCard) scene.state.devDeck = {"victory"};
+      if (c.spreads >= 0) scene.state.players[c.spreads].pieces.towns = scene.state.players[c.spreads].pieces.roads = 1;
       SeededRandom random(5);
       EXPECT_EQ(armyBotPlan(scene.state, random)->level, c.expected[doctrine]) << c.what << ", doctrine " << doctrine;
     }
@@ -62,7 +66,7 @@ TEST(ConquestOnly, DoctrinesBelowResourcesFightAsExterminate) {
 
 TEST(ConquestOnly, AnIdleUnitMovesToWhereItCanStrike) {
   LastWayScene scene;
-  ASSERT_TRUE(onlyConquestCanDecide(scene.state));
+  ASSERT_TRUE(onlyConquestCanWin(scene.state, 0));
   const auto move = conquestMoveOption(scene.state, 0);
   ASSERT_TRUE(move);
   EXPECT_EQ(move->action, "moveUnit");

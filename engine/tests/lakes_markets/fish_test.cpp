@@ -236,7 +236,7 @@ TEST(FishBotStep, TheBotTradesOnlyWithLakesAndMarkets) {
   EXPECT_NE(decideBotCommand(state, random)->type, "tradeFishResource");
 }
 
-TEST(FishBotStep, WithWaterAndSteamAloneTheBotBuysAPointOnceTheBoardIsSpent) {
+TEST(FishBotStep, WithWaterAndSteamAloneTheBotBuysAPointOnceTheBoardIsSpentOrItsFishWin) {
   struct Case {
     const char* what;
     std::function<void(GameState&)> change;
@@ -245,6 +245,18 @@ TEST(FishBotStep, WithWaterAndSteamAloneTheBotBuysAPointOnceTheBoardIsSpent) {
       {"deck empty, no town or route left to build", [](GameState&) {}, true},
       {"a card left in the deck", [](GameState& s) { s.devDeck = {"victory"}; }, false},
       {"a route left to build", [](GameState& s) { s.players[1].pieces.roads = 1; }, false},
+      {"a route left to build, her fish buy the point she lacks",
+       [](GameState& s) {
+         s.players[1].pieces.roads = 1;
+         s.vpTarget = victoryPoints(s, 0) + 1;
+       },
+       true},
+      {"a route left to build, her fish buy one of the two she lacks",
+       [](GameState& s) {
+         s.players[1].pieces.roads = 1;
+         s.vpTarget = victoryPoints(s, 0) + 2;
+       },
+       false},
       {"a Deathmatch", [](GameState& s) { s.deathmatch = true; }, false},
   };
   for (const auto& c : cases) {
