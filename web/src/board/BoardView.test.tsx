@@ -90,6 +90,7 @@ describe('BoardView', () => {
 
   it.each([
     ['a road placed', 'side'],
+    ['the turn passed to the next player', null],
     ['a press and release on the board', null],
   ] as const)('redraws only the cells it changes: %s', (what, redrawn) => {
     const { container, getByTestId, rerender } = draw({ state: game });
@@ -111,6 +112,14 @@ describe('BoardView', () => {
         </BoardViewport>,
       );
       expect(container.querySelector(`[data-edge="${game.edges[road].id}"] [data-route]`)).not.toBeNull();
+    } else if (what === 'the turn passed to the next player') {
+      // The glows would take the next player's colour; no tile, clip,
+      // harbour or piece changes.
+      rerender(
+        <BoardViewport fitKey={0}>
+          <BoardView state={{ ...game, currentPlayer: (game.currentPlayer + 1) % game.players.length }} {...props} />
+        </BoardViewport>,
+      );
     } else {
       const floor = container.querySelector('[data-layer="pointer-floor"]')!;
       fireEvent.pointerDown(floor, { pointerType: 'mouse' });

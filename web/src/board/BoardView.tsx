@@ -121,6 +121,10 @@ function BoardViewImpl({
   const colors = rulesCatalogue().terrainColors;
   const current = state.players[state.currentPlayer];
   const glowColor = current?.color ?? '#fbbf24';
+  // Only a covered tile is drawn in the current player's colour: handed to
+  // every tile, each turn passed would draw all of them again (50 to 100 ms
+  // on the largest board).
+  const coverColor = targets.coveredHexes.size > 0 ? glowColor : null;
   const colorOf = (owner: PlayerId | null | undefined) => (owner === null || owner === undefined ? '#fff' : playerColors[owner] ?? '#fff');
   const pickedVertex = setupPick?.kind === 'town' ? setupPick.id : null;
   const pickedEdge = setupPick && setupPick.kind !== 'town' ? setupPick.id : null;
@@ -185,7 +189,7 @@ function BoardViewImpl({
             fog={fog}
             banditHex={state.sevenMode === 'normal' ? state.banditHex : null}
             coveredHexes={targets.coveredHexes}
-            coverColor={glowColor}
+            coverColor={coverColor}
             wireframe={wireframe}
             onHexClick={hexClicks ? onHexClick : undefined}
           />

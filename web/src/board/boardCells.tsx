@@ -49,13 +49,13 @@ interface TileCellProps {
   corners: Point[];
   fogged: boolean;
   isBandit: boolean;
-  covered: boolean;
-  coverColor: string;
+  // The colour of the cover over a tile the current action covers, or null.
+  cover: string | null;
   wireframe: boolean;
   onHexClick?: (hexId: string) => void;
 }
 
-export const TileCell = memo(function TileCell({ hex, corners, fogged, isBandit, covered, coverColor, wireframe, onHexClick }: TileCellProps) {
+export const TileCell = memo(function TileCell({ hex, corners, fogged, isBandit, cover, wireframe, onHexClick }: TileCellProps) {
   const points = polygonPoints(corners);
   if (fogged) {
     return (
@@ -70,7 +70,7 @@ export const TileCell = memo(function TileCell({ hex, corners, fogged, isBandit,
   return (
     <g>
       <HexTile hex={hex} corners={corners} isBandit={isBandit} onClick={onHexClick} wireframe={wireframe} />
-      {covered && <polygon data-covered={hex.id} points={points} fill={coverColor} opacity={0.18} style={noPointer} />}
+      {cover && <polygon data-covered={hex.id} points={points} fill={cover} opacity={0.18} style={noPointer} />}
     </g>
   );
 }, sameExceptCorners);

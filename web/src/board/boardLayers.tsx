@@ -35,7 +35,8 @@ interface TilesLayerProps {
   fog: FogView;
   banditHex: string | null;
   coveredHexes: Set<string>;
-  coverColor: string;
+  // The covered tiles' colour; null while none is covered.
+  coverColor: string | null;
   wireframe: boolean;
   onHexClick?: (hexId: string) => void;
 }
@@ -50,8 +51,7 @@ export const TilesLayer = memo(function TilesLayer({ hexes, corners, fog, bandit
           corners={corners.get(hex.id) ?? []}
           fogged={fog.fogTiles && fog.hiddenHexes.has(hex.id)}
           isBandit={banditHex === hex.id}
-          covered={coveredHexes.has(hex.id)}
-          coverColor={coverColor}
+          cover={coveredHexes.has(hex.id) ? coverColor : null}
           wireframe={wireframe}
           onHexClick={onHexClick}
         />
