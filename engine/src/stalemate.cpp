@@ -27,23 +27,31 @@ GameState withFullHands(const GameState& state) {
 }
 
 // Board ids are unique (the document check refuses a state that repeats
-// one), so a corner's or side's position is the one its id names.
-bool canStillSpread(const GameState& rich, PlayerId player) {
-  // A kind whose pieces are all placed is not looked for: the bots ask this
-  // at every step of an Empires end-game.
+// one), so a corner's or side's position is the one its id names. What the
+// player can still place, prices aside: a town, else a road, else a sea
+// route; none when it can place nothing. A kind whose pieces are all placed
+// is not looked for: the bots ask this at every step of an Empires end-game.
+std::optional<SpreadKind> firstSpread(const GameState& rich, PlayerId player) {
   const PlayerState* p = rich.findPlayer(player);
-  if (!p) return false;
+  if (!p) return std::nullopt;
   if (p->pieces.towns > 0)
     for (std::size_t v = 0; v < rich.vertices.size(); ++v)
-      if (canPlaceTownAt(rich, player, static_cast<int>(v))) return true;
-  const bool roads = p->pieces.roads > 0, sea = p->pieces.maritime > 0;
-  if (roads || sea)
-    for (std::size_t e = 0; e < rich.edges.size(); ++e)
-      if ((roads && canPlaceRoadAt(rich, player, static_cast<int>(e))) ||
-          (sea && canPlaceMaritime(rich, player, rich.edges[e].id, std::nullopt)))
-        return true;
-  return false;
+      if (canPlaceTownAt(rich, player, static_cast<int>(v))) return SpreadKind::Town;
+  const bool roads = p->pieces.roads > 0;
+  bool sea = false;
+  if (roads || p->pieces.maritime > 0)
+    for (std::size_t e = 0; e < rich.edges.size(); ++e) {
+      if (roads && canPlaceRoadAt(rich, player, static_cast<int>(e))) return SpreadKind::Road;
+      if (!sea && p->pieces.maritime > 0 && canPlaceMaritime(rich, player, rich.edges[e].id, std::nullopt)) {
+        // A road would come first; with no road piece none can.
+        if (!roads) return SpreadKind::Sea;
+        sea = true;
+      }
+    }
+  return sea ? std::optional(SpreadKind::Sea) : std::nullopt;
 }
+
+bool canStillSpread(const GameState& rich, PlayerId player) { return firstSpread(rich, player).has_value(); }
 
 // Whether one of the players `counts` picks can still build a town or route.
 template <class Counts>
@@ -104,17 +112,9 @@ class PointsView {
   // could still lead to a town or take Longest Route.
   std::optional<SpreadKind> spreadLeft(const PlayerState& p) {
     if (p.retired) return std::nullopt;
-    if (p.pieces.towns > 0)
-      for (std::size_t v = 0; v < rich_.vertices.size(); ++v)
-        if (canPlaceTownAt(rich_, p.id, static_cast<int>(v))) return SpreadKind::Town;
-    if ((p.pieces.roads <= 0 && p.pieces.maritime <= 0) || !routeCanScore(p)) return std::nullopt;
-    bool sea = false;
-    for (std::size_t e = 0; e < rich_.edges.size(); ++e) {
-      if (p.pieces.roads > 0 && canPlaceRoadAt(rich_, p.id, static_cast<int>(e))) return SpreadKind::Road;
-      sea = sea || (p.pieces.maritime > 0 && canPlaceMaritime(rich_, p.id, rich_.edges[e].id, std::nullopt));
-    }
-    if (sea) return SpreadKind::Sea;
-    return std::nullopt;
+    const auto kind = firstSpread(rich_, p.id);
+    if (kind && *kind != SpreadKind::Town && !routeCanScore(p)) return std::nullopt;
+    return kind;
   }
 
  private:
