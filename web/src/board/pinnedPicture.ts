@@ -9,7 +9,7 @@ import { useLayoutEffect, type RefObject } from 'react';
 // A box far from the pinned size pins again: the ground is drawn in a layer
 // of its own at the pinned size, which would show coarse or blurred when
 // scaled much.
-export const KEEP_PIN = { below: 0.95, above: 1.05 };
+const KEEP_PIN = { below: 0.95, above: 1.05 };
 
 export interface Size {
   width: number;
