@@ -130,21 +130,32 @@ describe('FitToScreen', () => {
     else expect(new Set(layouts.map((l) => l.seen))).toEqual(new Set([seen]));
   });
 
+  // `search`: none (the scale stays), down from the scale drawn (the list's
+  // layout read, not the content's size), or whole (the content measured).
   it.each([
-    ['a card that grew, in a list still shown whole, keeps the scale untried', [100, 140], 600, false],
-    ['the turn’s mark moving from one card to the next keeps the scale untried', [120, 80], 500, false],
-    ['a card that grew out of the view fits again', [100, 140], 700, true],
-    ['a card that shrank fits again (a larger scale may fit now)', [100, 60], 500, true],
-  ] as const)('%s', (_name, cards, needed, fits) => {
+    ['a card that grew, in a list still shown whole, keeps the scale untried', [100, 140], 600, 'none'],
+    ['the turn’s mark moving from one card to the next keeps the scale untried', [120, 80], 500, 'none'],
+    ['a card that grew out of the view is fitted down from the scale drawn', [100, 140], 700, 'down'],
+    ['a bot’s last line going with its turn (a card 5 px shorter) keeps the scale untried', [100, 95], 500, 'none'],
+    ['a card that shrank fits again (a larger scale may fit now)', [100, 60], 500, 'whole'],
+  ] as const)('%s', (_name, cards, needed, search) => {
     const report = fakeResizeObservers();
-    const { list, contentReads } = fakeLayout(500);
+    const { list, contentReads, layouts, inner } = fakeLayout(500);
     drawFit();
     list.needed = needed;
     list.cards = [...cards];
     contentReads.count = 0;
+    layouts.length = 0;
     report();
-    // Only a search measures the content; the look whether the list shows
-    // whole reads the list's layout as it stands.
-    expect(contentReads.count > 0).toBe(fits);
+    expect(contentReads.count > 0).toBe(search === 'whole');
+    if (search === 'down') {
+      // The list read at the scale drawn, at the guess, and one per cent above it.
+      expect(layouts.length).toBeLessThanOrEqual(4);
+      const found = Number(inner().style.getPropertyValue('--fit-scale'));
+      expect(found).toBeLessThanOrEqual(600 / 700);
+      expect(found).toBeGreaterThan(600 / 700 - 0.011);
+    }
+    // At most the look whether the list still shows whole.
+    if (search === 'none') expect(layouts.length).toBeLessThanOrEqual(1);
   });
 });

@@ -80,16 +80,22 @@ describe('scales', () => {
     expect(fitScale(outer, content, overflow)).toBe(scale);
   });
 
+  // room(scale): the share of its items' height the tightest part has room
+  // for at that scale; `largest`: the largest scale at which it fits;
+  // `layouts`: at most how many scales may be laid out to find it.
   it.each([
-    ['a view that fits as it is', 0.8, 0.9, 0.8],
-    ['a part that needs 0.6', 1, 0.6, 0.6],
-    ['a part that never fits', 1, 0, MIN_FIT_SCALE],
-  ])('largestFitting of %s', (_, start, needs, scale) => {
+    ['a view that fits as it is', 0.8, (s: number) => 0.9 / s, 0.8, 1],
+    ['a list that does not reflow, whole at 0.6', 1, (s: number) => 0.6 / s, 0.6, 3],
+    ['a list beside 60 px of fixed room, whole at 1000 / 1060', 1, (s: number) => (1000 / s - 60) / 1000, 1000 / 1060, 4],
+    ['a grid of cards that reflows: whole only from 0.5, though nearly so above', 1, (s: number) => (s <= 0.5 ? 1.2 : 0.97), 0.5, 8],
+    ['a part that never fits', 1, () => 0.5, MIN_FIT_SCALE, 8],
+  ])('largestFitting of %s', (_, start, room, largest, layouts) => {
     const tried: number[] = [];
-    const found = largestFitting(start, (trial) => (tried.push(trial), trial <= needs));
-    expect(found).toBeLessThanOrEqual(Math.max(scale, MIN_FIT_SCALE));
-    expect(found).toBeGreaterThan(scale - 0.011);
-    expect(tried.length).toBeLessThanOrEqual(8);
+    const found = largestFitting(start, (trial) => (tried.push(trial), room(trial)));
+    expect(found).toBeLessThanOrEqual(largest + 1e-9);
+    expect(found).toBeGreaterThan(largest - 0.011);
+    if (largest > MIN_FIT_SCALE) expect(room(found)).toBeGreaterThanOrEqual(1);
+    expect(tried.length).toBeLessThanOrEqual(layouts);
   });
 
   it('clamps the wheel and the two-finger scroll', () => {
