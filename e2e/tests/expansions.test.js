@@ -265,12 +265,15 @@ describe('the expansions played from the screen', () => {
     await browser.$(`//*[normalize-space()="Click one of your units on the board first."]`).waitForExist({ timeout: 5000 });
     await mouseClick(browser, `[data-unit="${army}"]`);
     await browser.$('//*[normalize-space()="Click an enemy unit across a gap, or an enemy town/city."]').waitForExist({ timeout: 5000 });
+    // The bot may have made its town a city in the turn between.
+    const building = await browser.$(`[data-layer="corners"] [data-vertex="${plan.target}"] [data-building]`).getAttribute('data-building');
+    assert.ok(['town', 'city'].includes(building), `the bot's town or city stands where the army attacks, not ${building}`);
     await clickGlowing('corner', (ids) => (ids.includes(plan.target) ? plan.target : undefined));
     const modal = await browser.$('[data-testid="battle-modal"]');
     await modal.waitForExist({ timeout: 5000 });
     const opening = await modal.getText();
     assert.match(opening, /Assault/i);
-    assert.match(opening, /You attacks .*’s town/);
+    assert.match(opening, new RegExp(`You attacks .*’s ${building}`));
     await browser.$('//*[@data-testid="battle-modal"]//button[normalize-space()="Continue"]').waitForExist({ timeout: 5000 });
     const result = await modal.getText();
     assert.match(result, /Atk ⚔ \d+ 🛡 \d+ ☠ \d+/);
