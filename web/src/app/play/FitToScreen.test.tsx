@@ -158,4 +158,23 @@ describe('FitToScreen', () => {
     // At most the look whether the list still shows whole.
     if (search === 'none') expect(layouts.length).toBeLessThanOrEqual(1);
   });
+
+  it('leaves a view folded to nothing as drawn when a card grows', () => {
+    const report = fakeResizeObservers();
+    const { list, layouts, inner } = fakeLayout(500);
+    drawFit();
+    const drawn = inner().style.transform;
+    const view = { ...VIEW };
+    Object.assign(VIEW, { width: 4, height: 4 });
+    try {
+      list.needed = 700;
+      list.cards = [100, 140];
+      layouts.length = 0;
+      report();
+    } finally {
+      Object.assign(VIEW, view);
+    }
+    expect(inner().style.transform).toBe(drawn);
+    expect(layouts.filter((l) => l.tried !== 1)).toEqual([]);
+  });
 });

@@ -92,6 +92,9 @@ function applyScale(inner: HTMLElement, scale: number): void {
 // a value of its own (styles.css), so a new scale restyles none of their
 // insides (100 to 200 ms a time on the largest board otherwise).
 
+// A box this small (the view not laid out, or folded away) is not fitted.
+const tooSmall = (box: HTMLElement) => box.clientWidth < 8 || box.clientHeight < 8;
+
 const overflowsY = (element: Element) => element.scrollHeight > element.clientHeight + 1;
 
 // The share of its items' height that the tightest whole part has room for
@@ -130,7 +133,7 @@ export function FitToScreen({
     const measure = () => {
       const o = outer.current;
       const i = inner.current;
-      if (!o || !i || o.clientWidth < 8 || o.clientHeight < 8) return;
+      if (!o || !i || tooSmall(o)) return;
       sizeAt(i, 1, roomFollowsScale.current);
       const content = { width: Math.max(i.scrollWidth, i.offsetWidth), height: Math.max(i.scrollHeight, i.offsetHeight) };
       fitWhole(fitScale({ width: o.clientWidth, height: o.clientHeight }, content, allowOverflowY));
@@ -138,7 +141,7 @@ export function FitToScreen({
     // The largest scale up to `start` at which the whole parts show whole, drawn.
     const fitWhole = (start: number) => {
       const i = inner.current;
-      if (!i) return;
+      if (!i || !outer.current || tooSmall(outer.current)) return;
       let scale = start;
       const whole = [...i.querySelectorAll(WHOLE)];
       if (!allowOverflowY && whole.length > 0) {
