@@ -19,16 +19,47 @@ function releaseAt(layer: Element, x: number, y: number) {
 }
 
 describe('the glow layers', () => {
-  it('draw any number of glowing spots as one ring path and one hit path', () => {
+  it('cut the rings and hit paths by region of the board, so a spot taken away rewrites only its own region', () => {
+    // 300 corners in a row 40 units apart: 47 regions of about three tiles.
     const many = Array.from({ length: 300 }, (_, i) => ({ id: `v${i}`, at: { x: i * 40, y: 0 } }));
+    const drawn = (spots: typeof many) => (
+      <svg>
+        <CornerGlows spots={spots} color="red" onVertexClick={vi.fn()} />
+      </svg>
+    );
+    const { container, rerender } = render(drawn(many));
+    const layer = container.querySelector('[data-layer="corner-glows"]')!;
+    expect(layer.getAttribute('data-glowing')!.split(' ')).toHaveLength(300);
+    const paths = [...layer.querySelectorAll('path')];
+    expect(paths).toHaveLength(2 * 47);
+    const before = paths.map((p) => p.getAttribute('d'));
+
+    rerender(drawn(many.filter((s) => s.id !== 'v150')));
+    const after = [...layer.querySelectorAll('path')];
+    expect(after).toEqual(paths);
+    const rewritten = after.filter((p, k) => p.getAttribute('d') !== before[k]);
+    expect(rewritten.map((p) => (p.hasAttribute('data-glow') ? 'ring' : 'hit'))).toEqual(['ring', 'hit']);
+    expect(layer.getAttribute('data-glowing')!.split(' ')).not.toContain('v150');
+  });
+
+  it("maps a release on one region's hit path to the nearest glowing corner of any region", () => {
+    const onVertexClick = vi.fn();
     const { container } = render(
       <svg>
-        <CornerGlows spots={many} color="red" onVertexClick={vi.fn()} />
+        <CornerGlows
+          spots={[
+            { id: 'left', at: { x: 250, y: 0 } },
+            { id: 'right', at: { x: 262, y: 0 } },
+          ]}
+          color="red"
+          onVertexClick={onVertexClick}
+        />
       </svg>,
     );
     const layer = container.querySelector('[data-layer="corner-glows"]')!;
-    expect(layer.children).toHaveLength(2);
-    expect(layer.getAttribute('data-glowing')!.split(' ')).toHaveLength(300);
+    expect(layer.querySelectorAll('[data-hit]')).toHaveLength(2);
+    releaseAt(layer, 259, 0);
+    expect(onVertexClick).toHaveBeenCalledExactlyOnceWith('right');
   });
 
   it.each([

@@ -2,14 +2,20 @@ import { memo, type PointerEvent as ReactPointerEvent } from 'react';
 import { insetSegment, type Point } from './drawingRules';
 import { clickable } from './boardCells';
 
-// The glowing corners and sides, each kind drawn as one path of many
-// subpaths with one transparent hit path under the same handler. Lighting
-// or clearing hundreds of spots is then one attribute change, where one
+// The glowing corners and sides, each kind drawn as paths of many
+// subpaths with transparent hit paths under the same handler. Lighting or
+// clearing hundreds of spots is then a few attribute changes, where one
 // element per spot cost the page a layout of each (tens of microseconds a
 // shape, a tenth of a second for every free corner of the largest board).
-// A release is mapped to the nearest glowing spot by the geometry drawn
-// here. The layer names its spots and their board points in two parallel
-// attributes (`data-glowing`, `data-at`), for tools that look for them.
+// The paths are cut by square regions of the board: the browser repaints
+// the box of a path that changed, so a spot picked or a glow that moves
+// beside a new piece repaints its region alone (about 1 ms on the largest
+// board), where one path for the whole board repainted the whole picture
+// (15 to 25 ms).
+// A release is mapped to the nearest glowing spot of the whole layer by the
+// geometry drawn here. The layer names its spots and their board points in
+// two parallel attributes (`data-glowing`, `data-at`), for tools that look
+// for them.
 
 export const CORNER_HIT_RADIUS = 18;
 const RING_RADIUS = 14;
@@ -73,6 +79,26 @@ function releaseOnNearest<S extends { id: string }>(spots: readonly S[], distanc
   };
 }
 
+// A region's side, in board units: about three tiles.
+const REGION = 256;
+
+// The spots by the region their point lies in, regions in a fixed order
+// (row by row), each with its key: a region keeps its paths from one draw
+// to the next, and only those of a region whose spots changed are written.
+function byRegion<S>(spots: readonly S[], point: (spot: S) => Point): [key: string, spots: S[]][] {
+  const regions = new Map<string, { row: number; column: number; spots: S[] }>();
+  for (const spot of spots) {
+    const p = point(spot);
+    const row = Math.floor(p.y / REGION);
+    const column = Math.floor(p.x / REGION);
+    const key = `${row}:${column}`;
+    let region = regions.get(key);
+    if (!region) regions.set(key, (region = { row, column, spots: [] }));
+    region.spots.push(spot);
+  }
+  return [...regions.entries()].sort(([, a], [, b]) => a.row - b.row || a.column - b.column).map(([key, region]) => [key, region.spots]);
+}
+
 const at = (p: Point) => `${p.x},${p.y}`;
 const circle = (p: Point, r: number) => `M${p.x + r},${p.y}a${r},${r} 0 1,0 ${-2 * r},0a${r},${r} 0 1,0 ${2 * r},0`;
 const cornerDistance = (spot: GlowSpot, p: Point) => Math.hypot(p.x - spot.at.x, p.y - spot.at.y);
@@ -80,16 +106,15 @@ const sideDistance = (side: GlowSide, p: Point) => distanceToSegment(p, side.a, 
 
 export const CornerGlows = memo(function CornerGlows({ spots, color, onVertexClick }: { spots: GlowSpot[]; color: string; onVertexClick: (id: string) => void }) {
   if (!spots.length) return null;
+  const release = releaseOnNearest(spots, cornerDistance, CORNER_HIT_RADIUS, onVertexClick);
   return (
     <g data-layer="corner-glows" data-glowing={spots.map((s) => s.id).join(' ')} data-at={spots.map((s) => at(s.at)).join(' ')}>
-      <path data-glow="" d={spots.map((s) => circle(s.at, RING_RADIUS)).join('')} fill="none" stroke={color} strokeWidth={2.5} strokeDasharray="2 2" style={{ pointerEvents: 'none' }} />
-      <path
-        data-hit=""
-        d={spots.map((s) => circle(s.at, CORNER_HIT_RADIUS)).join('')}
-        fill="transparent"
-        style={clickable}
-        onPointerUp={releaseOnNearest(spots, cornerDistance, CORNER_HIT_RADIUS, onVertexClick)}
-      />
+      {byRegion(spots, (s) => s.at).map(([key, region]) => (
+        <g key={key}>
+          <path data-glow="" d={region.map((s) => circle(s.at, RING_RADIUS)).join('')} fill="none" stroke={color} strokeWidth={2.5} strokeDasharray="2 2" style={{ pointerEvents: 'none' }} />
+          <path data-hit="" d={region.map((s) => circle(s.at, CORNER_HIT_RADIUS)).join('')} fill="transparent" style={clickable} onPointerUp={release} />
+        </g>
+      ))}
     </g>
   );
 });
@@ -108,22 +133,27 @@ export const SideGlows = memo(function SideGlows({
   if (!sides.length) return null;
   const hitWidth = wideHit ? 26 : 16;
   const middle = (s: GlowSide) => ({ x: (s.a.x + s.b.x) / 2, y: (s.a.y + s.b.y) / 2 });
-  const glow = sides.map((s) => {
+  const glow = (s: GlowSide) => {
     const [p, q] = insetSegment(s.a, s.b, 10);
     return `M${at(p)}L${at(q)}`;
-  });
+  };
+  const release = releaseOnNearest(sides, sideDistance, hitWidth / 2, onEdgeClick);
   return (
     <g data-layer="side-glows" data-glowing={sides.map((s) => s.id).join(' ')} data-at={sides.map((s) => at(middle(s))).join(' ')}>
-      <path data-glow="" d={glow.join('')} fill="none" stroke={color} strokeDasharray="4 4" strokeWidth={5} strokeLinecap="round" opacity={0.9} style={{ pointerEvents: 'none' }} />
-      <path
-        data-hit=""
-        d={sides.map((s) => `M${at(s.a)}L${at(s.b)}`).join('')}
-        fill="none"
-        stroke="transparent"
-        strokeWidth={hitWidth}
-        style={clickable}
-        onPointerUp={releaseOnNearest(sides, sideDistance, hitWidth / 2, onEdgeClick)}
-      />
+      {byRegion(sides, middle).map(([key, region]) => (
+        <g key={key}>
+          <path data-glow="" d={region.map(glow).join('')} fill="none" stroke={color} strokeDasharray="4 4" strokeWidth={5} strokeLinecap="round" opacity={0.9} style={{ pointerEvents: 'none' }} />
+          <path
+            data-hit=""
+            d={region.map((s) => `M${at(s.a)}L${at(s.b)}`).join('')}
+            fill="none"
+            stroke="transparent"
+            strokeWidth={hitWidth}
+            style={clickable}
+            onPointerUp={release}
+          />
+        </g>
+      ))}
     </g>
   );
 });
