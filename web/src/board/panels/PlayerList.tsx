@@ -145,10 +145,36 @@ export function PlayerCard({ state, pid, forceShowHand = false, points }: Player
         {state.largestForceOwner === pid && <Chip className="bg-emerald-900/60 text-emerald-200">🎖️ Force</Chip>}
         {state.harbormasterOwner === pid && <Chip className="bg-cyan-900/60 text-cyan-200">⚓ Harbor Crown</Chip>}
       </div>
-      {current && player.isBot && <div className="mt-1 text-xs italic text-slate-500">thinking…</div>}
+      {current && player.isBot && <ThinkingLine />}
     </div>
   );
 }
+
+// The last line of a bot's card while it is the bot's turn.
+function ThinkingLine({ shown = true }: { shown?: boolean }) {
+  return (
+    <div className={`mt-1 text-xs italic text-slate-500 ${shown ? '' : 'invisible'}`} aria-hidden={!shown || undefined}>
+      thinking…
+    </div>
+  );
+}
+
+// While no bot is thinking, a list that must show whole keeps the room of
+// the line that comes with the next bot's turn, so the cards take the same
+// room on every turn: fitted at a person's turn without it, the play view
+// had to be fitted smaller, and all of it repainted at the new scale, when
+// the first bot's turn came (about 100 ms on the largest board). The
+// margin gives back the gap of the list's grid, which the line in a card
+// does not take.
+function ThinkingRoom() {
+  return (
+    <div className="-mt-2" data-testid="thinking-room">
+      <ThinkingLine shown={false} />
+    </div>
+  );
+}
+
+const botToCome = (state: GameState) => state.players.some((p) => p.isBot) && !state.players[state.currentPlayer]?.isBot;
 
 // Memoised: a new state that changes only what the header shows keeps the
 // list, and its points, as drawn.
@@ -196,6 +222,7 @@ export const PlayerList = memo(function PlayerList({
           points={{ visible: points.visible[pid] ?? 0, full: points.full[pid] ?? 0 }}
         />
       ))}
+      {fitWhole && botToCome(state) && <ThinkingRoom />}
     </div>
   );
 }, samePropsBelowHeader);

@@ -188,6 +188,26 @@ describe('player panels', () => {
     expect(screen.getByTestId('hand-1')).toBeTruthy();
   });
 
+  // Ann (0) is the person, Bob (1) and Cy (2) are bots.
+  it.each<[string, { current: number; bots: boolean; fitWhole: boolean }, string | null, boolean]>([
+    ["a person's turn with bots to come: the list keeps the line's room", { current: 0, bots: true, fitWhole: true }, null, true],
+    ["a bot's turn: the bot's card has the line, the list no room", { current: 1, bots: true, fitWhole: true }, 'player-card-1', false],
+    ['no bot in the game: no room', { current: 0, bots: false, fitWhole: true }, null, false],
+    ['a list that scrolls: no room', { current: 0, bots: true, fitWhole: false }, null, false],
+  ])('the bot thinking line: %s', (_what, { current, bots, fitWhole }, thinkingCard, room) => {
+    const state = withState(game, (s) => {
+      s.currentPlayer = current;
+      if (!bots) s.players.forEach((p) => (p.isBot = false));
+    });
+    render(<PlayerList state={state} fitWhole={fitWhole} />);
+    const shown = screen.queryAllByText('thinking…').filter((line) => !line.classList.contains('invisible'));
+    expect(shown.map((line) => line.closest('[data-testid^="player-card-"]')?.getAttribute('data-testid'))).toEqual(thinkingCard ? [thinkingCard] : []);
+    const kept = screen.queryByTestId('thinking-room');
+    expect(kept !== null).toBe(room);
+    // The room is the line itself, unseen, so that both take the same height.
+    if (kept) expect(kept.textContent).toBe('thinking…');
+  });
+
   it('writes an unlimited bank as ∞', () => {
     render(<PlayerList state={withState(game, (s) => void (s.unlimitedBank = true))} />);
     expect(screen.getByTestId('bank').textContent).toBe('🌲∞🧱∞🐑∞🌾∞⛰️∞');
