@@ -71,11 +71,12 @@ function cornerLists(hexVertexIds: GameState['hexVertexIds'], vertices: BoardInd
   return lists;
 }
 
-// The glowing spots with their points, in the board's order; the picked
-// spot is drawn as picked instead.
+// The glowing spots with their points (the corners' own records, which the
+// glow layer keeps its text by), in the board's order; the picked spot is
+// drawn as picked instead.
 function glowingCorners(vertices: Vertex[], glowing: Set<VertexId>, picked: string | null): GlowSpot[] {
   if (!glowing.size) return [];
-  return vertices.filter((v) => glowing.has(v.id) && v.id !== picked).map((v) => ({ id: v.id, at: { x: v.x, y: v.y } }));
+  return vertices.filter((v) => glowing.has(v.id) && v.id !== picked).map((v) => ({ id: v.id, at: v }));
 }
 
 function glowingSides(edges: GameState['edges'], glowing: Set<EdgeId>, picked: string | null, vertices: BoardIndex['vertices']): GlowSide[] {

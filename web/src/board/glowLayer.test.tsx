@@ -42,6 +42,21 @@ describe('the glow layers', () => {
     expect(layer.getAttribute('data-glowing')!.split(' ')).not.toContain('v150');
   });
 
+  it('writes board points to a tenth of a unit', () => {
+    const { container } = render(
+      <svg>
+        <CornerGlows spots={[{ id: 'v', at: { x: 12.345678901234, y: -3.2099999999 } }]} color="red" onVertexClick={vi.fn()} />
+        <SideGlows sides={[{ id: 'e', a: { x: 0.04, y: 0 }, b: { x: 40.06, y: 0 } }]} color="red" wideHit={false} onEdgeClick={vi.fn()} />
+      </svg>,
+    );
+    const corners = container.querySelector('[data-layer="corner-glows"]')!;
+    expect(corners.getAttribute('data-at')).toBe('12.3,-3.2');
+    expect(corners.querySelector('[data-glow]')!.getAttribute('d')).toBe('M26.3,-3.2a14,14 0 1,0 -28,0a14,14 0 1,0 28,0');
+    const sides = container.querySelector('[data-layer="side-glows"]')!;
+    expect(sides.getAttribute('data-at')).toBe('20.1,0');
+    expect(sides.querySelector('[data-hit]')!.getAttribute('d')).toBe('M0,0L40.1,0');
+  });
+
   it("maps a release on one region's hit path to the nearest glowing corner of any region", () => {
     const onVertexClick = vi.fn();
     const { container } = render(

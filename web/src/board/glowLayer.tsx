@@ -99,8 +99,43 @@ function byRegion<S>(spots: readonly S[], point: (spot: S) => Point): [key: stri
   return [...regions.entries()].sort(([, a], [, b]) => a.row - b.row || a.column - b.column).map(([key, region]) => [key, region.spots]);
 }
 
-const at = (p: Point) => `${p.x},${p.y}`;
-const circle = (p: Point, r: number) => `M${p.x + r},${p.y}a${r},${r} 0 1,0 ${-2 * r},0a${r},${r} 0 1,0 ${2 * r},0`;
+// Board points written to a tenth of a unit: the engine's points carry
+// some fifteen digits, which cost the page to write and to read back and
+// show nothing more on any screen.
+const num = (v: number) => Math.round(v * 10) / 10;
+const at = (p: Point) => `${num(p.x)},${num(p.y)}`;
+const circle = (p: Point, r: number) => `M${num(p.x + r)},${num(p.y)}a${r},${r} 0 1,0 ${-2 * r},0a${r},${r} 0 1,0 ${2 * r},0`;
+
+// The text of each spot's shapes, kept by its board point: a board's points
+// are the same objects from one state to the next while their records
+// stand, so the glows lit again (every free corner at each set-up turn, 860
+// on the largest board: 2 to 3 ms to write afresh) are joined from kept text.
+interface SpotText {
+  glow: string;
+  hit: string;
+  at: string;
+}
+const cornerText = new WeakMap<Point, SpotText>();
+const sideText = new WeakMap<Point, WeakMap<Point, SpotText>>();
+
+function textOfCorner(spot: GlowSpot): SpotText {
+  let text = cornerText.get(spot.at);
+  if (!text) cornerText.set(spot.at, (text = { glow: circle(spot.at, RING_RADIUS), hit: circle(spot.at, CORNER_HIT_RADIUS), at: at(spot.at) }));
+  return text;
+}
+
+const middle = (s: GlowSide) => ({ x: (s.a.x + s.b.x) / 2, y: (s.a.y + s.b.y) / 2 });
+
+function textOfSide(side: GlowSide): SpotText {
+  let fromA = sideText.get(side.a);
+  if (!fromA) sideText.set(side.a, (fromA = new WeakMap()));
+  let text = fromA.get(side.b);
+  if (!text) {
+    const [p, q] = insetSegment(side.a, side.b, 10);
+    fromA.set(side.b, (text = { glow: `M${at(p)}L${at(q)}`, hit: `M${at(side.a)}L${at(side.b)}`, at: at(middle(side)) }));
+  }
+  return text;
+}
 const cornerDistance = (spot: GlowSpot, p: Point) => Math.hypot(p.x - spot.at.x, p.y - spot.at.y);
 const sideDistance = (side: GlowSide, p: Point) => distanceToSegment(p, side.a, side.b);
 
@@ -108,11 +143,11 @@ export const CornerGlows = memo(function CornerGlows({ spots, color, onVertexCli
   if (!spots.length) return null;
   const release = releaseOnNearest(spots, cornerDistance, CORNER_HIT_RADIUS, onVertexClick);
   return (
-    <g data-layer="corner-glows" data-glowing={spots.map((s) => s.id).join(' ')} data-at={spots.map((s) => at(s.at)).join(' ')}>
+    <g data-layer="corner-glows" data-glowing={spots.map((s) => s.id).join(' ')} data-at={spots.map((s) => textOfCorner(s).at).join(' ')}>
       {byRegion(spots, (s) => s.at).map(([key, region]) => (
         <g key={key}>
-          <path data-glow="" d={region.map((s) => circle(s.at, RING_RADIUS)).join('')} fill="none" stroke={color} strokeWidth={2.5} strokeDasharray="2 2" style={{ pointerEvents: 'none' }} />
-          <path data-hit="" d={region.map((s) => circle(s.at, CORNER_HIT_RADIUS)).join('')} fill="transparent" style={clickable} onPointerUp={release} />
+          <path data-glow="" d={region.map((s) => textOfCorner(s).glow).join('')} fill="none" stroke={color} strokeWidth={2.5} strokeDasharray="2 2" style={{ pointerEvents: 'none' }} />
+          <path data-hit="" d={region.map((s) => textOfCorner(s).hit).join('')} fill="transparent" style={clickable} onPointerUp={release} />
         </g>
       ))}
     </g>
@@ -132,20 +167,15 @@ export const SideGlows = memo(function SideGlows({
 }) {
   if (!sides.length) return null;
   const hitWidth = wideHit ? 26 : 16;
-  const middle = (s: GlowSide) => ({ x: (s.a.x + s.b.x) / 2, y: (s.a.y + s.b.y) / 2 });
-  const glow = (s: GlowSide) => {
-    const [p, q] = insetSegment(s.a, s.b, 10);
-    return `M${at(p)}L${at(q)}`;
-  };
   const release = releaseOnNearest(sides, sideDistance, hitWidth / 2, onEdgeClick);
   return (
-    <g data-layer="side-glows" data-glowing={sides.map((s) => s.id).join(' ')} data-at={sides.map((s) => at(middle(s))).join(' ')}>
+    <g data-layer="side-glows" data-glowing={sides.map((s) => s.id).join(' ')} data-at={sides.map((s) => textOfSide(s).at).join(' ')}>
       {byRegion(sides, middle).map(([key, region]) => (
         <g key={key}>
-          <path data-glow="" d={region.map(glow).join('')} fill="none" stroke={color} strokeDasharray="4 4" strokeWidth={5} strokeLinecap="round" opacity={0.9} style={{ pointerEvents: 'none' }} />
+          <path data-glow="" d={region.map((s) => textOfSide(s).glow).join('')} fill="none" stroke={color} strokeDasharray="4 4" strokeWidth={5} strokeLinecap="round" opacity={0.9} style={{ pointerEvents: 'none' }} />
           <path
             data-hit=""
-            d={region.map((s) => `M${at(s.a)}L${at(s.b)}`).join('')}
+            d={region.map((s) => textOfSide(s).hit).join('')}
             fill="none"
             stroke="transparent"
             strokeWidth={hitWidth}
