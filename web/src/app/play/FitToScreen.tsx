@@ -95,11 +95,11 @@ function applyScale(inner: HTMLElement, scale: number): void {
 // A box this small (the view not laid out, or folded away) is not fitted.
 const tooSmall = (box: HTMLElement) => box.clientWidth < 8 || box.clientHeight < 8;
 
-const overflowsY = (element: Element) => element.scrollHeight > element.clientHeight + 1;
-
 // The share of its items' height that the tightest whole part has room for
-// (a part may be up to a pixel short, as `overflowsY` allows).
+// (a part may be up to a pixel short).
 const wholeRoom = (parts: Element[]) => Math.min(...parts.map((part) => (part.clientHeight + 1) / Math.max(1, part.scrollHeight)));
+
+const overflowsY = (part: Element) => wholeRoom([part]) < 1;
 
 // The share of a whole part's items' room that they may give up and keep
 // the scale (about a line of a card in a side pane).
