@@ -72,11 +72,28 @@ google_bench() {
     });' "$name" >>"$RESULTS"
 }
 
+# The simulator's speed moves by a third with where its stack begins: the
+# same file ran 1,130 or 750 games/s with its own name 8 characters longer
+# (the program's name and environment lie above its stack), so the trees of
+# --against, whose paths differ in length, measured apart with identical
+# code. It runs under names of eight lengths, 8 characters apart, and the
+# mean of their rates is the figure (the rates gather about two values, so
+# a median would fall on either, or between them).
+STACK_PLACES=8
 simulator() {
-  local label=$1 out
+  local label=$1 out rates=() rate name place
   shift
-  out=$(run "simulator $*" "$BUILD/native/engine/sim/brennix-sim" --quiet "$@")
-  figure "simulator, $label (games/s)" "$out" 's/^([0-9.]+([eE][-+]?[0-9]+)?) games\/s.*/\1/p'
+  for ((place = 0; place < STACK_PLACES; place++)); do
+    name=brennix-sim$(printf '%*s' $((8 * place)) '' | tr ' ' '_')
+    out=$(run "simulator $*, named $name" bash -c 'exec -a "$0" "$@"' "$name" "$BUILD/native/engine/sim/brennix-sim" --quiet "$@")
+    rate=$(printf '%s\n' "$out" | sed -nE 's/^([0-9.]+([eE][-+]?[0-9]+)?) games\/s.*/\1/p' | head -n 1)
+    [[ -n $rate ]] && rates+=("$(plain "$rate")")
+  done
+  if ((${#rates[@]} < STACK_PLACES)); then
+    record "simulator, $label (games/s)" "n/a (not measured, see $(basename "$LOG"))"
+    return
+  fi
+  record "simulator, $label (games/s)" "$(printf '%s\n' "${rates[@]}" | awk '{ sum += $1 } END { printf "%.3f\n", sum / NR }')"
 }
 
 # Node benchmarks of the WebAssembly module: every "<what>: median A ms,
