@@ -179,7 +179,9 @@ describe('hosting and joining', () => {
     const before = host.c.getState().game;
     guest.c.dispatchAction('endTurn');
     guest.c.dispatchAction('setAutoDecline', { value: true });
-    await until(() => stateOf(guest.c)?.autoDeclineTrades === true, 'the mirrored switch');
+    // Each side apart, so that a failure says which one missed it.
+    await until(() => stateOf(host.c)?.autoDeclineTrades === true, "the guest's switch applied on the host");
+    await until(() => stateOf(guest.c)?.autoDeclineTrades === true, 'the switch mirrored back to the guest');
     expect(host.c.getState().game).not.toBe(before);
     expect(stateOf(host.c)!.currentPlayer).toBe(before!.state.currentPlayer);
     expect(sameGame(host.c, guest.c)).toBe(true);
