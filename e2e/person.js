@@ -66,7 +66,7 @@ export const middleOf = (browser, target) =>
       return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
     }
     const layer = document.querySelector(`[data-layer="${target.glow}-glows"]`);
-    const index = layer ? layer.getAttribute('data-glowing').split(' ').indexOf(target.id) : -1;
+    const index = layer?.getAttribute('data-glowing')?.split(' ').indexOf(target.id) ?? -1;
     if (index < 0) return null;
     const [x, y] = layer.getAttribute('data-at').split(' ')[index].split(',').map(Number);
     const svg = layer.ownerSVGElement;

@@ -22,7 +22,7 @@ export function describeBoard(browser) {
   return browser.execute(() => ({
     tiles: document.querySelectorAll('[data-layer="tiles"] [data-hex]').length,
     corners: document.querySelectorAll('[data-layer="corners"] [data-vertex]').length,
-    glowing: document.querySelector('[data-layer="corner-glows"]')?.getAttribute('data-glowing').split(' ').length ?? 0,
+    glowing: document.querySelector('[data-layer="corner-glows"]')?.getAttribute('data-glowing')?.split(' ').length ?? 0,
     size: (({ width, height }) => `${Math.round(width)}x${Math.round(height)}`)(document.querySelector('[data-testid="board"]').getBoundingClientRect()),
   }));
 }

@@ -181,30 +181,41 @@ describe('BoardView', () => {
     expect(frame.style.cursor).toBe('grab');
   });
 
-  it('leaves the ground picture untouched when pieces and highlights change all over the board', () => {
+  it('leaves the ground untouched and hides the glows, their drawing kept, when a town takes every glow away', () => {
     const corners = game.vertices.map((v) => v.id);
     const props = { mode: null, selectedUnit: null, onVertexClick: vi.fn(), onEdgeClick: vi.fn(), onHexClick: vi.fn() };
     const everyCorner = fakeAsk({ legalTownSpots: () => corners });
     const { container, rerender } = render(<BoardView state={game} ask={everyCorner} {...props} />);
     const ground = container.querySelector('.brennix-board-ground')!;
-    const pieces = container.querySelector('[data-testid="board"]')!;
+    const glows = container.querySelector<SVGGElement>('[data-layer="corner-glows"]')!.ownerSVGElement!;
     expect(ground.querySelectorAll('[data-hex]')).toHaveLength(game.hexes.length);
-    expect(pieces.querySelector('[data-hex], [data-harbor]')).toBeNull();
-    const changes = (root: Element) => {
-      const watch = new MutationObserver(() => {});
-      watch.observe(root, { subtree: true, childList: true, attributes: true, characterData: true });
-      return () => watch.takeRecords().length;
-    };
-    const groundChanges = changes(ground);
-    const pieceChanges = changes(pieces);
+    expect(container.querySelectorAll('svg:not(.brennix-board-ground) :is([data-hex], [data-harbor])')).toHaveLength(0);
+    const watch = new MutationObserver(() => {});
+    watch.observe(ground, { subtree: true, childList: true, attributes: true, characterData: true });
+    const drawing = () => [...glows.querySelectorAll('path')].map((path) => [path, path.getAttribute('d'), path.getAttribute('stroke')]);
+    const lit = drawing();
+    expect(lit.length).toBeGreaterThan(0);
+
     // Every glow goes, a town stands away from the harbours: a set-up town
     // confirmed.
     const spot = game.vertices.findIndex((v) => !v.port);
     const placed = withState(game, (s) => Object.assign(s.vertices[spot], { owner: 0, type: 'town' }));
     rerender(<BoardView state={placed} ask={fakeAsk({})} {...props} />);
-    expect(pieces.querySelector(`[data-vertex="${game.vertices[spot].id}"] [data-building="town"]`)).not.toBeNull();
-    expect(pieceChanges()).toBeGreaterThan(0);
-    expect(groundChanges()).toBe(0);
+    expect(container.querySelector(`[data-vertex="${game.vertices[spot].id}"] [data-building="town"]`)).not.toBeNull();
+    expect(watch.takeRecords()).toHaveLength(0);
+    expect(glows.hasAttribute('data-dark')).toBe(true);
+    expect(drawing()).toEqual(lit);
+    expect(glowing(container, 'corner')).toEqual([]);
+    fireEvent.pointerUp(glows.querySelector('[data-hit]')!, { clientX: game.vertices[3].x, clientY: game.vertices[3].y });
+    expect(props.onVertexClick).not.toHaveBeenCalled();
+
+    // Lit again: shown, naming its spots, and a release reports the one under it.
+    const others = corners.filter((id) => id !== placed.vertices[spot].id);
+    rerender(<BoardView state={placed} ask={fakeAsk({ legalTownSpots: () => others })} {...props} />);
+    expect(glows.hasAttribute('data-dark')).toBe(false);
+    expect(glowing(container, 'corner')).toEqual(others);
+    releaseOnGlow(container, 'corner', others[0]);
+    expect(props.onVertexClick).toHaveBeenCalledWith(others[0]);
   });
 
   it('puts a selectable unit above the hit circle of the highlighted corner it stands on', () => {

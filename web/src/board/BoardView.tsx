@@ -5,7 +5,7 @@ import { hasSeaModule } from '../engine/catalogue';
 import { rulesCatalogue } from '../engine/play';
 import { AMBER, clickable, PICKED, release } from './boardCells';
 import { CornersLayer, HarborsLayer, SidesLayer, TerrainGradients, TileClips, TilesLayer } from './boardLayers';
-import { CornerGlows, SideGlows, type GlowSide, type GlowSpot } from './glowLayer';
+import { CornerGlows, GlowPicture, SideGlows, type GlowSide, type GlowSpot } from './glowLayer';
 import { unitAnchor, type BoardIndex, type Point } from './drawingRules';
 import { fogPlan, resolveFogViewer, type FogView } from './fog';
 import { PirateMarker, UnitDisc } from './pieces';
@@ -169,12 +169,16 @@ function BoardViewImpl({
     style: { pointerEvents: 'none' as const },
   };
 
-  // Two pictures, one over the other: the ground (tiles, harbours) and the
-  // pieces with their highlights. The ground lies in a layer of its own
-  // (board.css), so a click that changes pieces or highlights all over the
-  // board repaints only the pieces' picture. Both are laid out at a pinned
-  // size and scaled to the stack's box (pinnedPicture), and neither reads
-  // the play view's fit scale (data-fit-skip, FitToScreen).
+  // The pictures, one over the other, in the board's drawing order: the
+  // ground (tiles, harbours); the sides; the glowing sides; the units and
+  // corners; the glowing corners; and, while any take clicks, the
+  // unit-target discs and the units that take clicks. The ground and each
+  // kind of glow lie in compositing layers of their own (board.css,
+  // glowLayer), so a click that changes pieces or glows all over the board
+  // repaints only the pictures it changes. All are laid out at a pinned
+  // size and scaled to the stack's box (pinnedPicture), and none reads the
+  // play view's fit scale (data-fit-skip, FitToScreen).
+  const clicksOver = discs || activeUnits.length > 0;
   return (
     <div ref={stack} className="brennix-board-stack" data-fit-skip="">
       <div ref={pictures} className="brennix-board-pictures">
@@ -226,8 +230,11 @@ function BoardViewImpl({
             wideHits={wideHits}
             onEdgeClick={onEdgeClick}
           />
+        </svg>
+        <GlowPicture frame={frame} lit={sideGlows.length > 0}>
           <SideGlows sides={sideGlows} color={glowColor} wideHit={wideHits} onEdgeClick={onEdgeClick} />
-
+        </GlowPicture>
+        <svg {...frame} data-picture="pieces">
           <g data-layer="units">{passiveUnits.map(drawUnit)}</g>
 
           <CornersLayer
@@ -238,36 +245,41 @@ function BoardViewImpl({
             colors={playerColors}
             onVertexClick={onVertexClick}
           />
-          <CornerGlows spots={cornerGlows} color={glowColor} onVertexClick={onVertexClick} />
-
-          {discs && (
-            <g data-layer="unit-targets">
-              {state.edges.map((edge) => {
-                const glow = targets.glowEdges.has(edge.id);
-                const amber = targets.amberEdges.has(edge.id);
-                if (!glow && !amber) return null;
-                const a = index.vertices.get(edge.v1);
-                const b = index.vertices.get(edge.v2);
-                if (!a || !b) return null;
-                const x = (a.x + b.x) / 2;
-                const y = (a.y + b.y) / 2;
-                const seize = mode === 'break_route';
-                const fill = seize ? '#f43f5e' : amber ? AMBER : glowColor;
-                const mark = seize ? '!' : amber ? '×' : '·';
-                return (
-                  <g key={edge.id} data-disc={edge.id} style={clickable} onPointerUp={release(() => onEdgeClick(edge.id))}>
-                    <circle cx={x} cy={y} r={15} fill={fill} opacity={0.45} stroke={seize ? '#fecdd3' : PICKED} strokeWidth={2.5} strokeDasharray="4 2" />
-                    <text x={x} y={y + 3.5} fontSize={9} fontWeight="bold" fill="#0f172a" textAnchor="middle">
-                      {mark}
-                    </text>
-                  </g>
-                );
-              })}
-            </g>
-          )}
-
-          <g data-layer="selectable-units">{activeUnits.map(drawUnit)}</g>
         </svg>
+        <GlowPicture frame={frame} lit={cornerGlows.length > 0}>
+          <CornerGlows spots={cornerGlows} color={glowColor} onVertexClick={onVertexClick} />
+        </GlowPicture>
+        {clicksOver && (
+          <svg {...frame} data-picture="over">
+            {discs && (
+              <g data-layer="unit-targets">
+                {state.edges.map((edge) => {
+                  const glow = targets.glowEdges.has(edge.id);
+                  const amber = targets.amberEdges.has(edge.id);
+                  if (!glow && !amber) return null;
+                  const a = index.vertices.get(edge.v1);
+                  const b = index.vertices.get(edge.v2);
+                  if (!a || !b) return null;
+                  const x = (a.x + b.x) / 2;
+                  const y = (a.y + b.y) / 2;
+                  const seize = mode === 'break_route';
+                  const fill = seize ? '#f43f5e' : amber ? AMBER : glowColor;
+                  const mark = seize ? '!' : amber ? '×' : '·';
+                  return (
+                    <g key={edge.id} data-disc={edge.id} style={clickable} onPointerUp={release(() => onEdgeClick(edge.id))}>
+                      <circle cx={x} cy={y} r={15} fill={fill} opacity={0.45} stroke={seize ? '#fecdd3' : PICKED} strokeWidth={2.5} strokeDasharray="4 2" />
+                      <text x={x} y={y + 3.5} fontSize={9} fontWeight="bold" fill="#0f172a" textAnchor="middle">
+                        {mark}
+                      </text>
+                    </g>
+                  );
+                })}
+              </g>
+            )}
+
+            <g data-layer="selectable-units">{activeUnits.map(drawUnit)}</g>
+          </svg>
+        )}
       </div>
     </div>
   );

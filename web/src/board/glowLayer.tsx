@@ -1,6 +1,6 @@
-import { memo, type PointerEvent as ReactPointerEvent } from 'react';
+import { memo, useState, type PointerEvent as ReactPointerEvent, type ReactNode, type SVGProps } from 'react';
 import { insetSegment, type Point } from './drawingRules';
-import { clickable } from './boardCells';
+
 
 // The glowing corners and sides, each kind drawn as paths of many
 // subpaths with transparent hit paths under the same handler. Lighting or
@@ -16,6 +16,15 @@ import { clickable } from './boardCells';
 // geometry drawn here. The layer names its spots and their board points in
 // two parallel attributes (`data-glowing`, `data-at`), for tools that look
 // for them.
+//
+// Each kind of glow lies in a picture of its own, a compositing layer
+// (board.css). When nothing of its kind glows, the picture goes dark and
+// keeps its last glows, unseen, naming no spot and taking no pointer; lit
+// again, only the regions whose glows differ from the kept ones are
+// rewritten. Taking the glows out instead repainted all the area they had
+// covered, and so did hiding the layer by any means the browser drops its
+// drawing for (15 to 25 ms of paint on the largest board, at every
+// "Confirm town", every placement and every mode switched on).
 
 export const CORNER_HIT_RADIUS = 18;
 const RING_RADIUS = 14;
@@ -139,37 +148,63 @@ function textOfSide(side: GlowSide): SpotText {
 const cornerDistance = (spot: GlowSpot, p: Point) => Math.hypot(p.x - spot.at.x, p.y - spot.at.y);
 const sideDistance = (side: GlowSide, p: Point) => distanceToSegment(p, side.a, side.b);
 
-export const CornerGlows = memo(function CornerGlows({ spots, color, onVertexClick }: { spots: GlowSpot[]; color: string; onVertexClick: (id: string) => void }) {
-  if (!spots.length) return null;
-  const release = releaseOnNearest(spots, cornerDistance, CORNER_HIT_RADIUS, onVertexClick);
+// The picture of one kind of glow, dark while `lit` is false (board.css).
+export function GlowPicture({ frame, lit, children }: { frame: SVGProps<SVGSVGElement>; lit: boolean; children: ReactNode }) {
   return (
-    <g data-layer="corner-glows" data-glowing={spots.map((s) => s.id).join(' ')} data-at={spots.map((s) => textOfCorner(s).at).join(' ')}>
+    <svg {...frame} className="brennix-board-glows" data-dark={lit ? undefined : ''}>
+      {children}
+    </svg>
+  );
+}
+
+// The hit paths take the pointer from their layer, which passes it on only
+// while lit (the picture itself lets every pointer through).
+const live = { pointerEvents: 'auto' as const };
+const hit = { cursor: 'pointer' };
+
+// What a glow layer draws: what it is handed while anything glows, else
+// what it last drew (with nothing of it live).
+function useKeptWhileDark<P extends Record<string, unknown>>(drawn: P, lit: boolean): P {
+  const [kept, keep] = useState(drawn);
+  if (lit && Object.keys(drawn).some((key) => drawn[key] !== kept[key])) keep(drawn);
+  return lit ? drawn : kept;
+}
+
+export const CornerGlows = memo(function CornerGlows(props: { spots: GlowSpot[]; color: string; onVertexClick: (id: string) => void }) {
+  const lit = props.spots.length > 0;
+  const { spots, color } = useKeptWhileDark({ spots: props.spots, color: props.color }, lit);
+  if (!spots.length) return null;
+  const release = lit ? releaseOnNearest(spots, cornerDistance, CORNER_HIT_RADIUS, props.onVertexClick) : undefined;
+  return (
+    <g
+      data-layer="corner-glows"
+      style={lit ? live : undefined}
+      data-glowing={lit ? spots.map((s) => s.id).join(' ') : undefined}
+      data-at={lit ? spots.map((s) => textOfCorner(s).at).join(' ') : undefined}
+    >
       {byRegion(spots, (s) => s.at).map(([key, region]) => (
         <g key={key}>
           <path data-glow="" d={region.map((s) => textOfCorner(s).glow).join('')} fill="none" stroke={color} strokeWidth={2.5} strokeDasharray="2 2" style={{ pointerEvents: 'none' }} />
-          <path data-hit="" d={region.map((s) => textOfCorner(s).hit).join('')} fill="transparent" style={clickable} onPointerUp={release} />
+          <path data-hit="" d={region.map((s) => textOfCorner(s).hit).join('')} fill="transparent" style={hit} onPointerUp={release} />
         </g>
       ))}
     </g>
   );
 });
 
-export const SideGlows = memo(function SideGlows({
-  sides,
-  color,
-  wideHit,
-  onEdgeClick,
-}: {
-  sides: GlowSide[];
-  color: string;
-  wideHit: boolean;
-  onEdgeClick: (id: string) => void;
-}) {
+export const SideGlows = memo(function SideGlows(props: { sides: GlowSide[]; color: string; wideHit: boolean; onEdgeClick: (id: string) => void }) {
+  const lit = props.sides.length > 0;
+  const { sides, color, wideHit } = useKeptWhileDark({ sides: props.sides, color: props.color, wideHit: props.wideHit }, lit);
   if (!sides.length) return null;
   const hitWidth = wideHit ? 26 : 16;
-  const release = releaseOnNearest(sides, sideDistance, hitWidth / 2, onEdgeClick);
+  const release = lit ? releaseOnNearest(sides, sideDistance, hitWidth / 2, props.onEdgeClick) : undefined;
   return (
-    <g data-layer="side-glows" data-glowing={sides.map((s) => s.id).join(' ')} data-at={sides.map((s) => textOfSide(s).at).join(' ')}>
+    <g
+      data-layer="side-glows"
+      style={lit ? live : undefined}
+      data-glowing={lit ? sides.map((s) => s.id).join(' ') : undefined}
+      data-at={lit ? sides.map((s) => textOfSide(s).at).join(' ') : undefined}
+    >
       {byRegion(sides, middle).map(([key, region]) => (
         <g key={key}>
           <path data-glow="" d={region.map((s) => textOfSide(s).glow).join('')} fill="none" stroke={color} strokeDasharray="4 4" strokeWidth={5} strokeLinecap="round" opacity={0.9} style={{ pointerEvents: 'none' }} />
@@ -179,7 +214,7 @@ export const SideGlows = memo(function SideGlows({
             fill="none"
             stroke="transparent"
             strokeWidth={hitWidth}
-            style={clickable}
+            style={hit}
             onPointerUp={release}
           />
         </g>
