@@ -4,7 +4,7 @@ import { render } from '@testing-library/react';
 import { askAll, bindStateHandle } from '../engine/askEngine';
 import { engine } from '../engine/engine';
 import type { GameState } from '../engine/gameState';
-import { BoardView, boardPicture } from './BoardView';
+import { BoardView, boardSight, boardTargets } from './BoardView';
 import { engineGame, withState } from './testSupport';
 
 // A redraw of the largest board: the engine's answers for a build mode and
@@ -60,12 +60,14 @@ const ask = (state: GameState) => (queries: Parameters<typeof askAll>[1]) => ask
 describe('radius-10 board, five expansions, fog on', () => {
   bench('the questions of one redraw (town targets and sight)', () => {
     const state = nextState();
-    boardPicture(state, 'town', null, 0, ask(state));
+    boardTargets(state, 'town', null, ask(state));
+    boardSight(state, 0, ask(state));
   });
 
   bench('the questions of one redraw (a selected army’s moves, its tiles and sight)', () => {
     const state = nextState();
-    boardPicture(state, 'unit_move', 'bench-army', 0, ask(state));
+    boardTargets(state, 'unit_move', 'bench-army', ask(state));
+    boardSight(state, 0, ask(state));
   });
 
   const mounted = render(<BoardView state={states[0]} mode="town" selectedUnit={null} viewerPlayerId={0} onVertexClick={noop} onEdgeClick={noop} onHexClick={noop} />);

@@ -30,31 +30,18 @@ export interface BoardViewProps {
   ask?: Asker;
 }
 
-interface BoardPicture {
-  targets: TargetSets;
-  fog: FogView;
-  seaModule: boolean;
+// The engine's answers for one draw, asked apart: the targets of the mode,
+// and the viewer's sight, which a mode switched on or off leaves as it was
+// (reading the sight of the largest board under fog costs the page 3 to
+// 4 ms). Exported for the redraw benchmark.
+export function boardTargets(state: GameState, mode: UiMode, selectedUnit: string | null, ask: Asker): TargetSets {
+  const plan = targetPlan({ state, mode, selectedUnit, seaModule: hasSeaModule(state.expansions) });
+  return plan.read(plan.queries.length ? ask(plan.queries) : []);
 }
 
-// Everything the engine is asked for one draw, in one call: the targets of
-// the mode and the viewer's sight. Exported for the redraw benchmark.
-export function boardPicture(
-  state: GameState,
-  mode: UiMode,
-  selectedUnit: string | null,
-  viewerPlayerId: PlayerId | null,
-  ask: Asker,
-): BoardPicture {
-  const seaModule = hasSeaModule(state.expansions);
-  const targets = targetPlan({ state, mode, selectedUnit, seaModule });
-  const fog = fogPlan(state, state.fogOfWar?.enabled ? resolveFogViewer(state, viewerPlayerId, ask) : viewerPlayerId);
-  const queries = [...targets.queries, ...fog.queries];
-  const answers = queries.length ? ask(queries) : [];
-  return {
-    seaModule,
-    targets: targets.read(answers.slice(0, targets.queries.length)),
-    fog: fog.read(answers.slice(targets.queries.length)),
-  };
+export function boardSight(state: GameState, viewerPlayerId: PlayerId | null, ask: Asker): FogView {
+  const plan = fogPlan(state, state.fogOfWar?.enabled ? resolveFogViewer(state, viewerPlayerId, ask) : viewerPlayerId);
+  return plan.read(plan.queries.length ? ask(plan.queries) : []);
 }
 
 const byId = <T extends { id: string }>(records: readonly T[]) => new Map(records.map((r) => [r.id, r]));
@@ -114,10 +101,11 @@ function BoardViewImpl({
   const index = useMemo<BoardIndex>(() => ({ hexes: hexIndex, vertices: vertexIndex, edges: edgeIndex }), [hexIndex, vertexIndex, edgeIndex]);
   const corners = useMemo(() => cornerLists(state.hexVertexIds, vertexIndex), [state.hexVertexIds, vertexIndex]);
   const asker = useMemo<Asker>(() => ask ?? ((queries) => askAll(state, queries)), [ask, state]);
-  const picture = useMemo(() => boardPicture(state, mode, selectedUnit, viewerPlayerId, asker), [state, mode, selectedUnit, viewerPlayerId, asker]);
-  const targets = useSameIfEqual(picture.targets, sameTargets);
-  const fog = useSameIfEqual(picture.fog, sameFog);
-  const seaModule = picture.seaModule;
+  const askedTargets = useMemo(() => boardTargets(state, mode, selectedUnit, asker), [state, mode, selectedUnit, asker]);
+  const askedSight = useMemo(() => boardSight(state, viewerPlayerId, asker), [state, viewerPlayerId, asker]);
+  const targets = useSameIfEqual(askedTargets, sameTargets);
+  const fog = useSameIfEqual(askedSight, sameFog);
+  const seaModule = hasSeaModule(state.expansions);
   const playerColors = useSameIfEqual(state.players.map((p) => p.color), sameList);
   const colors = rulesCatalogue().terrainColors;
   const current = state.players[state.currentPlayer];

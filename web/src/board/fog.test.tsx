@@ -86,17 +86,24 @@ describe('fog of war on the board', () => {
     expect(container.querySelectorAll('[data-fogged]')).toHaveLength(0);
   });
 
-  it('asks the engine once per redraw, the targets and the sight together', () => {
-    const asked: Query[][] = [];
+  it('asks the sight again for a new state, not for a mode switched on or off', () => {
+    const asked: string[][] = [];
     const rules = sight();
     const ask = (queries: readonly Query[]) => {
-      asked.push([...queries]);
+      asked.push(queries.map(([name]) => name));
       return rules(queries);
     };
-    drawBoard({ state: fogged, mode: 'town', ask });
-    expect(asked).toHaveLength(1);
-    expect(asked[0].map(([name]) => name)).toEqual(['legalTownSpots', 'hidesEnemyPieces', 'hiddenPlaces']);
-    expect(asked[0][2]).toEqual(['hiddenPlaces', 0]);
+    const props = { mode: 'town' as const, selectedUnit: null, onVertexClick: vi.fn(), onEdgeClick: vi.fn(), onHexClick: vi.fn(), viewerPlayerId: 0, ask };
+    const { rerender } = render(<BoardView state={fogged} {...props} />);
+    expect(asked).toEqual([['legalTownSpots'], ['hidesEnemyPieces', 'hiddenPlaces']]);
+    asked.length = 0;
+    rerender(<BoardView state={fogged} {...props} mode={null} />);
+    rerender(<BoardView state={fogged} {...props} mode="town" />);
+    expect(asked).toEqual([['legalTownSpots']]);
+    asked.length = 0;
+    const roadPlaced = withState(fogged, (s) => void (s.edges.find((e) => e.owner === null)!.owner = 0));
+    rerender(<BoardView state={roadPlaced} {...props} />);
+    expect(asked).toEqual([['legalTownSpots'], ['hidesEnemyPieces', 'hiddenPlaces']]);
   });
 
   it('sees corners and sides exactly as the engine’s own visibility tests do', () => {
