@@ -1,7 +1,6 @@
 import { memo, useState, type PointerEvent as ReactPointerEvent, type ReactNode, type SVGProps } from 'react';
 import { insetSegment, type Point } from './drawingRules';
 
-
 // The glowing corners and sides, each kind drawn as paths of many
 // subpaths with transparent hit paths under the same handler. Lighting or
 // clearing hundreds of spots is then a few attribute changes, where one
@@ -22,9 +21,10 @@ import { insetSegment, type Point } from './drawingRules';
 // keeps its last glows, unseen, naming no spot and taking no pointer; lit
 // again, only the regions whose glows differ from the kept ones are
 // rewritten. Taking the glows out instead repainted all the area they had
-// covered, and so did hiding the layer by any means the browser drops its
-// drawing for (15 to 25 ms of paint on the largest board, at every
-// "Confirm town", every placement and every mode switched on).
+// covered (on the largest board 19 ms of paint at "Confirm town", when
+// every corner's glow goes), and a layer hidden in a way that drops its
+// drawing is repainted whole when shown (15 to 25 ms at every mode
+// switched on).
 
 export const CORNER_HIT_RADIUS = 18;
 const RING_RADIUS = 14;
