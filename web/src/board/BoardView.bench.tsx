@@ -4,7 +4,8 @@ import { render } from '@testing-library/react';
 import { askAll, bindStateHandle } from '../engine/askEngine';
 import { engine } from '../engine/engine';
 import type { GameState } from '../engine/gameState';
-import { BoardView, boardSight, boardTargets } from './BoardView';
+import { BoardView, boardTargets } from './BoardView';
+import { fogView } from './fog';
 import { engineGame, withState } from './testSupport';
 
 // A redraw of the largest board: the engine's answers for a build mode and
@@ -61,13 +62,13 @@ describe('radius-10 board, five expansions, fog on', () => {
   bench('the questions of one redraw (town targets and sight)', () => {
     const state = nextState();
     boardTargets(state, 'town', null, ask(state));
-    boardSight(state, 0, ask(state));
+    fogView(state, 0, ask(state));
   });
 
   bench('the questions of one redraw (a selected army’s moves, its tiles and sight)', () => {
     const state = nextState();
     boardTargets(state, 'unit_move', 'bench-army', ask(state));
-    boardSight(state, 0, ask(state));
+    fogView(state, 0, ask(state));
   });
 
   const mounted = render(<BoardView state={states[0]} mode="town" selectedUnit={null} viewerPlayerId={0} onVertexClick={noop} onEdgeClick={noop} onHexClick={noop} />);

@@ -7,7 +7,7 @@ import { AMBER, clickable, PICKED, release } from './boardCells';
 import { CornersLayer, HarborsLayer, SidesLayer, TerrainGradients, TileClips, TilesLayer } from './boardLayers';
 import { CornerGlows, GlowPicture, SideGlows, type GlowSide, type GlowSpot } from './glowLayer';
 import { unitAnchor, type BoardIndex, type Point } from './drawingRules';
-import { fogPlan, resolveFogViewer, type FogView } from './fog';
+import { fogView } from './fog';
 import { PirateMarker, UnitDisc } from './pieces';
 import { usePinnedPicture } from './pinnedPicture';
 import { sameFog, sameList, samePropsBelowHeader, sameTargets, useSameIfEqual } from './sameIfEqual';
@@ -30,17 +30,12 @@ export interface BoardViewProps {
   ask?: Asker;
 }
 
-// The engine's answers for one draw, asked apart: the targets of the mode,
-// and the viewer's sight, which a mode switched on or off leaves as it was
-// (reading the sight of the largest board under fog costs the page 3 to
-// 4 ms). Exported for the redraw benchmark.
+// The engine's answers for one draw are asked apart: the targets of the
+// mode, and the viewer's sight (`fogView`), which a mode switched on or off
+// leaves as it was (reading the sight of the largest board under fog costs
+// the page 3 to 4 ms). Exported for the redraw benchmark.
 export function boardTargets(state: GameState, mode: UiMode, selectedUnit: string | null, ask: Asker): TargetSets {
   const plan = targetPlan({ state, mode, selectedUnit, seaModule: hasSeaModule(state.expansions) });
-  return plan.read(plan.queries.length ? ask(plan.queries) : []);
-}
-
-export function boardSight(state: GameState, viewerPlayerId: PlayerId | null, ask: Asker): FogView {
-  const plan = fogPlan(state, state.fogOfWar?.enabled ? resolveFogViewer(state, viewerPlayerId, ask) : viewerPlayerId);
   return plan.read(plan.queries.length ? ask(plan.queries) : []);
 }
 
@@ -102,7 +97,7 @@ function BoardViewImpl({
   const corners = useMemo(() => cornerLists(state.hexVertexIds, vertexIndex), [state.hexVertexIds, vertexIndex]);
   const asker = useMemo<Asker>(() => ask ?? ((queries) => askAll(state, queries)), [ask, state]);
   const askedTargets = useMemo(() => boardTargets(state, mode, selectedUnit, asker), [state, mode, selectedUnit, asker]);
-  const askedSight = useMemo(() => boardSight(state, viewerPlayerId, asker), [state, viewerPlayerId, asker]);
+  const askedSight = useMemo(() => fogView(state, viewerPlayerId, asker), [state, viewerPlayerId, asker]);
   const targets = useSameIfEqual(askedTargets, sameTargets);
   const fog = useSameIfEqual(askedSight, sameFog);
   const seaModule = hasSeaModule(state.expansions);

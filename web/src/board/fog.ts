@@ -75,8 +75,9 @@ export function resolveFogViewer(state: GameState, preferred: PlayerId | null, a
   return typeof answer === 'number' ? answer : preferred;
 }
 
+// The sight the board draws: with fog off, nothing is asked.
 export function fogView(state: GameState, preferredViewer: PlayerId | null, ask: Asker): FogView {
-  const viewer = resolveFogViewer(state, preferredViewer, ask);
+  const viewer = state.fogOfWar?.enabled ? resolveFogViewer(state, preferredViewer, ask) : preferredViewer;
   const plan = fogPlan(state, viewer);
   return plan.read(plan.queries.length ? ask(plan.queries) : []);
 }
