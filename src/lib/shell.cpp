@@ -13,6 +13,7 @@
 #include "setup_hook.hpp"
 #include "sorted_json.hpp"
 #include "utf8_text.hpp"
+#include "web_process_env.hpp"
 
 namespace brennix {
 namespace {
@@ -354,6 +355,7 @@ gboolean create_main_window(gpointer data) {
 }  // namespace
 
 int run_shell(const AppConfig& config, const ShellOptions& options) {
+  prepare_web_process_environment();
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fputs("error while running Brennix: cannot open the display\n", stderr);
     return kStartupFailure;
