@@ -14,8 +14,11 @@ export function installClickClock() {
   if (window.__clickClock) return;
   const clock = { current: null };
   window.__clickClock = clock;
+  // The whole document's layout brought up to date. The board is not looked
+  // up for it: a query by attribute walks the page's elements inside the
+  // timed span, about 1 ms of every press and release on Max.
   const layout = () => {
-    document.querySelector('[data-testid="board"]')?.getBoundingClientRect();
+    document.body.getBoundingClientRect();
     void document.body.offsetHeight;
   };
   const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));

@@ -151,7 +151,8 @@ function timeStateEvents() {
       const handled = performance.now() - t0;
       const channel = new MessageChannel();
       channel.port1.onmessage = () => {
-        document.querySelector('[data-testid="board"]')?.getBoundingClientRect();
+        // The layout brought up to date, without a query walking the page.
+        document.body.getBoundingClientRect();
         void document.body.offsetHeight;
         const ms = performance.now() - t0;
         window.__guestRedraws.push({ ms, handled, shown: !!window.__guestExpects && document.querySelector(window.__guestExpects) !== null });
