@@ -101,6 +101,17 @@ function timeHeaderRedraws(count, done) {
   );
 }
 
+// Runs in the page: what is at the clicked point now, and where the action
+// panel's buttons are, for a click that did not show its new state.
+function describeSpot(at) {
+  const name = (e) => (e ? `${e.nodeName.toLowerCase()}${e.dataset?.testid ? `[${e.dataset.testid}]` : ''} "${(e.textContent ?? '').trim().slice(0, 30)}"` : 'nothing');
+  const buttons = [...document.querySelectorAll('[data-testid="action-panel"] button')].map((b) => {
+    const r = b.getBoundingClientRect();
+    return `"${b.textContent.trim().slice(0, 20)}"${b.disabled ? ' disabled' : ''}${b.getAttribute('aria-pressed') === 'true' ? ' pressed' : ''} at ${Math.round(r.x)},${Math.round(r.y)} ${Math.round(r.width)}x${Math.round(r.height)}`;
+  });
+  return `clicked ${at.x},${at.y}: ${name(document.elementFromPoint(at.x, at.y))}; panel buttons: ${buttons.join(', ')}`;
+}
+
 const has = (browser, selector) => browser.execute((selector) => document.querySelector(selector) !== null, selector);
 const panelButton = '[data-testid="action-panel"] button';
 
@@ -120,7 +131,7 @@ function clicker(browser, label) {
       if (process.env.BRENNIX_BENCH_TRACE)
         console.log(`  ${what}: press ${record.press.toFixed(1)}, release ${record.release.toFixed(1)}, paint ${record.paint.toFixed(1)} ms`);
       if (record.late.length > 0) fail(`${what} went on changing the page after it was timed: ${record.late.slice(0, 5).join(', ')}`);
-      if (!(await shown())) fail(`${what} did not show its new state`);
+      if (!(await shown())) fail(`${what} did not show its new state (${JSON.stringify(record)}; ${await browser.execute(describeSpot, at)})`);
       return record;
     },
     panel: (text) => spot(browser, panelButton, text),
